@@ -1,7 +1,8 @@
 #pragma once
 // The native side of every control: a host window of the library's own class, placed in the
-// parent view at the control's frame, holding the platform control that fills it. The host hears
-// the control's notifications, which Windows sends to a control's parent.
+// parent view at the control's frame, holding the platform control that fills it (or, for a
+// control made of several, the platform controls its owner adds). The host hears the controls'
+// notifications, which Windows sends to a control's parent.
 #include "base/Types.h"
 
 #include <windows.h>
@@ -16,6 +17,7 @@ public:
     // Registers the host class and the common controls once per process.
     static void RegisterClasses();
 
+    // Without a control class the host starts empty.
     CControlHost(HWND parent, const i32* frame, const wchar_t* controlClass, DWORD controlStyle,
                  const std::string& name);
     virtual ~CControlHost();
@@ -23,6 +25,10 @@ public:
     CControlHost& operator=(const CControlHost&) = delete;
 
     HWND GetControl() const { return fControl; }
+    // The host window; null once its parent has destroyed it.
+    HWND GetHost() const { return fHost; }
+    // A platform control in the host, at no size, in the library's font.
+    HWND AddControl(const wchar_t* controlClass, DWORD controlStyle);
     // Moves and sizes the host and the control with it; right and bottom below left and top mean
     // an empty frame.
     void SetFrame(const i32* frame);
@@ -31,8 +37,12 @@ public:
     std::wstring GetText() const;
 
 protected:
-    // A WM_COMMAND notification code of the control.
-    virtual void ControlNotified(WORD code) = 0;
+    // A window's frame in its parent's coordinates, and its text.
+    static void WindowFrame(HWND window, i32* frame);
+    static std::wstring WindowText(HWND window);
+
+    // A WM_COMMAND notification code of one of the host's controls.
+    virtual void ControlNotified(HWND control, WORD code) = 0;
 
 private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

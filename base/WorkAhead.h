@@ -6,18 +6,16 @@
 // however long the sequence. The caller does not wait for work that no worker has begun: it
 // does that work itself, so it adds its own processor to the workers' (all there is on two).
 // Small pieces of work go to a worker in batches, since each hand-off costs system calls.
+#include "base/TaskResult.h"
 #include "base/Types.h"
 #include "base/WorkerThreads.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <deque>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 template <class TResult> class CWorkAhead
 {
@@ -65,10 +63,10 @@ public:
         fOpenBatch.reset();
     }
 
-    // The work of the element at index: its future, or an empty future (valid() is false) when
-    // it is not worked ahead. Indices are taken in increasing order. The future rethrows the
-    // task's exception; the caller calls get() where it would have done the work itself.
-    std::future<TResult> Take(std::size_t index)
+    // The work of the element at index: its result, or an empty one (IsValid is false) when it
+    // is not worked ahead. Indices are taken in increasing order. The result rethrows the task's
+    // exception; the caller calls Get where it would have done the work itself.
+    CTaskResult<TResult> Take(std::size_t index)
     {
         while (!fAhead.empty() && fAhead.front().fIndex < index)
             Release();
@@ -81,12 +79,11 @@ public:
         // has not begun: its processor is half of those there are. Beside more workers it is
         // better kept free to hand out the work and take the results.
         for (std::size_t later = 1; fLimits.fThreads == 1 && later < fAhead.size() &&
-                                    fAhead.front().fResult.valid() &&
-                                    fAhead.front().fResult.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+                                    fAhead.front().fResult.IsValid() && !fAhead.front().fResult.IsReady();
              ++later)
             if (fAhead[later].fQueued)
                 RunUnlessBegun(*fAhead[later].fQueued);
-        std::future<TResult> result = std::move(fAhead.front().fResult);
+        CTaskResult<TResult> result = std::move(fAhead.front().fResult);
         Release();
         return result;
     }
@@ -98,10 +95,10 @@ private:
     class CQueuedTask
     {
     public:
-        std::future<TResult> Add(std::function<TResult()> task)
+        CTaskResult<TResult> Add(std::function<TResult()> task)
         {
-            fTasks.push_back({std::move(task), {}});
-            return fTasks.back().fResult.get_future();
+            fTasks.emplace_back(std::move(task));
+            return fTasks.back().fResult.GetResult();
         }
 
         std::size_t GetCount() const { return fTasks.size(); }
@@ -111,27 +108,14 @@ private:
             if (fBegun.exchange(true))
                 return;
             for (TElementTask& element : fTasks)
-                try
-                {
-                    if constexpr (std::is_void_v<TResult>)
-                    {
-                        element.fTask();
-                        element.fResult.set_value();
-                    }
-                    else
-                        element.fResult.set_value(element.fTask());
-                }
-                catch (...)
-                {
-                    element.fResult.set_exception(std::current_exception());
-                }
+                element.fResult.Run(element.fTask);
         }
 
     private:
         struct TElementTask
         {
             std::function<TResult()> fTask;
-            std::promise<TResult> fResult;
+            CTaskPromise<TResult> fResult;
         };
         std::deque<TElementTask> fTasks;
         std::atomic<bool> fBegun = false;
@@ -141,7 +125,7 @@ private:
     {
         std::size_t fIndex;
         u64 fBytes;
-        std::future<TResult> fResult; // empty for an element left to its turn
+        CTaskResult<TResult> fResult; // empty for an element left to its turn
         // Null for work left to the caller's turn and for an element left to its turn.
         std::shared_ptr<CQueuedTask> fQueued;
     };
@@ -171,7 +155,7 @@ private:
             if (prepared->fInTurn)
             {
                 fAhead.push_back(
-                    {next, prepared->fBytes, std::async(std::launch::deferred, std::move(prepared->fTask)), nullptr});
+                    {next, prepared->fBytes, CTaskResult<TResult>::Deferred(std::move(prepared->fTask)), nullptr});
                 continue;
             }
             if (!prepared->fBatched)

@@ -33,13 +33,13 @@ void CWorkerThreads::End() noexcept
     {
         std::deque<std::function<void()>> dropped;
         {
-            const std::lock_guard<std::mutex> lock(fLock);
+            const std::lock_guard<CSlimLock> lock(fLock);
             dropped.swap(fTasks);
             fEnding = true;
         }
         // Dropped before the running tasks are waited for: their futures learn it at once.
     }
-    fQueued.notify_all();
+    fQueued.WakeAll();
     for (std::thread& thread : fThreads)
         thread.join();
 }
@@ -54,10 +54,10 @@ u32 CWorkerThreads::GetProcessorThreadCount()
 void CWorkerThreads::Enqueue(std::function<void()> task)
 {
     {
-        const std::lock_guard<std::mutex> lock(fLock);
+        const std::lock_guard<CSlimLock> lock(fLock);
         fTasks.push_back(std::move(task));
     }
-    fQueued.notify_one();
+    fQueued.WakeOne();
 }
 
 void CWorkerThreads::Run()
@@ -66,14 +66,14 @@ void CWorkerThreads::Run()
     {
         std::function<void()> task;
         {
-            std::unique_lock<std::mutex> lock(fLock);
-            fQueued.wait(lock, [this] { return fEnding || !fTasks.empty(); });
+            std::unique_lock<CSlimLock> lock(fLock);
+            fQueued.Wait(lock, [this] { return fEnding || !fTasks.empty(); });
             if (fEnding)
                 return;
             task = std::move(fTasks.front());
             fTasks.pop_front();
         }
-        // A packaged task keeps its exception for the future; nothing escapes here.
+        // A promise keeps its task's exception for the result; nothing escapes here.
         task();
     }
 }

@@ -1,15 +1,14 @@
 #pragma once
 // A fixed set of threads that run queued tasks, oldest first. Tasks still queued when the set is
-// destroyed are dropped first (their futures report a broken promise), then the running ones are
+// destroyed are dropped first (their results report a broken promise), then the running ones are
 // waited for. Only the owning thread queues.
+#include "base/SlimLock.h"
+#include "base/TaskResult.h"
 #include "base/Types.h"
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -22,14 +21,20 @@ public:
     CWorkerThreads(const CWorkerThreads&) = delete;
     CWorkerThreads& operator=(const CWorkerThreads&) = delete;
 
-    // The task's result, or the exception it ended with, arrives through the future.
-    template <class TTask> auto Queue(TTask task) -> std::future<decltype(task())>
+    // The task's result, or the exception it ended with, arrives through the returned result.
+    template <class TTask> auto Queue(TTask task) -> CTaskResult<decltype(task())>
     {
         using TResult = decltype(task());
-        // std::function needs a copyable target; the packaged task is not.
-        auto packaged = std::make_shared<std::packaged_task<TResult()>>(std::move(task));
-        std::future<TResult> result = packaged->get_future();
-        Enqueue([packaged] { (*packaged)(); });
+        struct TQueued
+        {
+            explicit TQueued(TTask&& queuedTask) : fTask(std::move(queuedTask)) {}
+            CTaskPromise<TResult> fPromise;
+            TTask fTask;
+        };
+        // std::function needs a copyable target; the promise is not.
+        auto queued = std::make_shared<TQueued>(std::move(task));
+        CTaskResult<TResult> result = queued->fPromise.GetResult();
+        Enqueue([queued] { queued->fPromise.Run(queued->fTask); });
         return result;
     }
 
@@ -45,8 +50,8 @@ private:
     // Drops the queued tasks and joins the threads.
     void End() noexcept;
 
-    std::mutex fLock;
-    std::condition_variable fQueued; // a task was queued, or the threads are to end
+    CSlimLock fLock;
+    CSlimCondition fQueued; // a task was queued, or the threads are to end
     std::deque<std::function<void()>> fTasks;
     bool fEnding = false;
     std::vector<std::thread> fThreads;

@@ -8,37 +8,37 @@
 void CWriteProgress::Advance(i64 end)
 {
     {
-        const std::lock_guard<std::mutex> lock(fLock);
+        const std::lock_guard<CSlimLock> lock(fLock);
         if (end <= fWritten)
             return;
         fWritten = end;
     }
-    fChanged.notify_all();
+    fChanged.WakeAll();
 }
 
 void CWriteProgress::Finish(i64 size)
 {
     {
-        const std::lock_guard<std::mutex> lock(fLock);
+        const std::lock_guard<CSlimLock> lock(fLock);
         fWritten = size;
         fState = EState::kComplete;
     }
-    fChanged.notify_all();
+    fChanged.WakeAll();
 }
 
 void CWriteProgress::Fail()
 {
     {
-        const std::lock_guard<std::mutex> lock(fLock);
+        const std::lock_guard<CSlimLock> lock(fLock);
         fState = EState::kFailed;
     }
-    fChanged.notify_all();
+    fChanged.WakeAll();
 }
 
 CWriteProgress::TWritten CWriteProgress::WaitFor(i64 end) const
 {
-    std::unique_lock<std::mutex> lock(fLock);
-    fChanged.wait(lock, [&] { return fState != EState::kWriting || fWritten >= end; });
+    std::unique_lock<CSlimLock> lock(fLock);
+    fChanged.Wait(lock, [&] { return fState != EState::kWriting || fWritten >= end; });
     if (fState == EState::kFailed)
         NSQuorral::Throw<NSQuorral::XRead>();
     return {fWritten, fState == EState::kComplete};

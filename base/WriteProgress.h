@@ -2,10 +2,8 @@
 // How far one thread has written a stretch of bytes that it writes front to back, for threads
 // that read the stretch behind it: a reader waits until the writer has written past what it
 // needs, or has ended, either complete or not.
+#include "base/SlimLock.h"
 #include "base/Types.h"
-
-#include <condition_variable>
-#include <mutex>
 
 class CWriteProgress
 {
@@ -37,8 +35,8 @@ private:
         kFailed
     };
 
-    mutable std::mutex fLock;
-    mutable std::condition_variable fChanged;
+    mutable CSlimLock fLock;
+    mutable CSlimCondition fChanged;
     i64 fWritten = 0;
     EState fState = EState::kWriting;
 };

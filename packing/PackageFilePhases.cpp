@@ -1,6 +1,7 @@
 #include "packing/PackageFilePhases.h"
 
 #include "base/Quorral.h"
+#include "base/TaskResult.h"
 #include "base/Throw.h"
 #include "base/TextConversions.h"
 #include "base/VersionNumbers.h"
@@ -31,7 +32,6 @@
 #include <ctime>
 #include <deque>
 #include <exception>
-#include <future>
 
 namespace NSVantlePacking
 {
@@ -179,7 +179,7 @@ std::optional<TEntryChecks::TPrepared> PrepareEntryCheck(CIndexRows& rows, std::
 
 void VerifyEntry(CPackJob& job, const CItemPtr& package, NSFerrant::CMedia& packageMedia,
                  const CVantleInfo& read, const CVantleIndexRow& row,
-                 CVantleReferenceResolver& packageResolver, std::future<void>& checkedAhead)
+                 CVantleReferenceResolver& packageResolver, CTaskResult<void>& checkedAhead)
 {
     NSFerrant::CPartialMedia window(packageMedia, i64(read.fDataStart) + i64(row.fOffset), i64(row.fSize));
     window.fPosition = 0;
@@ -187,8 +187,8 @@ void VerifyEntry(CPackJob& job, const CItemPtr& package, NSFerrant::CMedia& pack
     TDeviceNameList prohibitedFound;
     bool refersToSkipped = false;
     const auto verifyData = [&](IReferenceResolver& resolver) {
-        if (checkedAhead.valid())
-            checkedAhead.get();
+        if (checkedAhead.IsValid())
+            checkedAhead.Get();
         else
             VerifyPackedData(row.fPackedType, {}, window, resolver, resolved, unresolved, external,
                              prohibitedFound, refersToSkipped);
@@ -335,7 +335,7 @@ void VerifyPackageFile(TPackJobHandle& job, IVantlePackingProgress* progress)
         {
             const CVantleIndexRow& row = rows.Get(i);
             ReportItem(job, progress, i, nullptr, row.fName);
-            std::future<void> checkedAhead = checks.Take(i);
+            CTaskResult<void> checkedAhead = checks.Take(i);
             try
             {
                 VerifyEntry(*job, package, packageMedia, read, row, packageResolver, checkedAhead);

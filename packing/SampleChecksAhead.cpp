@@ -188,7 +188,7 @@ void CSampleChecksAhead::KeepOldest()
 {
     TCheck oldest = std::move(fUnderWay.front());
     fUnderWay.pop_front();
-    if (std::optional<TCheckedEntry> passed = oldest.fResult.get())
+    if (std::optional<TCheckedEntry> passed = oldest.fResult.Get())
         fPassed[oldest.fIndex] = std::move(*passed);
 }
 

@@ -6,10 +6,10 @@
 // read costs far less than a decode. A check that fails keeps nothing, and the entry is decoded
 // again in its turn, where its failure belongs.
 #include "base/Media.h"
+#include "base/TaskResult.h"
 #include "base/Types.h"
 
 #include <deque>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,7 +59,7 @@ private:
     struct TCheck
     {
         u32 fIndex;
-        std::future<std::optional<TCheckedEntry>> fResult;
+        CTaskResult<std::optional<TCheckedEntry>> fResult;
     };
     void Start(u32 index, i64 offset, const std::shared_ptr<CWriteProgress>& progress);
     void KeepOldest();

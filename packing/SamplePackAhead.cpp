@@ -96,10 +96,10 @@ CSamplePackAhead::~CSamplePackAhead() = default;
 
 u64 CSamplePackAhead::Pack(std::size_t index, IReferenceRelocator& relocator, NSFerrant::CMedia& destination)
 {
-    std::future<TPacked> ahead = fWindow->Take(index);
-    if (!ahead.valid())
+    CTaskResult<TPacked> ahead = fWindow->Take(index);
+    if (!ahead.IsValid())
         return PackFileToMedia(fFiles[index], relocator, destination);
-    const TPacked packed = ahead.get();
+    const TPacked packed = ahead.Get();
     if (!packed)
         return PackFileToMedia(fFiles[index], relocator, destination);
     NSFerrant::WriteBytes(destination, packed->GetSize(), packed->GetBytes().data());

@@ -53,7 +53,7 @@ CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<CItemPtr> files)
 
 CSourceSampleCheckAhead::~CSourceSampleCheckAhead() = default;
 
-std::future<void> CSourceSampleCheckAhead::Take(std::size_t index)
+CTaskResult<void> CSourceSampleCheckAhead::Take(std::size_t index)
 {
     return fWindow->Take(index);
 }

@@ -8,7 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
-#include <future>
+#include "base/TaskResult.h"
 #include <memory>
 #include <vector>
 
@@ -23,9 +23,9 @@ public:
     CSourceSampleCheckAhead& operator=(const CSourceSampleCheckAhead&) = delete;
 
     // The check of the file at index made ahead: get() ends as VerifySourceFile would for the
-    // file, or an empty future (valid() is false) when the file is verified in its turn instead.
+    // file, or an empty result (IsValid is false) when the file is verified in its turn instead.
     // Indices are taken in increasing order.
-    std::future<void> Take(std::size_t index);
+    CTaskResult<void> Take(std::size_t index);
     // The size each sample checked ahead had when its check read it; a file no check has read
     // yet is left out.
     void CollectSizes(TSourceFileSizes& sizes) const;

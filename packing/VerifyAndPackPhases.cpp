@@ -1,6 +1,7 @@
 #include "packing/VerifyAndPackPhases.h"
 
 #include "base/Quorral.h"
+#include "base/TaskResult.h"
 #include "base/Throw.h"
 #include "content/package/CompressedEntry.h"
 #include "content/package/PackedFileTypes.h"
@@ -36,12 +37,12 @@ bool IsCollectedFailure(const std::exception& failure)
 }
 
 // A check made ahead stands for VerifySourceFile: it ends as that would.
-void VerifyOneFile(CPackJob& job, CSourceNode& node, std::future<void> checkedAhead)
+void VerifyOneFile(CPackJob& job, CSourceNode& node, CTaskResult<void> checkedAhead)
 {
     // A sample refers to nothing: its check leaves nothing to sort.
-    if (checkedAhead.valid())
+    if (checkedAhead.IsValid())
     {
-        checkedAhead.get();
+        checkedAhead.Get();
         return;
     }
     CStandardReferenceResolver resolver(job.fInputFolder, job.fInfo.fName, node.fItem,

@@ -38,11 +38,11 @@ TEST(WorkAheadTests, EachPreparedElementsResultArrivesInItsTurnOthersAreLeftToTh
         {3, 4, 1000});
     for (std::size_t i = 0; i < 10; ++i)
     {
-        std::future<int> work = window.Take(i);
-        ASSERT_EQ(work.valid(), i % 3 != 0) << i;
-        if (work.valid())
+        CTaskResult<int> work = window.Take(i);
+        ASSERT_EQ(work.IsValid(), i % 3 != 0) << i;
+        if (work.IsValid())
         {
-            EXPECT_EQ(work.get(), int(i * i));
+            EXPECT_EQ(work.Get(), int(i * i));
         }
     }
     EXPECT_EQ(prepared, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -76,9 +76,9 @@ TEST(WorkAheadTests, PreparesNoFurtherAheadThanTheElementAndByteLimitsAllow)
         std::size_t mostAhead = 0;
         for (std::size_t i = 0; i < 40; ++i)
         {
-            std::future<int> work = window.Take(i);
-            ASSERT_TRUE(work.valid());
-            EXPECT_EQ(work.get(), int(i * i));
+            CTaskResult<int> work = window.Take(i);
+            ASSERT_TRUE(work.IsValid());
+            EXPECT_EQ(work.Get(), int(i * i));
             mostAhead = std::max(mostAhead, highest + 1 - i);
         }
         EXPECT_EQ(mostAhead, test.fMostAhead) << test.fMostElements << " " << test.fMostBytes;
@@ -110,12 +110,12 @@ TEST(WorkAheadTests, ElementsLeftToTheirTurnHoldTheirPlaceAhead)
             {2, 4, 1000});
         for (std::size_t i = 0; i < 1000; ++i)
         {
-            std::future<int> work = window.Take(i);
+            CTaskResult<int> work = window.Take(i);
             ASSERT_FALSE(prepared.empty());
             ASSERT_LE(prepared.back() + 1 - i, 4u) << "row " << row << ", element " << i;
-            if (work.valid())
+            if (work.IsValid())
             {
-                EXPECT_EQ(work.get(), int(i * i));
+                EXPECT_EQ(work.Get(), int(i * i));
             }
         }
         EXPECT_EQ(prepared.size(), 1000u) << "each element prepared once, row " << row;
@@ -136,17 +136,17 @@ TEST(WorkAheadTests, AFailureReachesOnlyItsOwnElementsTurn)
         {2, 6, 1000});
     for (std::size_t i = 0; i < 6; ++i)
     {
-        std::future<int> work = window.Take(i);
+        CTaskResult<int> work = window.Take(i);
         if (i == 2)
         {
-            EXPECT_FALSE(work.valid());
+            EXPECT_FALSE(work.IsValid());
             continue;
         }
-        ASSERT_TRUE(work.valid());
+        ASSERT_TRUE(work.IsValid());
         if (i == 4)
-            EXPECT_THROW(work.get(), std::range_error);
+            EXPECT_THROW(work.Get(), std::range_error);
         else
-            EXPECT_EQ(work.get(), int(i * i));
+            EXPECT_EQ(work.Get(), int(i * i));
     }
 }
 
@@ -173,13 +173,13 @@ TEST(WorkAheadTests, WorkForTheCallersTurnRunsOnItsThreadWhenAskedForAndFailsThe
         {2, 6, 1000});
     for (std::size_t i = 0; i < 6; ++i)
     {
-        std::future<int> work = window.Take(i);
-        ASSERT_TRUE(work.valid());
+        CTaskResult<int> work = window.Take(i);
+        ASSERT_TRUE(work.IsValid());
         EXPECT_EQ(ranHere.size(), i / 2) << "ran before its turn";
         if (i == 3)
-            EXPECT_THROW(work.get(), std::range_error);
+            EXPECT_THROW(work.Get(), std::range_error);
         else
-            EXPECT_EQ(work.get(), int(i * i));
+            EXPECT_EQ(work.Get(), int(i * i));
     }
     EXPECT_EQ(ranHere, (std::vector<std::size_t>{1, 3, 5}));
 }
@@ -226,12 +226,12 @@ TEST(WorkAheadTests, BatchedElementsRunTogetherEachWithItsOwnResultOrFailure)
         {2, kCount, 1000, 4});
     for (std::size_t i = 0; i < kCount; ++i)
     {
-        std::future<int> work = window.Take(i);
-        ASSERT_TRUE(work.valid());
+        CTaskResult<int> work = window.Take(i);
+        ASSERT_TRUE(work.IsValid());
         if (i == kFailing)
-            EXPECT_THROW(work.get(), std::range_error);
+            EXPECT_THROW(work.Get(), std::range_error);
         else
-            EXPECT_EQ(work.get(), int(i * i));
+            EXPECT_EQ(work.Get(), int(i * i));
     }
     EXPECT_EQ(record.fOrder.size(), kCount);
     for (std::size_t batch = 0; batch < kCount; batch += 4)
@@ -256,7 +256,7 @@ TEST(WorkAheadTests, ABatchNotYetFullIsRunByTheCallerWhenItReachesIt)
         kCount, [&](std::size_t index) { return std::optional(BatchedSquare(record, index, kCount)); },
         {1, 2, 1000, 4});
     for (std::size_t i = 0; i < kCount; ++i)
-        EXPECT_EQ(window.Take(i).get(), int(i * i)) << i;
+        EXPECT_EQ(window.Take(i).Get(), int(i * i)) << i;
     EXPECT_EQ(record.fThreads[0], std::this_thread::get_id());
     EXPECT_EQ(record.fThreads[1], std::this_thread::get_id());
 }
@@ -265,9 +265,9 @@ TEST(WorkAheadTests, ElementsSkippedByTheCallerAreDroppedAndNotReturned)
 {
     TWindow window(
         8, [](std::size_t index) -> std::optional<TWindow::TPrepared> { return Square(index); }, {2, 8, 1000});
-    EXPECT_EQ(window.Take(0).get(), 0);
-    EXPECT_EQ(window.Take(5).get(), 25);
-    EXPECT_EQ(window.Take(7).get(), 49);
+    EXPECT_EQ(window.Take(0).Get(), 0);
+    EXPECT_EQ(window.Take(5).Get(), 25);
+    EXPECT_EQ(window.Take(7).Get(), 49);
 }
 
 TEST(WorkAheadTests, TasksRunTogetherOnEveryThread)
@@ -290,7 +290,7 @@ TEST(WorkAheadTests, TasksRunTogetherOnEveryThread)
         },
         {4, 4, 1000});
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_TRUE(window.Take(i).get()) << i;
+        EXPECT_TRUE(window.Take(i).Get()) << i;
 }
 
 // The first element waits for the second: with one worker, which cannot do both, only the caller
@@ -322,9 +322,9 @@ TEST(WorkAheadTests, TheCallerDoesWorkThatNoWorkerHasBegun)
                                                    1};
             },
             {1, 2, 1000});
-        std::future<bool> first = window.Take(0);
-        EXPECT_TRUE(window.Take(1).get());
-        EXPECT_TRUE(first.get());
+        CTaskResult<bool> first = window.Take(0);
+        EXPECT_TRUE(window.Take(1).Get());
+        EXPECT_TRUE(first.Get());
     }
     EXPECT_TRUE(firstSawSecond);
 }
@@ -382,7 +382,7 @@ TEST(WorkAheadTests, DestroyingTheWindowDropsQueuedTasksAndWaitsForRunningOnes)
             },
             {kThreads, kElements, 1000});
         // Queues every element; the first, which waits for nothing, is taken in its turn.
-        EXPECT_EQ(window.Take(0).get(), 0);
+        EXPECT_EQ(window.Take(0).Get(), 0);
         signal.reset();
         std::unique_lock<std::mutex> guard(lock);
         changed.wait(guard, [&] { return begun == kThreads; });

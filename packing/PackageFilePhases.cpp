@@ -37,8 +37,9 @@ namespace NSVantlePacking
 {
 namespace
 {
-// Entries checked ahead hold no memory while they wait, so only their number is bounded.
-constexpr u32 kEntriesAheadPerThread = 2;
+// Entries checked ahead hold no memory while they wait, so only their number is bounded; a few
+// per thread keep a lone worker (two processors) busy while this thread checks entries in turn.
+constexpr u32 kEntriesAheadPerThread = 8;
 constexpr u32 kPackageCreator = NSFerrant::MakeFourCC("TsRo");
 constexpr u32 kPackageFileType = NSFerrant::MakeFourCC("VTL ");
 // Behind the magic, the size word and the creator block.

@@ -19,7 +19,9 @@ using TPacked = std::unique_ptr<NSFerrant::COwnedMemoryMedia>;
 // waiting for their turn; a larger source is packed in its turn, straight into the data file.
 constexpr u64 kLargestSourceAhead = 16 * 1024 * 1024;
 constexpr u64 kMostBytesAhead = 64 * 1024 * 1024;
-constexpr u32 kElementsAheadPerThread = 2;
+// Beside a lone worker (two processors) the packing thread codes the later elements itself while
+// the worker finishes the front one: two elements a thread left both threads idle half the time.
+constexpr u32 kElementsAheadPerThread = 8;
 
 TPacked PackOpened(const CSampleFileTypePacker& packer, NSFerrant::CMedia& source, u64 size)
 {

@@ -6,12 +6,12 @@
 // however long the sequence. The caller does not wait for work that no worker has begun: it
 // does that work itself, so it adds its own processor to the workers' (all there is on two).
 // Small pieces of work go to a worker in batches, since each hand-off costs system calls.
+#include "base/TaskBatch.h"
 #include "base/TaskResult.h"
 #include "base/Types.h"
 #include "base/WorkerThreads.h"
 
 #include <algorithm>
-#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -89,37 +89,8 @@ public:
     }
 
 private:
-    // Queued work of one or more elements, in their order, that whichever comes first runs: a
-    // worker, or the caller in the turn of its first element. Elements are added only before it
-    // is queued.
-    class CQueuedTask
-    {
-    public:
-        CTaskResult<TResult> Add(std::function<TResult()> task)
-        {
-            fTasks.emplace_back(std::move(task));
-            return fTasks.back().fResult.GetResult();
-        }
-
-        std::size_t GetCount() const { return fTasks.size(); }
-
-        void RunUnlessBegun()
-        {
-            if (fBegun.exchange(true))
-                return;
-            for (TElementTask& element : fTasks)
-                element.fResult.Run(element.fTask);
-        }
-
-    private:
-        struct TElementTask
-        {
-            std::function<TResult()> fTask;
-            CTaskPromise<TResult> fResult;
-        };
-        std::deque<TElementTask> fTasks;
-        std::atomic<bool> fBegun = false;
-    };
+    // A batch is run by a worker, or by the caller in the turn of its first element.
+    using CQueuedTask = CTaskBatch<TResult>;
 
     struct TAhead
     {

@@ -178,16 +178,20 @@ void CSampleChecksAhead::Start(u32 index, i64 offset, const std::shared_ptr<CWri
         KeepOldest();
     const NSFerrant::CMedia& package = fPackage;
     const i64 dataStart = fDataStart;
-    fUnderWay.push_back(
-        {index, fWorkers->Queue([&package, dataStart, offset, progress] {
-             return CheckBehindWriter(package, dataStart, offset, *progress);
-         })});
+    auto task = std::make_shared<CTaskBatch<TCheckResult>>();
+    CTaskResult<TCheckResult> result = task->Add([&package, dataStart, offset, progress] {
+        return CheckBehindWriter(package, dataStart, offset, *progress);
+    });
+    fWorkers->Queue([task] { task->RunUnlessBegun(); });
+    fUnderWay.push_back({index, std::move(task), std::move(result)});
 }
 
 void CSampleChecksAhead::KeepOldest()
 {
     TCheck oldest = std::move(fUnderWay.front());
     fUnderWay.pop_front();
+    // Its entry is complete (or ended), so this thread can check it instead of waiting.
+    oldest.fTask->RunUnlessBegun();
     if (std::optional<TCheckedEntry> passed = oldest.fResult.Get())
         fPassed[oldest.fIndex] = std::move(*passed);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Packed samples checked while the pack goes on: each is decoded from the package file as soon as
-// its bytes are there, on worker threads, while the entries after it are packed; a large sample
+// its bytes are there, on worker threads (or on the packing thread, when it would otherwise wait
+// for a check no worker has begun), while the entries after it are packed; a large sample
 // is decoded behind its writer while it is being coded. What a check decoded is kept as one sum
 // per piece, so that the package's own check later only reads the entry back and compares: a
 // read costs far less than a decode. A check that fails keeps nothing, and the entry is decoded
 // again in its turn, where its failure belongs.
 #include "base/Media.h"
+#include "base/TaskBatch.h"
 #include "base/TaskResult.h"
 #include "base/Types.h"
 
@@ -56,10 +58,13 @@ public:
     const TCheckedEntry* Find(u32 index) const;
 
 private:
+    using TCheckResult = std::optional<TCheckedEntry>;
     struct TCheck
     {
         u32 fIndex;
-        CTaskResult<std::optional<TCheckedEntry>> fResult;
+        // Run by a worker, or by the packing thread when it would wait for a check not yet begun.
+        std::shared_ptr<CTaskBatch<TCheckResult>> fTask;
+        CTaskResult<TCheckResult> fResult;
     };
     void Start(u32 index, i64 offset, const std::shared_ptr<CWriteProgress>& progress);
     void KeepOldest();

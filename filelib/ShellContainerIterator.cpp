@@ -97,19 +97,10 @@ CShellContainerIterator::CShellContainerIterator(const CShellItem& folder)
         fFolderIDList = CloneItemIDList(folder.GetIDList(), fMalloc);
 
         CComRef<IShellFolder> folderObject;
-        if (CountItemIDs(fFolderIDList) == 0)
-        {
-            fDesktopFolder->AddRef();
-            *folderObject.Receive() = fDesktopFolder;
-        }
-        else
-        {
-            const HRESULT bound =
-                fDesktopFolder->BindToObject(fFolderIDList, nullptr, IID_IShellFolder, folderObject.ReceiveVoid());
-            if (bound == REGDB_E_CLASSNOTREG)
-                ThrowShellItemFailure<NSQuorral::XOpen>();
-            ThrowIfFailedHRESULT(bound);
-        }
+        const HRESULT bound = folder.BindFolderObject(folderObject.Receive());
+        if (bound == REGDB_E_CLASSNOTREG)
+            ThrowShellItemFailure<NSQuorral::XOpen>();
+        ThrowIfFailedHRESULT(bound);
 
         fLongFolder = FindLongFolder(folder);
         fFolder = folderObject.Get();

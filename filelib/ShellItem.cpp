@@ -173,6 +173,18 @@ void CShellItem::BindParentFolder()
     fParentFolder = std::move(parent);
 }
 
+HRESULT CShellItem::BindFolderObject(IShellFolder** folder) const
+{
+    if (CountItemIDs(fIDList.Get()) == 0)
+    {
+        fDesktopFolder->AddRef();
+        *folder = fDesktopFolder.Get();
+        return S_OK;
+    }
+    return fParentFolder->BindToObject(FindLastItemID(fIDList.Get()), nullptr, IID_IShellFolder,
+                                       reinterpret_cast<void**>(folder));
+}
+
 u32 CShellItem::GetAttributesOfLastID(u32 mask)
 {
     LPCITEMIDLIST last = FindLastItemID(fIDList.Get());

@@ -94,6 +94,9 @@ public:
     void GetShellDisplayName(NSTextPackage::TUTF16String& name);
     // The item of the folder that holds this one; the desktop root is its own parent.
     void GetParent(CShellItem& parent) const;
+    // The shell object of this folder item, bound from the object of the folder that holds it
+    // (one level) rather than from the desktop down; the desktop root answers the desktop.
+    HRESULT BindFolderObject(IShellFolder** folder) const;
 
     // Specifications shared with the item, made on first use; a kind they do not fit is
     // std::domain_error. Files: kind 114. Folders: kinds 111 to 113. Volumes: kind 112.

@@ -43,6 +43,11 @@ template <class TResult> class CTaskResult
 public:
     // No result: IsValid is false.
     CTaskResult() = default;
+    // Moved, never copied: a result is taken once (a copied deferred task would run twice).
+    CTaskResult(CTaskResult&&) noexcept = default;
+    CTaskResult& operator=(CTaskResult&&) noexcept = default;
+    CTaskResult(const CTaskResult&) = delete;
+    CTaskResult& operator=(const CTaskResult&) = delete;
 
     // A result that the task gives when it is first asked for, run on the asking thread.
     static CTaskResult Deferred(std::function<TResult()> task)

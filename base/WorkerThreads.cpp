@@ -37,7 +37,7 @@ void CWorkerThreads::End() noexcept
             dropped.swap(fTasks);
             fEnding = true;
         }
-        // Dropped before the running tasks are waited for: their futures learn it at once.
+        // Dropped before the running tasks are waited for: their results learn it at once.
     }
     fQueued.WakeAll();
     for (std::thread& thread : fThreads)

@@ -22,7 +22,7 @@ public:
     CSourceSampleCheckAhead(const CSourceSampleCheckAhead&) = delete;
     CSourceSampleCheckAhead& operator=(const CSourceSampleCheckAhead&) = delete;
 
-    // The check of the file at index made ahead: get() ends as VerifySourceFile would for the
+    // The check of the file at index made ahead: Get() ends as VerifySourceFile would for the
     // file, or an empty result (IsValid is false) when the file is verified in its turn instead.
     // Indices are taken in increasing order.
     CTaskResult<void> Take(std::size_t index);

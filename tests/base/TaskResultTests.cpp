@@ -49,11 +49,13 @@ TEST(TaskResult, EveryResultOfManyArrivesOnceWhateverTheThreadThatRanIt)
         CWorkerThreads workers(4);
         for (int i = 0; i < 2000; ++i)
             results.push_back(workers.Queue([i] { return i * 3; }));
-        for (int i = 0; i < 2000; i += 2)
+        // The last one queued is among these: once it has run, every task has at least begun, so
+        // ending the workers drops none.
+        for (int i = 1; i < 2000; i += 2)
             EXPECT_EQ(results[std::size_t(i)].Get(), i * 3);
     }
     // The rest are read after the workers ended: a result outlives its thread.
-    for (int i = 1; i < 2000; i += 2)
+    for (int i = 0; i < 2000; i += 2)
     {
         ASSERT_TRUE(results[std::size_t(i)].IsReady());
         EXPECT_EQ(results[std::size_t(i)].Get(), i * 3);

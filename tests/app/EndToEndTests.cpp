@@ -196,7 +196,9 @@ TEST_F(EndToEnd, AFolderChosenInTheWindowPacksIntoAPackageTheReaderAcceptsAndThe
     const NSPackingTests::TIndependentPackage package = NSPackingTests::ReadPackageIndependently(packages[0]);
     EXPECT_EQ(package.fName, "Test Bank");
     EXPECT_FALSE(package.fEntries.empty());
-    EXPECT_TRUE(IsViewEnabled(program.FindView(window, "fCreateVantleButton")));
+    // The pack's thread ends after its alert is answered; the window goes idle when it has.
+    HWND create = program.FindView(window, "fCreateVantleButton");
+    EXPECT_TRUE(WaitFor([&] { return IsViewEnabled(create); }));
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));

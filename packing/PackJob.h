@@ -13,6 +13,7 @@
 #include "content/vfs/VirtualFileItem.h"
 #include "filelib/FolderIdentity.h"
 #include "packing/SourceFileSizes.h"
+#include "packing/SourceFilesKeptOpen.h"
 #include "packing/PackingProgress.h"
 #include "packing/SourceNode.h"
 
@@ -103,6 +104,8 @@ public:
     std::map<CSourceNode*, u64> fPackedSizes;
     // Each sample file's size as the verifying phase read it.
     NSVantlePacking::TSourceFileSizes fSourceSizes;
+    // Sample files the verifying phase left open for the packing phase, which closes them.
+    NSVantlePacking::TSourceFilesKeptOpen fSourcesKeptOpen;
     // Per file, the references to entries that will be packed, those that resolve to nothing or
     // to a skip item, and those into other packages.
     TReferencesByNode fResolvedReferences;

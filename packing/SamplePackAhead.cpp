@@ -30,17 +30,22 @@ TPacked PackOpened(const CSampleFileTypePacker& packer, NSFerrant::CMedia& sourc
     return packed;
 }
 
-// Opens the file on this thread, so that its system calls leave the planning thread. Nothing
-// when the file has grown past what is coded ahead since its size was read: it is packed in its
-// turn then.
-TPacked PackFileOpenedHere(const CSampleFileTypePacker& packer, NSFileLib::IFileSpec& file)
+// Nothing when the file has grown past what is coded ahead since its size was read: it is
+// packed in its turn then.
+TPacked PackOpenedUnlessGrown(const CSampleFileTypePacker& packer, NSFerrant::CMedia& source)
 {
-    NSFileLibSupport::COpenFile source(&file);
     const u64 size = u64(source.GetSize());
     if (size > kLargestSourceAhead)
         return {};
     source.fPosition = 0;
     return PackOpened(packer, source, size);
+}
+
+// Opens the file on this thread, so that its system calls leave the planning thread.
+TPacked PackFileOpenedHere(const CSampleFileTypePacker& packer, NSFileLib::IFileSpec& file)
+{
+    NSFileLibSupport::COpenFile source(&file);
+    return PackOpenedUnlessGrown(packer, source);
 }
 } // namespace
 
@@ -50,15 +55,16 @@ public:
     using CWorkAhead<TPacked>::CWorkAhead;
 };
 
-CSamplePackAhead::CSamplePackAhead(std::vector<CItemPtr> files,
-                                   const TSourceFileSizes& knownSizes)
-    : fFiles(std::move(files)), fKnownSizes(knownSizes)
+CSamplePackAhead::CSamplePackAhead(std::vector<CItemPtr> files, const TSourceFileSizes& knownSizes,
+                                   TSourceFilesKeptOpen* keptOpen)
+    : fFiles(std::move(files)), fKnownSizes(knownSizes), fKeptOpen(keptOpen)
 {
     const u32 threads = CWorkerThreads::GetProcessorThreadCount();
     // Items are not safe to share between threads: only the source's media or its file's spec
     // reaches a worker.
     auto prepare = [this](std::size_t index) -> std::optional<CWindow::TPrepared> {
         const CItemPtr& file = fFiles[index];
+        std::shared_ptr<NSFerrant::CMedia> keptOpen = TakeKeptOpen(file);
         const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(FindPacker(file));
         if (packer == nullptr)
             return std::nullopt;
@@ -68,11 +74,15 @@ CSamplePackAhead::CSamplePackAhead(std::vector<CItemPtr> files,
         {
             if (*known > kLargestSourceAhead)
                 return std::nullopt;
+            if (keptOpen)
+                return CWindow::TPrepared{[packer, keptOpen] { return PackOpenedUnlessGrown(*packer, *keptOpen); },
+                                          *known};
             return CWindow::TPrepared{[packer, spec = file->GetFileSpec()] { return PackFileOpenedHere(*packer, *spec); },
                                       *known};
         }
         // The size of the open file, not the item's: asking the item looks the file up again.
-        std::shared_ptr<NSFerrant::CMedia> source = OpenSourceMedia(file);
+        std::shared_ptr<NSFerrant::CMedia> source = keptOpen ? std::move(keptOpen) : OpenSourceMedia(file);
+        source->fPosition = 0;
         const u64 size = u64(source->GetSize());
         if (size > kLargestSourceAhead)
             return std::nullopt;
@@ -92,6 +102,18 @@ std::optional<u64> CSamplePackAhead::KnownSizeOfFile(const CItemPtr& file) const
     if (known == fKnownSizes.end())
         return std::nullopt;
     return known->second;
+}
+
+std::shared_ptr<NSFerrant::CMedia> CSamplePackAhead::TakeKeptOpen(const CItemPtr& file)
+{
+    if (fKeptOpen == nullptr)
+        return {};
+    const auto kept = fKeptOpen->find(file.Get());
+    if (kept == fKeptOpen->end())
+        return {};
+    std::shared_ptr<NSFerrant::CMedia> media = std::move(kept->second);
+    fKeptOpen->erase(kept);
+    return media;
 }
 
 CSamplePackAhead::~CSamplePackAhead() = default;

@@ -6,6 +6,7 @@
 #include "content/vfs/VirtualFileItem.h"
 #include "packing/FileTypeProcessors.h"
 #include "packing/SourceFileSizes.h"
+#include "packing/SourceFilesKeptOpen.h"
 
 #include <cstddef>
 #include <memory>
@@ -29,7 +30,10 @@ class CSamplePackAhead
 public:
     // knownSizes: the size of a sample file as it was last read, by item; a file found there is
     // opened by the worker that codes it instead of by the thread that plans the work.
-    CSamplePackAhead(std::vector<CItemPtr> files, const TSourceFileSizes& knownSizes);
+    // keptOpen: sample files still open, by item; each is read from there instead of opened
+    // again, and taken out (closed once packed) when the work on its file is planned.
+    CSamplePackAhead(std::vector<CItemPtr> files, const TSourceFileSizes& knownSizes,
+                     TSourceFilesKeptOpen* keptOpen = nullptr);
     ~CSamplePackAhead();
     CSamplePackAhead(const CSamplePackAhead&) = delete;
     CSamplePackAhead& operator=(const CSamplePackAhead&) = delete;
@@ -42,8 +46,10 @@ public:
 private:
     class CWindow;
     std::optional<u64> KnownSizeOfFile(const CItemPtr& file) const;
+    std::shared_ptr<NSFerrant::CMedia> TakeKeptOpen(const CItemPtr& file);
     std::vector<CItemPtr> fFiles;
     const TSourceFileSizes& fKnownSizes;
+    TSourceFilesKeptOpen* fKeptOpen;
     std::unique_ptr<CWindow> fWindow;
 };
 } // namespace NSVantlePacking

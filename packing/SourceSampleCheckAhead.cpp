@@ -7,6 +7,7 @@
 #include "packing/SampleProcessors.h"
 
 #include <limits>
+#include <mutex>
 
 namespace NSVantlePacking
 {
@@ -20,6 +21,9 @@ constexpr u32 kBatchesAhead = 2;
 // the verifying thread opening the next files while one worker reads, checks and closes them;
 // more workers only queue at the server and were measured slower.
 constexpr u32 kCheckThreads = 1;
+// Each file left open holds a handle, and under Wine a file descriptor in the server too, until
+// the packing phase reaches it: a bound far below any limit on descriptors.
+constexpr u32 kMostFilesKeptOpen = 1024;
 } // namespace
 
 class CSourceSampleCheckAhead::CWindow : public CWorkAhead<void>
@@ -29,7 +33,7 @@ public:
 };
 
 CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<CItemPtr> files)
-    : fFiles(std::move(files)), fSizes(fFiles.size())
+    : fFiles(std::move(files)), fSizes(fFiles.size()), fKeptOpen(fFiles.size())
 {
     // Items are not safe to share between threads: only the source's media reaches a worker.
     auto prepare = [this](std::size_t index) -> std::optional<CWindow::TPrepared> {
@@ -38,10 +42,11 @@ CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<CItemPtr> files)
         if (verifier == nullptr)
             return std::nullopt;
         return CWindow::TPrepared{[this, index, verifier, source = OpenSourceMedia(file)]() mutable {
-                                      // Closed by the worker, whatever the check's outcome.
-                                      const std::shared_ptr<NSFerrant::CMedia> media = std::move(source);
+                                      // Closed by the worker when its check fails, or left open.
+                                      std::shared_ptr<NSFerrant::CMedia> media = std::move(source);
                                       fSizes[index].store(u64(media->GetSize()), std::memory_order_relaxed);
                                       verifier->VerifyOpened(*media);
+                                      KeepOpen(index, std::move(media));
                                   },
                                   0, false, true};
     };
@@ -56,6 +61,23 @@ CSourceSampleCheckAhead::~CSourceSampleCheckAhead() = default;
 CTaskResult<void> CSourceSampleCheckAhead::Take(std::size_t index)
 {
     return fWindow->Take(index);
+}
+
+void CSourceSampleCheckAhead::KeepOpen(std::size_t index, std::shared_ptr<NSFerrant::CMedia> media)
+{
+    const std::lock_guard lock(fKeptLock);
+    if (fKeptCount == kMostFilesKeptOpen)
+        return;
+    ++fKeptCount;
+    fKeptOpen[index] = std::move(media);
+}
+
+void CSourceSampleCheckAhead::CollectKeptOpen(TSourceFilesKeptOpen& files)
+{
+    const std::lock_guard lock(fKeptLock);
+    for (std::size_t i = 0; i < fFiles.size(); ++i)
+        if (fKeptOpen[i])
+            files[fFiles[i].Get()] = std::move(fKeptOpen[i]);
 }
 
 void CSourceSampleCheckAhead::CollectSizes(TSourceFileSizes& sizes) const

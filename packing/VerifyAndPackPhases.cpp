@@ -130,6 +130,8 @@ void VerifyEveryEntry(TPackJobHandle& job, IVantlePackingProgress* progress)
         VerifySourceTree(job, *entry, index, progress, checkAhead);
     job->fSourceSizes.clear();
     checkAhead.CollectSizes(job->fSourceSizes);
+    job->fSourcesKeptOpen.clear();
+    checkAhead.CollectKeptOpen(job->fSourcesKeptOpen);
 }
 
 // The data area is written front to back: its position is the bytes written so far.
@@ -226,10 +228,11 @@ void PackEntriesToDataFile(TPackJobHandle& job, IVantlePackingProgress* progress
     NSFerrant::CPartialMedia data(job->fOutputMedia.get(), i64(dataStart), NSFerrant::CPartialMedia::kOpenEnded);
     data.fPosition = 0;
     job->fSampleChecks = std::make_unique<CSampleChecksAhead>(*job->fOutputMedia, i64(dataStart));
-    CSamplePackAhead packAhead(CollectFiles(*job), job->fSourceSizes);
+    CSamplePackAhead packAhead(CollectFiles(*job), job->fSourceSizes, &job->fSourcesKeptOpen);
     u32 index = 0;
     for (const std::unique_ptr<CSourceNode>& entry : job->fEntries)
         PackSourceTree(job, *entry, index, progress, packAhead, data);
+    job->fSourcesKeptOpen.clear();
     ThrowIfDataTooLarge(data);
     job->fSampleChecks->WaitForAll();
     EndPhase(job, progress, 4);

@@ -2,6 +2,7 @@
 // the real GUI library answering alerts from a queue, a progress object that records the phases
 // and can stop the pack anywhere.
 #include "base/Quorral.h"
+#include "base/SlimLock.h"
 #include "base/TextConversions.h"
 #include "base/Win32Calls.h"
 #include "content/references/SampleReference.h"
@@ -37,6 +38,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -1093,6 +1095,85 @@ TEST_F(PackVantleTest, ASampleBrokenBetweenVerifyingAndPackingEndsThePackAtItsOw
     EXPECT_EQ(Describe(Alerts()), BadFormatAlert(Narrow(FilePath("Source/Samples/AIFF/Tone 16.aif"))));
     EXPECT_EQ(TemporaryFolderNames(), temporaryBefore) << "a temporary file is left";
     EXPECT_TRUE(OutputNames().empty()) << "no package and no log";
+}
+
+bool IsSampleFileName(const fs::path& file)
+{
+    return file.extension() == ".wav" || file.extension() == ".aif";
+}
+
+// The opens of sample files by name, from any thread of the pack.
+struct TSampleOpens
+{
+    CSlimLock fLock;
+    std::map<std::wstring, u32> fCounts;
+} gSampleOpens;
+
+HANDLE WINAPI CountingCreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
+                                  DWORD disposition, DWORD flags, HANDLE templateFile)
+{
+    if (const fs::path file(path); IsSampleFileName(file))
+    {
+        const std::lock_guard lock(gSampleOpens.fLock);
+        ++gSampleOpens.fCounts[file.filename().wstring()];
+    }
+    return RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+}
+
+// A file that some handle still holds refuses an open that shares nothing.
+bool IsClosed(const fs::path& file)
+{
+    const HANDLE handle = RealWin32Calls().CreateFileW(file.wstring().c_str(), GENERIC_READ, 0, nullptr,
+                                                       OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    RealWin32Calls().CloseHandle(handle);
+    return true;
+}
+
+// A sample read by the verifying phase is packed from the file it left open instead of being
+// opened again; however the pack ends, no sample is left open.
+TEST_F(PackVantleTest, EachSampleIsOpenedOnceAndNoneIsLeftOpen)
+{
+    UseSource("clean");
+    std::vector<fs::path> samples;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Scratch().Path() / "Source"))
+        if (IsSampleFileName(entry.path()))
+            samples.push_back(entry.path());
+    ASSERT_EQ(samples.size(), 8u);
+    struct TCase
+    {
+        const char* fName;
+        std::function<void(CRecordingProgress&)> fSetUp;
+        bool fPacks;
+    };
+    const TCase cases[] = {
+        {"stopped at the first entry packed", [](CRecordingProgress& p) { p.fStopPhase = 4, p.fStopItem = 1; }, false},
+        {"stopped once every entry is packed", [](CRecordingProgress& p) { p.fStopPhase = 5; }, false},
+        {"packed", [](CRecordingProgress&) {}, true},
+    };
+    for (const TCase& test : cases)
+    {
+        SCOPED_TRACE(test.fName);
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        CRecordingProgress progress;
+        test.fSetUp(progress);
+        gSampleOpens.fCounts.clear();
+        {
+            TWin32Calls calls = RealWin32Calls();
+            calls.CreateFileW = &CountingCreateFileW;
+            const CWin32CallsOverride counting(calls);
+            EXPECT_EQ(Pack(&progress), test.fPacks) << Describe(Alerts());
+        }
+        for (const fs::path& sample : samples)
+        {
+            if (test.fPacks)
+            {
+                EXPECT_EQ(gSampleOpens.fCounts[sample.filename().wstring()], 1u) << sample;
+            }
+            EXPECT_TRUE(IsClosed(sample)) << sample;
+        }
+    }
 }
 
 // Copies a small sample of the fixture into Samples/Many as "Copy 10.wav" and on, enough files

@@ -35,6 +35,10 @@ void WinReplaceFile(const NSTextPackage::TUTF16String& firstPath,
 // The size in bytes of an open file.
 u64 WinGetFileSize(HANDLE file);
 
+// Writes the data that the system still holds in its cache for the closed file to the disk. The
+// file is open for writing meanwhile, shared for reading only.
+void WinFlushToDisk(const NSTextPackage::TUTF16String& path);
+
 // Puts a new, closed file in place of the target in one rename, replacing a file there. The new
 // file's data is flushed to the disk before the rename, which is written through, so that after
 // a power loss the target's name holds either the old data or the new data whole. The new file

@@ -310,6 +310,20 @@ void CompletePackageHeader(TPackJobHandle& job, IVantlePackingProgress* progress
 
 void VerifyPackageFile(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
+    // The package goes to the disk while it is checked, so that placing it waits only for what is
+    // left, if anything; that flush reports a failure, so one here is left to it. The worker is
+    // done, or its flush dropped unbegun, before the package is placed or deleted, which the
+    // handle it holds meanwhile would hinder.
+    CWorkerThreads flushing(1);
+    flushing.Queue([path = TemporaryPackagePath(*job)] {
+        try
+        {
+            WinFlushToDisk(path);
+        }
+        catch (...)
+        {
+        }
+    });
     // The package is checked under its temporary name: an earlier package of its name stays as
     // it is until this one has passed.
     const CItemPtr package =

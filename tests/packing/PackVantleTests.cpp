@@ -1348,10 +1348,11 @@ TEST_F(PackVantleTest, ThePackageIsFlushedBeforeItTakesItsName)
         events = durability.Events();
     }
     const std::wstring unchecked = UncheckedPackage().wstring();
-    const auto flush = std::find(events.begin(), events.end(), L"flush " + unchecked);
-    ASSERT_NE(flush, events.end());
-    ASSERT_NE(flush + 1, events.end());
-    EXPECT_EQ(*(flush + 1), L"move " + unchecked + L" -> " + Package().wstring() + L" written through");
+    const auto move = std::find(events.begin(), events.end(),
+                                L"move " + unchecked + L" -> " + Package().wstring() + L" written through");
+    ASSERT_NE(move, events.end());
+    ASSERT_NE(move, events.begin());
+    EXPECT_EQ(*(move - 1), L"flush " + unchecked) << "the flush right before the move";
     EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 9u);
 }
 

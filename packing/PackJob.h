@@ -104,7 +104,8 @@ public:
     std::map<CSourceNode*, u64> fPackedSizes;
     // Each sample file's size as the verifying phase read it.
     NSVantlePacking::TSourceFileSizes fSourceSizes;
-    // Sample files the verifying phase left open for the packing phase, which closes them.
+    // Sample files the verifying phase left open for the packing phase; closed by the end of that
+    // phase, or when the pack ends early, before it reports.
     NSVantlePacking::TSourceFilesKeptOpen fSourcesKeptOpen;
     // Per file, the references to entries that will be packed, those that resolve to nothing or
     // to a skip item, and those into other packages.

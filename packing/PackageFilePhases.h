@@ -32,7 +32,7 @@ CItemPtr OpenPackageItem(const CItemPtr& folder, const NSTextPackage::TUTF16Stri
 CItemPtr FindItemByPackagePath(const CItemPtr& package, const NSTextPackage::TUTF16String& path);
 
 // Removes the job's unfinished package file, if any, also one left by an earlier pack of the
-// same package that was killed; never throws. A pack that ends before its package is in place
-// leaves nothing under the temporary name.
+// same package that was killed, and closes the files the job holds open; never throws. A pack
+// that ends before its package is in place leaves nothing under the temporary name.
 void DiscardUnfinishedPackage(CPackJob& job) noexcept;
 } // namespace NSVantlePacking

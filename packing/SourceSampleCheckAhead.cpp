@@ -18,8 +18,8 @@ namespace
 constexpr u32 kChecksPerBatch = 32;
 constexpr u32 kBatchesAhead = 2;
 // A check is mostly system calls, which the Wine server answers one at a time: what pays is
-// the verifying thread opening the next files while one worker reads, checks and closes them;
-// more workers only queue at the server and were measured slower.
+// the verifying thread opening the next files while one worker reads and checks them; more
+// workers only queue at the server and were measured slower.
 constexpr u32 kCheckThreads = 1;
 // Each file left open holds a handle, and under Wine a file descriptor in the server too, until
 // the packing phase reaches it: a bound far below any limit on descriptors.

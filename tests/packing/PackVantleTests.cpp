@@ -1102,24 +1102,6 @@ bool IsSampleFileName(const fs::path& file)
     return file.extension() == ".wav" || file.extension() == ".aif";
 }
 
-// The opens of sample files by name, from any thread of the pack.
-struct TSampleOpens
-{
-    CSlimLock fLock;
-    std::map<std::wstring, u32> fCounts;
-} gSampleOpens;
-
-HANDLE WINAPI CountingCreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
-                                  DWORD disposition, DWORD flags, HANDLE templateFile)
-{
-    if (const fs::path file(path); IsSampleFileName(file))
-    {
-        const std::lock_guard lock(gSampleOpens.fLock);
-        ++gSampleOpens.fCounts[file.filename().wstring()];
-    }
-    return RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
-}
-
 // A file that some handle still holds refuses an open that shares nothing.
 bool IsClosed(const fs::path& file)
 {
@@ -1131,26 +1113,70 @@ bool IsClosed(const fs::path& file)
     return true;
 }
 
+// The opens of sample files by name, from any thread of the pack, and the samples still open
+// when the packing log was made (which comes before any alert).
+struct TSampleOpens
+{
+    CSlimLock fLock;
+    std::map<std::wstring, u32> fCounts;
+    std::vector<fs::path> fSamples;
+    std::optional<std::vector<fs::path>> fOpenWhenLogged;
+} gSampleOpens;
+
+HANDLE WINAPI CountingCreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
+                                  DWORD disposition, DWORD flags, HANDLE templateFile)
+{
+    const fs::path file(path);
+    if (IsSampleFileName(file))
+    {
+        const std::lock_guard lock(gSampleOpens.fLock);
+        ++gSampleOpens.fCounts[file.filename().wstring()];
+    }
+    else if (file.extension() == ".txt" && file.filename().wstring().find(L"packing log") != std::wstring::npos)
+    {
+        std::vector<fs::path> open;
+        for (const fs::path& sample : gSampleOpens.fSamples)
+            if (!IsClosed(sample))
+                open.push_back(sample);
+        gSampleOpens.fOpenWhenLogged = open;
+    }
+    return RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+}
+
 // A sample read by the verifying phase is packed from the file it left open instead of being
-// opened again; however the pack ends, no sample is left open.
+// opened again. No sample is left open past the packing phase, nor once a pack has failed, when
+// it writes its log and tells why: a held file cannot be deleted or replaced meanwhile.
 TEST_F(PackVantleTest, EachSampleIsOpenedOnceAndNoneIsLeftOpen)
 {
     UseSource("clean");
+    const fs::path broken = Scratch().Path() / "Source" / "Samples" / "AIFF" / "Tone 16.aif";
     std::vector<fs::path> samples;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Scratch().Path() / "Source"))
         if (IsSampleFileName(entry.path()))
             samples.push_back(entry.path());
     ASSERT_EQ(samples.size(), 8u);
+    gSampleOpens.fSamples = samples;
     struct TCase
     {
         const char* fName;
         std::function<void(CRecordingProgress&)> fSetUp;
         bool fPacks;
+        bool fLogs;
     };
     const TCase cases[] = {
-        {"stopped at the first entry packed", [](CRecordingProgress& p) { p.fStopPhase = 4, p.fStopItem = 1; }, false},
-        {"stopped once every entry is packed", [](CRecordingProgress& p) { p.fStopPhase = 5; }, false},
-        {"packed", [](CRecordingProgress&) {}, true},
+        {"stopped at the first entry packed", [](CRecordingProgress& p) { p.fStopPhase = 4, p.fStopItem = 1; }, false,
+         false},
+        {"every sample closed once packed",
+         [&](CRecordingProgress& p) {
+             p.fOnBeginPhase = [&](u32 phase) {
+                 if (phase != 5)
+                     return;
+                 for (const fs::path& sample : samples)
+                     EXPECT_TRUE(IsClosed(sample)) << sample;
+             };
+         },
+         true, true},
+        {"a sample failing its check", [&](CRecordingProgress&) { fs::resize_file(broken, 60); }, false, true},
     };
     for (const TCase& test : cases)
     {
@@ -1159,6 +1185,7 @@ TEST_F(PackVantleTest, EachSampleIsOpenedOnceAndNoneIsLeftOpen)
         CRecordingProgress progress;
         test.fSetUp(progress);
         gSampleOpens.fCounts.clear();
+        gSampleOpens.fOpenWhenLogged.reset();
         {
             TWin32Calls calls = RealWin32Calls();
             calls.CreateFileW = &CountingCreateFileW;
@@ -1172,6 +1199,12 @@ TEST_F(PackVantleTest, EachSampleIsOpenedOnceAndNoneIsLeftOpen)
                 EXPECT_EQ(gSampleOpens.fCounts[sample.filename().wstring()], 1u) << sample;
             }
             EXPECT_TRUE(IsClosed(sample)) << sample;
+        }
+        ASSERT_EQ(gSampleOpens.fOpenWhenLogged.has_value(), test.fLogs);
+        if (test.fLogs)
+        {
+            EXPECT_TRUE(gSampleOpens.fOpenWhenLogged->empty()) << "open when the log was made: "
+                                                                << gSampleOpens.fOpenWhenLogged->front();
         }
     }
 }

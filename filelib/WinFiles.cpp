@@ -87,6 +87,14 @@ void Move(const TUTF16String& from, const TUTF16String& to, DWORD flags)
         WinThrowForLastError<NSQuorral::XNotFound>("MoveFileEx() failed with unrecognized error type");
 }
 
+// The file's data as the system still holds it in its cache is written to the disk.
+void FlushToDisk(const TUTF16String& path, DWORD sharing)
+{
+    CWinFileHandle file(OpenExisting(path, GENERIC_WRITE, sharing, 0));
+    if (!Win32Calls().FlushFileBuffers(file.Get()))
+        WinThrowForLastError<NSQuorral::XWrite>("FlushFileBuffers failed with unrecognized error type");
+}
+
 // Gives the file at to the attributes and creation time of the file at from, as far as the
 // platform lets it; read-only is not carried over, so that the file at to stays deletable.
 void CarryOverIdentity(const TUTF16String& from, const TUTF16String& to)
@@ -213,18 +221,16 @@ void WinSetFileInfo(const TUTF16String& filePath, const NSFileLib::SFileInfo& in
         WinThrowForLastError<NSQuorral::XNotFound>("SetFileTime failed with unrecognized error type");
 }
 
-void WinFlushToDisk(const TUTF16String& path)
+void WinFlushToDiskShared(const TUTF16String& path)
 {
-    CWinFileHandle file(OpenExisting(path, GENERIC_WRITE, FILE_SHARE_READ, 0));
-    if (!Win32Calls().FlushFileBuffers(file.Get()))
-        WinThrowForLastError<NSQuorral::XWrite>("FlushFileBuffers failed with unrecognized error type");
+    FlushToDisk(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 }
 
 void WinPutFileInPlace(const TUTF16String& newPath, const TUTF16String& targetPath)
 {
     try
     {
-        WinFlushToDisk(newPath);
+        FlushToDisk(newPath, FILE_SHARE_READ);
         CarryOverIdentity(targetPath, newPath);
         if (!Win32Calls().MoveFileExW(AsWide(newPath), AsWide(targetPath),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

@@ -35,9 +35,9 @@ void WinReplaceFile(const NSTextPackage::TUTF16String& firstPath,
 // The size in bytes of an open file.
 u64 WinGetFileSize(HANDLE file);
 
-// Writes the data that the system still holds in its cache for the closed file to the disk. The
-// file is open for writing meanwhile, shared for reading only.
-void WinFlushToDisk(const NSTextPackage::TUTF16String& path);
+// Writes the data that the system still holds in its cache for the file to the disk, through a
+// handle that shares reading, writing and deletion, so that it hinders no other open meanwhile.
+void WinFlushToDiskShared(const NSTextPackage::TUTF16String& path);
 
 // Puts a new, closed file in place of the target in one rename, replacing a file there. The new
 // file's data is flushed to the disk before the rename, which is written through, so that after

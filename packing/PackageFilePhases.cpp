@@ -308,22 +308,10 @@ void CompletePackageHeader(TPackJobHandle& job, IVantlePackingProgress* progress
     EndPhase(job, progress, 7);
 }
 
-void VerifyPackageFile(TPackJobHandle& job, IVantlePackingProgress* progress)
+namespace
 {
-    // The package goes to the disk while it is checked, so that placing it waits only for what is
-    // left, if anything; that flush reports a failure, so one here is left to it. The worker is
-    // done, or its flush dropped unbegun, before the package is placed or deleted, which the
-    // handle it holds meanwhile would hinder.
-    CWorkerThreads flushing(1);
-    flushing.Queue([path = TemporaryPackagePath(*job)] {
-        try
-        {
-            WinFlushToDisk(path);
-        }
-        catch (...)
-        {
-        }
-    });
+void CheckTemporaryPackage(TPackJobHandle& job, IVantlePackingProgress* progress)
+{
     // The package is checked under its temporary name: an earlier package of its name stays as
     // it is until this one has passed.
     const CItemPtr package =
@@ -369,6 +357,27 @@ void VerifyPackageFile(TPackJobHandle& job, IVantlePackingProgress* progress)
         }
     }
     GetItemDatabase().UnmountVantle(THashedString(job->fInfo.fName));
+}
+} // namespace
+
+void VerifyPackageFile(TPackJobHandle& job, IVantlePackingProgress* progress)
+{
+    {
+        // The package goes to the disk while it is checked, so that placing it waits only for
+        // what is left, if anything; the flush before the move reports a failure, so one here is
+        // left to it. The worker is done, or its flush dropped unbegun, before the phase ends.
+        CWorkerThreads flushing(1);
+        flushing.Queue([path = TemporaryPackagePath(*job)] {
+            try
+            {
+                WinFlushToDiskShared(path);
+            }
+            catch (...)
+            {
+            }
+        });
+        CheckTemporaryPackage(job, progress);
+    }
     EndPhase(job, progress, 8);
 }
 

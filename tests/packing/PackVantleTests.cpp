@@ -298,7 +298,8 @@ std::map<u32, int> ExpectEntriesUnpackToTheirSources(const NSPackingTests::TInde
 
 // Records the phases begun and ended; stops the pack (as the user's Stop does) at the first
 // progress call of a chosen phase, or at a chosen item of it. fOnBeginPhase, when set, runs as
-// each phase begins, so a test can change the source files between two phases.
+// each phase begins, so a test can change the source files between two phases; fOnEndPhase as
+// each one ends.
 class CRecordingProgress final : public NSVantlePacking::IVantlePackingProgress
 {
 public:
@@ -319,6 +320,8 @@ public:
     {
         fEnded.push_back(phase);
         fItemsInPhase = 0;
+        if (fOnEndPhase)
+            fOnEndPhase(phase);
     }
 
     std::vector<u32> fPhases;
@@ -327,6 +330,7 @@ public:
     std::optional<u32> fStopPhase;
     u64 fStopItem = 0;
     std::function<void(u32 phase)> fOnBeginPhase;
+    std::function<void(u32 phase)> fOnEndPhase;
     TUTF16String fLastItem;
 
 private:
@@ -410,12 +414,9 @@ protected:
     // The same with the source folder given by its Windows path (ending in "\\").
     bool PackFolder(const TUTF16String& source, NSVantlePacking::IVantlePackingProgress* progress)
     {
-        const auto output = std::make_shared<NSFileLibSupport::CRobustFileSpec>(
-            NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out")).get(), Text("Test Bank.vtl"));
         try
         {
-            NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(source), output, fInfo, fSplash, 0,
-                                        progress);
+            RunPack(source, progress);
             return true;
         }
         catch (const NSQuorral::XSilentAbort&)
@@ -428,6 +429,16 @@ protected:
                           << failure.what();
             return false;
         }
+    }
+
+    // The pack as the program runs it: a failure that no alert of the pack tells passes to the
+    // program, which tells it.
+    void RunPack(const TUTF16String& source, NSVantlePacking::IVantlePackingProgress* progress)
+    {
+        const auto output = std::make_shared<NSFileLibSupport::CRobustFileSpec>(
+            NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out")).get(), Text("Test Bank.vtl"));
+        NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(source), output, fInfo, fSplash, 0,
+                                    progress);
     }
 
     // Puts the patch into the source folder as Patches/Lead.crv.
@@ -1369,7 +1380,8 @@ TEST_F(PackVantleTest, APackageFailingItsCheckNeverReplacesTheEarlierOne)
 }
 
 // The package reaches the disk before it takes its name, so that a power loss right after the
-// pack cannot leave the name over data still in the cache.
+// pack cannot leave the name over data still in the cache: flushed once it is checked and right
+// before the move (a flush during its check is a head start, not the guarantee).
 TEST_F(PackVantleTest, ThePackageIsFlushedBeforeItTakesItsName)
 {
     UseSource("clean");
@@ -1377,16 +1389,55 @@ TEST_F(PackVantleTest, ThePackageIsFlushedBeforeItTakesItsName)
     std::vector<std::wstring> events;
     {
         CDurabilityLog durability;
-        ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
+        CRecordingProgress progress;
+        progress.fOnEndPhase = [&](u32 phase) {
+            if (phase == 8)
+                durability.Mark(L"checked");
+        };
+        ASSERT_TRUE(Pack(&progress)) << Describe(Alerts());
         events = durability.Events();
     }
     const std::wstring unchecked = UncheckedPackage().wstring();
-    const auto move = std::find(events.begin(), events.end(),
-                                L"move " + unchecked + L" -> " + Package().wstring() + L" written through");
-    ASSERT_NE(move, events.end());
-    ASSERT_NE(move, events.begin());
-    EXPECT_EQ(*(move - 1), L"flush " + unchecked) << "the flush right before the move";
+    const auto checked = std::find(events.begin(), events.end(), L"checked");
+    ASSERT_NE(checked, events.end());
+    ASSERT_GE(events.end() - checked, 3);
+    const std::vector<std::wstring> afterCheck(checked + 1, checked + 3);
+    EXPECT_EQ(afterCheck, (std::vector<std::wstring>{
+                              L"flush " + unchecked,
+                              L"move " + unchecked + L" -> " + Package().wstring() + L" written through"}));
     EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 9u);
+}
+
+// A package that cannot be flushed once checked does not take its name: the pack fails with the
+// disk's failure (which passes to the program to tell), the earlier package stays as it was and
+// nothing is left under the temporary name.
+TEST_F(PackVantleTest, APackageThatCannotReachTheDiskNeverReplacesTheEarlierOne)
+{
+    UseSource("clean");
+    std::ofstream(Package(), std::ios::binary) << "the earlier package";
+    {
+        CDurabilityLog durability;
+        CRecordingProgress progress;
+        progress.fOnEndPhase = [&](u32 phase) {
+            if (phase == 8)
+                durability.FailFlushes();
+        };
+        try
+        {
+            RunPack(FolderPath("Source"), &progress);
+            ADD_FAILURE() << "the pack succeeded";
+        }
+        catch (const NSQuorral::XSilentAbort&)
+        {
+            ADD_FAILURE() << "the pack ended without telling why";
+        }
+        catch (const std::exception& failure)
+        {
+            EXPECT_NE(std::string(failure.what()).find("ERROR_DISK_FULL"), std::string::npos) << failure.what();
+        }
+    }
+    EXPECT_EQ(ReadAll(Package()), "the earlier package");
+    EXPECT_FALSE(fs::exists(UncheckedPackage()));
 }
 
 // A folder outside the source folder reached through the shortcut Extra.lnk in it: the folder's

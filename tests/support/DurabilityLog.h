@@ -1,7 +1,8 @@
 #pragma once
 // Records, through the Win32 call table, the calls that decide whether new data survives a power
 // loss: each flush of a file and each move that replaces a file, in the order they were made and
-// named by paths ("flush PATH", "move FROM -> TO", with " written through" when the move is).
+// named by paths ("flush PATH", "move FROM -> TO", with " written through" when the move is),
+// among the marks a test makes.
 #include "base/Win32Calls.h"
 
 #include <map>
@@ -20,7 +21,16 @@ public:
     CDurabilityLog(const CDurabilityLog&) = delete;
     CDurabilityLog& operator=(const CDurabilityLog&) = delete;
 
-    const std::vector<std::wstring>& Events() const { return fEvents; }
+    std::vector<std::wstring> Events()
+    {
+        const std::lock_guard<std::mutex> lock(fEventsMutex);
+        return fEvents;
+    }
+    void Mark(const std::wstring& event)
+    {
+        const std::lock_guard<std::mutex> lock(fEventsMutex);
+        fEvents.push_back(event);
+    }
     // Every flush from now on fails as on a full disk.
     void FailFlushes() { fFailFlushes = true; }
 
@@ -50,9 +60,13 @@ private:
     static BOOL WINAPI FlushFileBuffers(HANDLE file)
     {
         {
-            const std::lock_guard<std::mutex> lock(sLog->fOpenPathsMutex);
-            const auto path = sLog->fOpenPaths.find(file);
-            sLog->fEvents.push_back(L"flush " + (path != sLog->fOpenPaths.end() ? path->second : L"?"));
+            std::wstring path = L"?";
+            {
+                const std::lock_guard<std::mutex> lock(sLog->fOpenPathsMutex);
+                if (const auto opened = sLog->fOpenPaths.find(file); opened != sLog->fOpenPaths.end())
+                    path = opened->second;
+            }
+            sLog->Mark(L"flush " + path);
         }
         if (sLog->fFailFlushes)
         {
@@ -65,8 +79,8 @@ private:
     static BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
     {
         if ((flags & MOVEFILE_REPLACE_EXISTING) != 0)
-            sLog->fEvents.push_back(std::wstring(L"move ") + from + L" -> " + to +
-                                    ((flags & MOVEFILE_WRITE_THROUGH) != 0 ? L" written through" : L""));
+            sLog->Mark(std::wstring(L"move ") + from + L" -> " + to +
+                       ((flags & MOVEFILE_WRITE_THROUGH) != 0 ? L" written through" : L""));
         return RealWin32Calls().MoveFileExW(from, to, flags);
     }
 
@@ -75,6 +89,7 @@ private:
     // Workers of the pack open files too.
     std::mutex fOpenPathsMutex;
     std::map<HANDLE, std::wstring> fOpenPaths; // a handle's path as it was opened; a reused handle is named anew
+    std::mutex fEventsMutex;
     std::vector<std::wstring> fEvents;
     bool fFailFlushes = false;
 };

@@ -31,7 +31,8 @@ public:
     // knownSizes: the size of a sample file as it was last read, by item; a file found there and
     // not kept open is opened by the worker that codes it instead of by the thread that plans
     // the work. keptOpen: sample files still open, by item; each is read from there instead of
-    // opened again, and taken out when the work on its file is planned (closed once coded).
+    // opened again, and taken out when the work on its file is planned: closed once coded ahead,
+    // or at once when the file is packed in its turn instead (which opens it again).
     CSamplePackAhead(std::vector<CItemPtr> files, const TSourceFileSizes& knownSizes,
                      TSourceFilesKeptOpen* keptOpen = nullptr);
     ~CSamplePackAhead();

@@ -22,7 +22,8 @@ constexpr u32 kBatchesAhead = 2;
 // workers only queue at the server and were measured slower.
 constexpr u32 kCheckThreads = 1;
 // Each file left open holds a handle, and under Wine a file descriptor in the server too, until
-// the packing phase reaches it: a bound far below any limit on descriptors.
+// the packing phase reaches it or the pack ends early: a bound far below any limit on
+// descriptors.
 constexpr u32 kMostFilesKeptOpen = 1024;
 } // namespace
 

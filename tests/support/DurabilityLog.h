@@ -5,6 +5,7 @@
 // among the marks a test makes.
 #include "base/Win32Calls.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -91,5 +92,5 @@ private:
     std::map<HANDLE, std::wstring> fOpenPaths; // a handle's path as it was opened; a reused handle is named anew
     std::mutex fEventsMutex;
     std::vector<std::wstring> fEvents;
-    bool fFailFlushes = false;
+    std::atomic<bool> fFailFlushes = false; // read by the pack's workers
 };

@@ -364,19 +364,14 @@ void VerifyPackageFile(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
     {
         // The package goes to the disk while it is checked, so that placing it waits only for
-        // what is left, if anything; the flush before the move reports a failure, so one here is
-        // left to it. The worker is done, or its flush dropped unbegun, before the phase ends.
+        // what is left, if anything. A failed flush ends the pack: the system may drop the data it
+        // could not write, and a later flush, finding nothing left to write, would pass. The
+        // worker is done, or its flush dropped unbegun, before the phase ends.
         CWorkerThreads flushing(1);
-        flushing.Queue([path = TemporaryPackagePath(*job)] {
-            try
-            {
-                WinFlushToDiskShared(path);
-            }
-            catch (...)
-            {
-            }
-        });
+        CTaskResult<void> flushed =
+            flushing.Queue([path = TemporaryPackagePath(*job)] { WinFlushToDiskShared(path); });
         CheckTemporaryPackage(job, progress);
+        flushed.Get();
     }
     EndPhase(job, progress, 8);
 }

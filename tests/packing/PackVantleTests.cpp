@@ -1408,36 +1408,55 @@ TEST_F(PackVantleTest, ThePackageIsFlushedBeforeItTakesItsName)
     EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 9u);
 }
 
-// A package that cannot be flushed once checked does not take its name: the pack fails with the
-// disk's failure (which passes to the program to tell), the earlier package stays as it was and
-// nothing is left under the temporary name.
+// A package that cannot reach the disk does not take its name: the pack fails with the disk's
+// failure (which passes to the program to tell), the earlier package stays as it was and nothing is
+// left under the temporary name. The flush during the check counts as much as the one before the
+// move: a system may drop data it failed to write, and the flush after it then finds nothing to do.
 TEST_F(PackVantleTest, APackageThatCannotReachTheDiskNeverReplacesTheEarlierOne)
 {
-    UseSource("clean");
-    std::ofstream(Package(), std::ios::binary) << "the earlier package";
+    struct TCase
     {
-        CDurabilityLog durability;
-        CRecordingProgress progress;
-        progress.fOnEndPhase = [&](u32 phase) {
-            if (phase == 8)
-                durability.FailFlushes();
-        };
-        try
+        const char* fName;
+        u32 fAfterPhase;
+        bool fEveryFlushFails;
+    };
+    const TCase kCases[] = {
+        {"the flush during the check fails, the one before the move passes", 7, false},
+        {"every flush after the check fails", 8, true},
+    };
+    UseSource("clean");
+    for (const TCase& test : kCases)
+    {
+        SCOPED_TRACE(test.fName);
+        std::ofstream(Package(), std::ios::binary) << "the earlier package";
         {
-            RunPack(FolderPath("Source"), &progress);
-            ADD_FAILURE() << "the pack succeeded";
+            CDurabilityLog durability;
+            CRecordingProgress progress;
+            progress.fOnEndPhase = [&](u32 phase) {
+                if (phase != test.fAfterPhase)
+                    return;
+                if (test.fEveryFlushFails)
+                    durability.FailFlushes();
+                else
+                    durability.FailNextFlush();
+            };
+            try
+            {
+                RunPack(FolderPath("Source"), &progress);
+                ADD_FAILURE() << "the pack succeeded";
+            }
+            catch (const NSQuorral::XSilentAbort&)
+            {
+                ADD_FAILURE() << "the pack ended without telling why";
+            }
+            catch (const std::exception& failure)
+            {
+                EXPECT_NE(std::string(failure.what()).find("ERROR_DISK_FULL"), std::string::npos) << failure.what();
+            }
         }
-        catch (const NSQuorral::XSilentAbort&)
-        {
-            ADD_FAILURE() << "the pack ended without telling why";
-        }
-        catch (const std::exception& failure)
-        {
-            EXPECT_NE(std::string(failure.what()).find("ERROR_DISK_FULL"), std::string::npos) << failure.what();
-        }
+        EXPECT_EQ(ReadAll(Package()), "the earlier package");
+        EXPECT_FALSE(fs::exists(UncheckedPackage()));
     }
-    EXPECT_EQ(ReadAll(Package()), "the earlier package");
-    EXPECT_FALSE(fs::exists(UncheckedPackage()));
 }
 
 // A folder outside the source folder reached through the shortcut Extra.lnk in it: the folder's

@@ -33,7 +33,9 @@ public:
         fEvents.push_back(event);
     }
     // Every flush from now on fails as on a full disk.
-    void FailFlushes() { fFailFlushes = true; }
+    void FailFlushes() { fFlushesToFail = kEveryFlush; }
+    // Only the next flush fails so; those after it pass.
+    void FailNextFlush() { fFlushesToFail = 1; }
 
 private:
     static TWin32Calls MakeCalls()
@@ -69,7 +71,7 @@ private:
             }
             sLog->Mark(L"flush " + path);
         }
-        if (sLog->fFailFlushes)
+        if (sLog->TakeFlushToFail())
         {
             ::SetLastError(ERROR_DISK_FULL);
             return FALSE;
@@ -85,6 +87,17 @@ private:
         return RealWin32Calls().MoveFileExW(from, to, flags);
     }
 
+    bool TakeFlushToFail()
+    {
+        int toFail = fFlushesToFail;
+        while (toFail != 0 &&
+               !fFlushesToFail.compare_exchange_weak(toFail, toFail == kEveryFlush ? kEveryFlush : toFail - 1))
+        {
+        }
+        return toFail != 0;
+    }
+
+    static constexpr int kEveryFlush = -1;
     static inline CDurabilityLog* sLog = nullptr;
     CWin32CallsOverride fOverride;
     // Workers of the pack open files too.
@@ -92,5 +105,5 @@ private:
     std::map<HANDLE, std::wstring> fOpenPaths; // a handle's path as it was opened; a reused handle is named anew
     std::mutex fEventsMutex;
     std::vector<std::wstring> fEvents;
-    std::atomic<bool> fFailFlushes = false; // read by the pack's workers
+    std::atomic<int> fFlushesToFail = 0; // kEveryFlush, or a count; taken by the pack's workers too
 };

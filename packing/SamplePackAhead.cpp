@@ -41,6 +41,21 @@ TPacked PackOpenedUnlessGrown(const CSampleFileTypePacker& packer, NSFerrant::CM
     return PackOpened(packer, source, size);
 }
 
+// A file kept open since it was verified that cannot be packed from there is packed in its turn,
+// opened again by its name, so that a failure is the one its turn meets (a drive gone away fails
+// that open, where the kept handle would only fail to read).
+TPacked PackKeptOpen(const CSampleFileTypePacker& packer, NSFerrant::CMedia& source)
+{
+    try
+    {
+        return PackOpenedUnlessGrown(packer, source);
+    }
+    catch (...)
+    {
+        return {};
+    }
+}
+
 // Opens the file on this thread, so that its system calls leave the planning thread.
 TPacked PackFileOpenedHere(const CSampleFileTypePacker& packer, NSFileLib::IFileSpec& file)
 {
@@ -75,13 +90,14 @@ CSamplePackAhead::CSamplePackAhead(std::vector<CItemPtr> files, const TSourceFil
             if (*known > kLargestSourceAhead)
                 return std::nullopt;
             if (keptOpen)
-                return CWindow::TPrepared{[packer, keptOpen] { return PackOpenedUnlessGrown(*packer, *keptOpen); },
-                                          *known};
+                return CWindow::TPrepared{[packer, keptOpen] { return PackKeptOpen(*packer, *keptOpen); }, *known};
             return CWindow::TPrepared{[packer, spec = file->GetFileSpec()] { return PackFileOpenedHere(*packer, *spec); },
                                       *known};
         }
+        if (keptOpen)
+            return CWindow::TPrepared{[packer, keptOpen] { return PackKeptOpen(*packer, *keptOpen); }, 0, true};
         // The size of the open file, not the item's: asking the item looks the file up again.
-        std::shared_ptr<NSFerrant::CMedia> source = keptOpen ? std::move(keptOpen) : OpenSourceMedia(file);
+        const std::shared_ptr<NSFerrant::CMedia> source = OpenSourceMedia(file);
         source->fPosition = 0;
         const u64 size = u64(source->GetSize());
         if (size > kLargestSourceAhead)

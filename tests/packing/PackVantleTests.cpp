@@ -1220,6 +1220,87 @@ TEST_F(PackVantleTest, EachSampleIsOpenedOnceAndNoneIsLeftOpen)
     }
 }
 
+// Sample files opened before the packing phase, whose reads fail once it has begun, as on a drive
+// that went away and came back; the opens of sample files by name are counted.
+struct TStaleSampleHandles
+{
+    CSlimLock fLock;
+    std::set<HANDLE> fHandles;
+    std::map<std::wstring, u32> fOpens;
+    std::atomic<bool> fStale = false;
+} gStaleSamples;
+
+HANDLE WINAPI StaleSamplesCreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
+                                      DWORD disposition, DWORD flags, HANDLE templateFile)
+{
+    const HANDLE file = RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+    if (file != INVALID_HANDLE_VALUE && IsSampleFileName(fs::path(path)))
+    {
+        const std::lock_guard lock(gStaleSamples.fLock);
+        ++gStaleSamples.fOpens[fs::path(path).filename().wstring()];
+        if (!gStaleSamples.fStale)
+            gStaleSamples.fHandles.insert(file);
+    }
+    return file;
+}
+
+BOOL WINAPI StaleSamplesCloseHandle(HANDLE handle)
+{
+    {
+        const std::lock_guard lock(gStaleSamples.fLock);
+        gStaleSamples.fHandles.erase(handle); // the value may come back for another file
+    }
+    return RealWin32Calls().CloseHandle(handle);
+}
+
+BOOL WINAPI StaleSamplesReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped)
+{
+    if (gStaleSamples.fStale)
+    {
+        const std::lock_guard lock(gStaleSamples.fLock);
+        if (gStaleSamples.fHandles.count(file) != 0)
+        {
+            ::SetLastError(ERROR_DEV_NOT_EXIST);
+            return FALSE;
+        }
+    }
+    return RealWin32Calls().ReadFile(file, buffer, count, read, overlapped);
+}
+
+// A sample that the verifying phase left open and that can no longer be read there is opened
+// again by its name in its turn, as a sample not kept open is: its failure, if any, is the one of
+// that open, and a file that opens again packs as it is.
+TEST_F(PackVantleTest, ASampleThatCannotBeReadWhereItWasKeptOpenIsOpenedAgainInItsTurn)
+{
+    UseSource("clean");
+    const NSPackingTests::TIndependentPackage expected = PackClean(9);
+    ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+    CRecordingProgress progress;
+    progress.fOnBeginPhase = [](u32 phase) {
+        if (phase == 4)
+            gStaleSamples.fStale = true;
+    };
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.CreateFileW = &StaleSamplesCreateFileW;
+        calls.CloseHandle = &StaleSamplesCloseHandle;
+        calls.ReadFile = &StaleSamplesReadFile;
+        const CWin32CallsOverride stale(calls);
+        ASSERT_TRUE(Pack(&progress)) << Describe(Alerts());
+    }
+    gStaleSamples.fStale = false;
+    ASSERT_EQ(gStaleSamples.fOpens.size(), 8u);
+    for (const auto& [name, opens] : gStaleSamples.fOpens)
+        EXPECT_EQ(opens, 2u) << "opened once to verify, once more in its turn: " << fs::path(name);
+    const NSPackingTests::TIndependentPackage packed = NSPackingTests::ReadPackageIndependently(Package());
+    ASSERT_EQ(packed.fEntries.size(), expected.fEntries.size());
+    for (std::size_t i = 0; i < packed.fEntries.size(); ++i)
+    {
+        EXPECT_EQ(packed.fEntries[i].fName, expected.fEntries[i].fName);
+        EXPECT_EQ(packed.fEntries[i].fContent, expected.fEntries[i].fContent) << packed.fEntries[i].fName;
+    }
+}
+
 // Copies a small sample of the fixture into Samples/Many as "Copy 10.wav" and on, enough files
 // for several batches of samples checked ahead of their turn.
 void AddManySamples(const fs::path& source)

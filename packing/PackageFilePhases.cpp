@@ -40,6 +40,12 @@ namespace
 // Entries checked ahead hold no memory while they wait, so only their number is bounded; a few
 // per thread keep a lone worker (two processors) busy while this thread checks entries in turn.
 constexpr u32 kEntriesAheadPerThread = 8;
+// A small packed sample is checked by a worker among a few others, in one hand-off, while this
+// thread takes the larger entries' results; one smaller still is checked in its turn, since its
+// decode costs less than handing it over and waiting for the answer (a folder of thousands of
+// one-shots is checked fastest by this thread alone).
+constexpr u32 kSmallChecksPerBatch = 8;
+constexpr i64 kLeastCheckForWorkers = 4 * 1024;
 constexpr u32 kPackageCreator = NSFerrant::MakeFourCC("TsRo");
 constexpr u32 kPackageFileType = NSFerrant::MakeFourCC("VTL ");
 // Behind the magic, the size word and the creator block.
@@ -175,7 +181,7 @@ std::optional<TEntryChecks::TPrepared> PrepareEntryCheck(CIndexRows& rows, std::
                                            return;
                                        VerifyPackedSample(window);
                                    },
-                                   0, u64(size) < kSmallestSampleForWorkers};
+                                   0, u64(size) < kLeastCheckForWorkers, u64(size) < kSmallestSampleForWorkers};
 }
 
 void VerifyEntry(CPackJob& job, const CItemPtr& package, NSFerrant::CMedia& packageMedia,
@@ -333,7 +339,7 @@ void CheckTemporaryPackage(TPackJobHandle& job, IVantlePackingProgress* progress
         TEntryChecks checks(
             read.fFileCount,
             [&](std::size_t i) { return PrepareEntryCheck(rows, i, packageMedia, read, job->fSampleChecks.get()); },
-            {threads, threads * kEntriesAheadPerThread, ~u64(0)});
+            {threads, threads * kEntriesAheadPerThread, ~u64(0), kSmallChecksPerBatch});
         for (u32 i = 0; i < read.fFileCount; ++i)
         {
             const CVantleIndexRow& row = rows.Get(i);

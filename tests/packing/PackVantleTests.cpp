@@ -2261,6 +2261,50 @@ TEST_F(PackVantleTest, ASampleFailingItsCheckAmongSamplesCheckedAheadFailsTheChe
     EXPECT_TRUE(OutputNames().empty()) << "no package, no temporary file and no log";
 }
 
+// Packed samples of a few KiB are checked in the package's check by workers, several to a
+// hand-off; one of them broken on disk as the check begins, among the others, fails the check at
+// that entry, in its turn, with the alert of a damaged entry.
+TEST_F(PackVantleTest, ASmallSampleBrokenAmongSmallSamplesCheckedTogetherFailsTheCheckAtThatEntry)
+{
+    UseSource("clean");
+    const fs::path shots = Scratch().Path() / "Source" / "Shots";
+    fs::create_directories(shots);
+    u32 noise = 7;
+    for (u32 shot = 0; shot < 40; ++shot)
+    {
+        NSTestSupport::TWAVESpec wave;
+        for (u32 frame = 0; frame < 3000 + 150 * shot; ++frame)
+        {
+            noise = noise * 1103515245u + 12345u;
+            wave.fSamples.push_back(i32(9000.0 * std::sin(double(frame) * 0.05)) + i32((noise >> 16) & 0x7FF) - 1024);
+        }
+        WriteWAVE(shots / ("Shot " + std::to_string(10 + shot) + ".wav"), wave);
+    }
+    for (const char* broken : {"Shots:Shot 10.wav", "Shots:Shot 31.wav", "Shots:Shot 49.wav"})
+    {
+        SCOPED_TRACE(broken);
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        CRecordingProgress progress;
+        progress.fOnBeginPhase = [&](u32 phase)
+        {
+            if (phase != 8)
+                return;
+            const NSPackingTests::TIndependentPackage package =
+                NSPackingTests::ReadPackageIndependently(UncheckedPackage());
+            const NSPackingTests::TIndependentEntry* entry = FindEntry(package, broken);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_GE(entry->fSize, 4u * 1024) << "checked in its turn, not by a worker";
+            EXPECT_LT(entry->fSize, 32u * 1024) << "checked alone by a worker";
+            DamageEntry(UncheckedPackage(), broken);
+        };
+        EXPECT_FALSE(Pack(&progress));
+        EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_EQ(Narrow(progress.fLastItem), broken);
+        EXPECT_EQ(Describe(Alerts()), BadFormatAlert(broken));
+        EXPECT_TRUE(OutputNames().empty()) << "no package, no temporary file and no log";
+    }
+}
+
 // Samples rewritten between verifying and packing are packed as they are then: the work ahead is
 // planned by the sizes the verifying phase read and its workers open the files, yet a sample grown
 // past what is coded ahead of its turn is packed in its turn, and one grown a little or cut down

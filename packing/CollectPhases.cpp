@@ -187,14 +187,28 @@ bool IsReachedAgainOnDisk(const CPackJob& job, const CSourceNode& folder)
     return false;
 }
 
+// Whether the folder, reached through a shortcut, is in the shell's view the source folder, one
+// of its ancestors or a folder it lies in. Only a shortcut can lead there: a folder listed in its
+// parent lies deeper than the source folder and than every folder above it in the tree, so the
+// shell's comparison, which binds every level of both items (about a millisecond a pair under
+// Wine), is left to shortcuts.
+bool LeadsBackUpInTheShell(const CPackJob& job, const CSourceNode& folder)
+{
+    if (folder.fResolvedItem.Get() == folder.fItem.Get())
+        return false;
+    if (!IsOutsideFolder(job.fInputFolder, folder.fResolvedItem))
+        return true;
+    for (const CSourceNode* ancestor = folder.fParent; ancestor != nullptr; ancestor = ancestor->fParent)
+        if (ancestor->fResolvedItem == folder.fResolvedItem)
+            return true;
+    return false;
+}
+
 // A folder shortcut or link that leads back to the folder it lies in, or to the source folder or
 // one of its ancestors, would be walked forever: it is reported as a broken shortcut.
 void RefuseEndlessShortcut(const CPackJob& job, CSourceNode& folder)
 {
-    bool endless = !IsOutsideFolder(job.fInputFolder, folder.fResolvedItem);
-    for (const CSourceNode* ancestor = folder.fParent; ancestor != nullptr && !endless;
-         ancestor = ancestor->fParent)
-        endless = ancestor->fResolvedItem == folder.fResolvedItem;
+    bool endless = LeadsBackUpInTheShell(job, folder);
     if (!endless)
     {
         folder.fFolderIdentity = ReadIdentityOfFolder(folder.fResolvedItem);

@@ -1800,16 +1800,24 @@ TEST_F(PackVantleTest, ShortcutsThatCannotBeFollowedAreBrokenShortcuts)
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].fTitle, "Broken shortcut");
 
-    // A shortcut back to the source folder would be walked forever.
+    // A shortcut back up would be walked forever: to the source folder, to the folder it lies in,
+    // to a folder between them, or to a folder the source folder lies in.
     fs::remove(Scratch().Path() / "Source" / "Samples" / "Gone.lnk");
-    WinShortcut(FolderPath("Source"), FilePath("Source/Samples/Loop.lnk"));
-    ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
-    EXPECT_FALSE(Pack(nullptr));
-    alerts = Alerts();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].fTitle, "Broken shortcut");
-    EXPECT_NE(alerts[0].fMessage.find("Loop"), std::string::npos) << alerts[0].fMessage;
-    EXPECT_TRUE(OutputNames().empty());
+    fs::create_directories(Scratch().Path() / "Source" / "Samples" / "Deep");
+    for (const char* target : {"Source", "Source/Samples/Deep", "Source/Samples", ""})
+    {
+        SCOPED_TRACE(std::string("to \"") + target + "\"");
+        const fs::path loop = Scratch().Path() / "Source" / "Samples" / "Deep" / "Loop.lnk";
+        WinShortcut(FolderPath(target), FilePath("Source/Samples/Deep/Loop.lnk"));
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        EXPECT_FALSE(Pack(nullptr));
+        alerts = Alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].fTitle, "Broken shortcut");
+        EXPECT_NE(alerts[0].fMessage.find("Loop"), std::string::npos) << alerts[0].fMessage;
+        EXPECT_TRUE(OutputNames().empty());
+        fs::remove(loop);
+    }
 }
 
 // The fixture's folder link Samples/Loop leads back up to its source folder: a symbolic link,

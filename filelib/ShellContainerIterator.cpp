@@ -52,6 +52,8 @@ NSTextPackage::TUTF16String FindLongFolderPath(const CShellItem& folder)
         return {};
     if (path.back() != u'\\')
         path += u'\\';
+    if (folder.IsListedLongFolderPath(path))
+        return path;
     try
     {
         return WinGetLongPathName(path) == path ? path : NSTextPackage::TUTF16String();

@@ -333,6 +333,20 @@ bool CShellItem::IsListedLongName(const TUTF16String& path) const
     return std::binary_search(names.begin(), names.end(), path.substr(fLongFolder->fPath.size()));
 }
 
+bool CShellItem::IsListedLongFolderPath(const TUTF16String& path) const
+{
+    if (path.size() < 2 || path.back() != kBackslash)
+        return false;
+    const TUTF16String folderPath = path.substr(0, path.size() - 1);
+    if (!IsNamedInLongFolder(folderPath) || !fLongFolder->fEntries)
+        return false;
+    const TUTF16String name = folderPath.substr(fLongFolder->fPath.size());
+    const std::vector<SWinFolderEntry>& entries = *fLongFolder->fEntries;
+    return std::any_of(entries.begin(), entries.end(), [&](const SWinFolderEntry& entry) {
+        return (entry.fAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && entry.fName == name;
+    });
+}
+
 TUTF16String CShellItem::GetFolderPath()
 {
     TUTF16String path;

@@ -80,6 +80,10 @@ public:
     // What the listing that made the item knew of its folder; null for an item no listing of a
     // folder in long form made.
     std::shared_ptr<const SLongFolder> GetListedFolder() const { return fLongFolder; }
+    // Whether the folder path (with its final "\") names, right inside the listed folder's long
+    // path, a folder that the listing on disk found under that very name: then it is in long form
+    // too, without asking the system.
+    bool IsListedLongFolderPath(const NSTextPackage::TUTF16String& path) const;
 
     // The shell's comparison decides; without it, the same bytes. Kinds and shortcut flags must
     // agree.

@@ -145,6 +145,43 @@ TEST(ShellContainerIterator, EveryChildCarriesTheEntriesOfItsFolderOnDisk)
     }
 }
 
+int gLongPathLookups = 0;
+
+DWORD WINAPI CountingGetLongPathNameW(LPCWSTR shortPath, LPWSTR longPath, DWORD size)
+{
+    ++gLongPathLookups;
+    return RealWin32Calls().GetLongPathNameW(shortPath, longPath, size);
+}
+
+// A folder listed in a folder in long form is named as its parent's listing on disk found it: its
+// listing takes its path as long without asking the system (a lookup of every part of the path),
+// and its children carry its entries all the same. A folder reached by its path still asks.
+TEST(ShellContainerIterator, AFolderListedInALongFolderIsTakenAsLongWithoutALookup)
+{
+    NSFileLibTests::CScratchFolder folder;
+    std::filesystem::create_directory(folder.Path() / "Sub Folder");
+    folder.WriteFile("Sub Folder/Inside.wav", {1});
+
+    TWin32Calls calls = RealWin32Calls();
+    calls.GetLongPathNameW = &CountingGetLongPathNameW;
+    const CWin32CallsOverride counting(calls);
+    const std::vector<CShellItem> children = ListChildren(MakeFolderItem(folder.FolderPath()));
+    ASSERT_EQ(children.size(), 1u);
+    gLongPathLookups = 0;
+    const std::vector<CShellItem> inside = ListChildren(children[0]);
+    EXPECT_EQ(gLongPathLookups, 0);
+    ASSERT_EQ(inside.size(), 1u);
+    const std::shared_ptr<const NSFerrant::SLongFolder> listed = inside[0].GetListedFolder();
+    ASSERT_TRUE(listed && listed->fEntries);
+    EXPECT_EQ(listed->fPath, folder.FolderPath() + Text("Sub Folder\\"));
+    ASSERT_EQ(listed->fEntries->size(), 1u);
+    EXPECT_EQ(listed->fEntries->front().fName, Text("Inside.wav"));
+
+    gLongPathLookups = 0;
+    ListChildren(MakeFolderItem(folder.FolderPath() + Text("Sub Folder\\")));
+    EXPECT_GT(gLongPathLookups, 0);
+}
+
 TEST(ShellContainerIterator, AnEmptyFolderIsDoneAtOnce)
 {
     NSFileLibTests::CScratchFolder folder;

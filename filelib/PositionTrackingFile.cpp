@@ -16,7 +16,7 @@ bool CPositionTrackingFile::SeekTo(u64 at) const
 template <class TCall>
 ETransfer CPositionTrackingFile::Transfer(u64 position, u64 count, u64 maxPerCall, DWORD& error, TCall&& call) const
 {
-    const std::lock_guard<std::mutex> lock(fMutex);
+    const std::lock_guard<CSlimLock> lock(fLock);
     const ETransfer result = TransferInPieces(count, maxPerCall, [&](u64 done, DWORD piece, DWORD* moved) {
         const u64 at = position + done;
         const bool succeeded = SeekTo(at) && call(done, piece, moved);

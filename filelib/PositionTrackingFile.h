@@ -5,6 +5,7 @@
 // remembered, so a transfer that starts where the last one ended, as in a file read front to
 // back, needs no seek either.
 #include "base/PieceWiseTransfer.h"
+#include "base/SlimLock.h"
 #include "base/Types.h"
 #include "base/WinHandles.h"
 
@@ -36,8 +37,10 @@ private:
     bool SeekTo(u64 at) const;
 
     CWinFileHandle fHandle;
-    // One transfer at a time, so that the position a transfer relies on is still the handle's.
-    mutable std::mutex fMutex;
+    // One transfer at a time, so that the position a transfer relies on is still the handle's. A
+    // slim lock: the package file is written by one thread while others read it back, and a wait
+    // on the C++ library's mutex is a round trip to the Wine server.
+    mutable CSlimLock fLock;
     // A newly opened handle stands at the start; after a failed or short call the position is
     // not known until the next transfer seeks.
     mutable u64 fPosition = 0;

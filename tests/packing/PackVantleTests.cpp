@@ -1221,25 +1221,22 @@ TEST_F(PackVantleTest, EachSampleIsOpenedOnceAndNoneIsLeftOpen)
 }
 
 // Sample files opened before the packing phase, whose reads fail once it has begun, as on a drive
-// that went away and came back; the opens of sample files by name are counted.
+// that went away and came back; the opens of sample files by name are counted in gSampleOpens.
 struct TStaleSampleHandles
 {
     CSlimLock fLock;
     std::set<HANDLE> fHandles;
-    std::map<std::wstring, u32> fOpens;
     std::atomic<bool> fStale = false;
 } gStaleSamples;
 
 HANDLE WINAPI StaleSamplesCreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
                                       DWORD disposition, DWORD flags, HANDLE templateFile)
 {
-    const HANDLE file = RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
-    if (file != INVALID_HANDLE_VALUE && IsSampleFileName(fs::path(path)))
+    const HANDLE file = CountingCreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+    if (file != INVALID_HANDLE_VALUE && IsSampleFileName(fs::path(path)) && !gStaleSamples.fStale)
     {
         const std::lock_guard lock(gStaleSamples.fLock);
-        ++gStaleSamples.fOpens[fs::path(path).filename().wstring()];
-        if (!gStaleSamples.fStale)
-            gStaleSamples.fHandles.insert(file);
+        gStaleSamples.fHandles.insert(file);
     }
     return file;
 }
@@ -1280,6 +1277,7 @@ TEST_F(PackVantleTest, ASampleThatCannotBeReadWhereItWasKeptOpenIsOpenedAgainInI
         if (phase == 4)
             gStaleSamples.fStale = true;
     };
+    gSampleOpens.fCounts.clear();
     {
         TWin32Calls calls = RealWin32Calls();
         calls.CreateFileW = &StaleSamplesCreateFileW;
@@ -1289,8 +1287,8 @@ TEST_F(PackVantleTest, ASampleThatCannotBeReadWhereItWasKeptOpenIsOpenedAgainInI
         ASSERT_TRUE(Pack(&progress)) << Describe(Alerts());
     }
     gStaleSamples.fStale = false;
-    ASSERT_EQ(gStaleSamples.fOpens.size(), 8u);
-    for (const auto& [name, opens] : gStaleSamples.fOpens)
+    ASSERT_EQ(gSampleOpens.fCounts.size(), 8u);
+    for (const auto& [name, opens] : gSampleOpens.fCounts)
         EXPECT_EQ(opens, 2u) << "opened once to verify, once more in its turn: " << fs::path(name);
     const NSPackingTests::TIndependentPackage packed = NSPackingTests::ReadPackageIndependently(Package());
     ASSERT_EQ(packed.fEntries.size(), expected.fEntries.size());

@@ -4,6 +4,7 @@
 #include "base/Quorral.h"
 #include "dlls/audiocodec/AudioCodecStatus.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace NSAudioCodec
@@ -26,6 +27,31 @@ void ThrowIfReaderFailure(u32 status)
     }
     ThrowIfAudioCodecFailure(status);
 }
+
+// The chunk whose header could start at position: a chunk's id, and data that ends inside the
+// source.
+std::optional<TChunk> ChunkHeaderAt(const CByteSource& source, i64 position, bool littleEndianSizes)
+{
+    if (source.GetSize() - position < 8)
+        return std::nullopt;
+    const TChunk chunk = ReadChunkHeader(source, position, littleEndianSizes);
+    if (!IsChunkId(chunk.fId) || chunk.fSize > source.GetSize() - chunk.fDataPosition)
+        return std::nullopt;
+    return chunk;
+}
+
+// Whether chunks go on from position: a chunk header there, and after its data, padded or not,
+// another one or less than a header's bytes. Two headers in a row tell a chunk from bytes that
+// happen to look like one.
+bool LeadsOn(const CByteSource& source, i64 position, bool littleEndianSizes)
+{
+    const std::optional<TChunk> chunk = ChunkHeaderAt(source, position, littleEndianSizes);
+    if (!chunk)
+        return false;
+    const i64 next = chunk->fDataPosition + chunk->fSize + (chunk->fSize & 1);
+    return source.GetSize() - next < 8 || ChunkHeaderAt(source, next, littleEndianSizes) ||
+           ((chunk->fSize & 1) && ChunkHeaderAt(source, next - 1, littleEndianSizes));
+}
 } // namespace
 
 CByteSource::CByteSource(IByteReader& reader, i64 size) : fReader(reader), fSize(size)
@@ -46,11 +72,30 @@ void CByteSource::CheckRange(i64 position, i64 count) const
         ThrowFormatViolation();
 }
 
-u32 ReadChunkU32(const u8* bytes, bool littleEndian)
+bool IsChunkId(u32 id)
 {
-    return littleEndian ? NSByteOrder::ReadLE32(bytes) : NSByteOrder::ReadBE32(bytes);
+    for (u32 shift : {24u, 16u, 8u, 0u})
+        if (const u8 c = u8(id >> shift); c < 0x20 || c > 0x7E)
+            return false;
+    return true;
 }
 
+TChunk ReadChunkHeader(const CByteSource& source, i64 position, bool littleEndianSizes)
+{
+    u8 header[8];
+    source.Read(position, 8, header);
+    return TChunk{NSByteOrder::ReadBE32(header), position + 8,
+                  littleEndianSizes ? NSByteOrder::ReadLE32(header + 4) : NSByteOrder::ReadBE32(header + 4)};
+}
+
+i64 NextChunkPosition(const CByteSource& source, const TChunk& chunk, bool littleEndianSizes)
+{
+    const i64 padded = chunk.fDataPosition + chunk.fSize + (chunk.fSize & 1);
+    if (!(chunk.fSize & 1) || LeadsOn(source, padded, littleEndianSizes) ||
+        !LeadsOn(source, padded - 1, littleEndianSizes))
+        return padded;
+    return padded - 1;
+}
 void ThrowFormatViolation()
 {
     NSQuorral::Throw<NSQuorral::XFormatViolation>();

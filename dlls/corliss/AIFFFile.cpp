@@ -62,45 +62,51 @@ TChunks FindChunks(const CByteSource& source)
     const u32 formType = NSByteOrder::ReadBE32(header + 8);
     if (NSByteOrder::ReadBE32(header) != MakeFourCC("FORM") || (formType != MakeFourCC("AIFF") && formType != MakeFourCC("AIFC")))
         ThrowFormatViolation();
+    // The FORM size may be wrong either way: the chunks tell where the file ends.
     const i64 formEnd = 8 + i64(NSByteOrder::ReadBE32(header + 4));
-    source.CheckRange(0, formEnd);
 
     TChunks chunks;
     chunks.fIsAIFC = formType == MakeFourCC("AIFC");
-    VisitChunks(source, 12, formEnd, false, [&](const TChunk& chunk) {
-        if (chunk.fId == MakeFourCC("COMM") && !chunks.fHasCommon)
-        {
-            chunks.fHasCommon = true;
-            chunks.fCommon = chunk;
-        }
-        else if (chunk.fId == MakeFourCC("SSND") && !chunks.fHasSound)
-        {
-            chunks.fHasSound = true;
-            chunks.fSound = chunk;
-        }
-        else if (chunk.fId == MakeFourCC("INST") && !chunks.fHasInstrument)
-        {
-            chunks.fHasInstrument = true;
-            chunks.fInstrument = chunk;
-        }
-        else if (chunk.fId == MakeFourCC("MARK") && !chunks.fHasMarkers)
-        {
-            chunks.fHasMarkers = true;
-            chunks.fMarkers = chunk;
-        }
-        else if (chunk.fId == MakeFourCC("APPL") && chunk.fSize >= 4 &&
-                 !(chunks.fHasApplication && chunks.fApplicationSignature == kTempoMapSignature))
-        {
-            u8 signature[4];
-            source.Read(chunk.fDataPosition, 4, signature);
-            if (!chunks.fHasApplication || NSByteOrder::ReadBE32(signature) == kTempoMapSignature)
+    VisitChunks(
+        source, 12, formEnd, false,
+        [&](const TChunk& chunk) {
+            if (chunk.fId == MakeFourCC("COMM") && !chunks.fHasCommon)
             {
-                chunks.fHasApplication = true;
-                chunks.fApplication = chunk;
-                chunks.fApplicationSignature = NSByteOrder::ReadBE32(signature);
+                chunks.fHasCommon = true;
+                chunks.fCommon = chunk;
             }
-        }
-    });
+            else if (chunk.fId == MakeFourCC("SSND") && !chunks.fHasSound)
+            {
+                chunks.fHasSound = true;
+                chunks.fSound = chunk;
+            }
+            else if (chunk.fId == MakeFourCC("INST") && !chunks.fHasInstrument)
+            {
+                chunks.fHasInstrument = true;
+                chunks.fInstrument = chunk;
+            }
+            else if (chunk.fId == MakeFourCC("MARK") && !chunks.fHasMarkers)
+            {
+                chunks.fHasMarkers = true;
+                chunks.fMarkers = chunk;
+            }
+            else if (chunk.fId == MakeFourCC("APPL") && chunk.fSize >= 4 &&
+                     !(chunks.fHasApplication && chunks.fApplicationSignature == kTempoMapSignature))
+            {
+                u8 signature[4];
+                source.Read(chunk.fDataPosition, 4, signature);
+                if (!chunks.fHasApplication || NSByteOrder::ReadBE32(signature) == kTempoMapSignature)
+                {
+                    chunks.fHasApplication = true;
+                    chunks.fApplication = chunk;
+                    chunks.fApplicationSignature = NSByteOrder::ReadBE32(signature);
+                }
+            }
+        },
+        [&](u32 id) {
+            return chunks.fHasCommon && chunks.fHasSound && id != MakeFourCC("INST") && id != MakeFourCC("MARK") &&
+                   id != MakeFourCC("APPL");
+        });
     if (!chunks.fHasCommon)
         ThrowFormatViolation();
     return chunks;

@@ -50,20 +50,25 @@ TChunks FindChunks(const CByteSource& source)
     source.Read(0, 12, header);
     if (NSByteOrder::ReadBE32(header) != MakeFourCC("RIFF") || NSByteOrder::ReadBE32(header + 8) != MakeFourCC("WAVE"))
         ThrowFormatViolation();
+    // The RIFF size may be wrong either way: the chunks tell where the file ends.
     const i64 riffEnd = 8 + i64(NSByteOrder::ReadLE32(header + 4));
-    source.CheckRange(0, riffEnd);
 
     TChunks chunks;
-    VisitChunks(source, 12, riffEnd, true, [&](const TChunk& chunk) {
-        if (chunk.fId == MakeFourCC("fmt "))
-            Keep(chunks.fHasFormat, chunks.fFormat, chunk);
-        else if (chunk.fId == MakeFourCC("data"))
-            Keep(chunks.fHasData, chunks.fData, chunk);
-        else if (chunk.fId == MakeFourCC("smpl"))
-            Keep(chunks.fHasSampler, chunks.fSampler, chunk);
-        else if (chunk.fId == MakeFourCC("QMTp"))
-            Keep(chunks.fHasTempoMap, chunks.fTempoMap, chunk);
-    });
+    VisitChunks(
+        source, 12, riffEnd, true,
+        [&](const TChunk& chunk) {
+            if (chunk.fId == MakeFourCC("fmt "))
+                Keep(chunks.fHasFormat, chunks.fFormat, chunk);
+            else if (chunk.fId == MakeFourCC("data"))
+                Keep(chunks.fHasData, chunks.fData, chunk);
+            else if (chunk.fId == MakeFourCC("smpl"))
+                Keep(chunks.fHasSampler, chunks.fSampler, chunk);
+            else if (chunk.fId == MakeFourCC("QMTp"))
+                Keep(chunks.fHasTempoMap, chunks.fTempoMap, chunk);
+        },
+        [&](u32 id) {
+            return chunks.fHasFormat && chunks.fHasData && id != MakeFourCC("smpl") && id != MakeFourCC("QMTp");
+        });
     if (!chunks.fHasFormat || !chunks.fHasData)
         ThrowFormatViolation();
     return chunks;

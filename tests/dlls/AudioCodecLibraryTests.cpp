@@ -6,6 +6,7 @@
 #include "base/FailureCodes.h"
 #include "tests/support/AudioFileBuilder.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/MediaBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,15 @@ void Open(EFamily family, CBytesReader& reader, TOpened& opened)
     EXPECT_EQ(opened.fReader != nullptr, opened.fStatus == kAudioCodecOK);
 }
 
+// A file's bytes opened by one library call; its byte reader lives as long as its sample reader.
+struct TOpenedFile
+{
+    TOpenedFile(EFamily family, std::vector<u8> file) : fReader(std::move(file)) { Open(family, fReader, fOpened); }
+
+    CBytesReader fReader;
+    TOpened fOpened;
+};
+
 // Every frame, in runs of the most one call delivers.
 std::vector<float> ReadAllFrames(const TOpened& opened)
 {
@@ -106,6 +116,12 @@ std::vector<float> ReadAllFrames(const TOpened& opened)
         done += n;
     }
     return frames;
+}
+
+// A header of no chunk's id whose size runs past any file, and more such bytes.
+std::vector<u8> BytesThatAreNoChunks()
+{
+    return {0x00, 0x93, 0x58, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0x02, 0x03, 0x04, 0x05};
 }
 
 std::vector<i32> Ramp(size_t count, i32 first, i32 step)
@@ -202,12 +218,10 @@ TEST(AudioCodecLibraryTests, BuiltFilesGiveTheDepthsAndByteOrdersSoxDoesNotWrite
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.fWhat);
-        CBytesReader reader(c.fFile);
-        TOpened opened;
-        Open(c.fFamily, reader, opened);
-        ASSERT_EQ(opened.fStatus, kAudioCodecOK);
-        EXPECT_EQ(opened.fFormat.fSampleFormat, c.fSampleFormat);
-        EXPECT_EQ(ReadAllFrames(opened), c.fFrames);
+        const TOpenedFile file(c.fFamily, c.fFile);
+        ASSERT_EQ(file.fOpened.fStatus, kAudioCodecOK);
+        EXPECT_EQ(file.fOpened.fFormat.fSampleFormat, c.fSampleFormat);
+        EXPECT_EQ(ReadAllFrames(file.fOpened), c.fFrames);
     }
 }
 
@@ -332,6 +346,111 @@ TEST(AudioCodecLibraryTests, TempoMapChunksAreLocated)
               tempo);
 }
 
+// What other writers get wrong and the common readers read: every frame is where the file says,
+// the rest does not hold together. Each file holds its frames whole, so it reads to the frames it
+// was built with. Pitch and the tempo map come from chunks after the frames, so they show that
+// the walk found its way on after an odd chunk without its pad byte.
+TEST(AudioCodecLibraryTests, QuirksOfOtherWritersKeepTheFramesWhole)
+{
+    auto cut = [](std::vector<u8> bytes, size_t count) {
+        bytes.resize(bytes.size() - count);
+        return bytes;
+    };
+    // As a writer leaves a header it never came back to.
+    auto sizeZero = [](std::vector<u8> bytes) {
+        std::fill(bytes.begin() + 4, bytes.begin() + 8, u8(0));
+        return bytes;
+    };
+    // A "smpl" chunk of unity note 57 and no loops.
+    TBytes sampler;
+    for (u32 field : {0u, 0u, 22675u, 57u, 0u, 0u, 0u, 0u, 0u})
+        PutLE32(sampler, field);
+    const TBytes tempo = BuildTempoMapData(3, {{0, 120000}});
+    const TBytes oddText = Text("odd");
+    const TBytes notChunks = BytesThatAreNoChunks();
+    TBytes id3v1 = Text("TAGSnare");
+    id3v1.resize(128, ' ');
+
+    TWAVESpec wave8; // 5 frames: an odd "data" chunk
+    wave8.fContainerBits = 8;
+    wave8.fSamples = {-128, -1, 0, 1, 127};
+    TWAVESpec wave16;
+    wave16.fChannels = 2;
+    wave16.fSamples = Ramp(20, -32768, 3000);
+    TAIFFSpec aiff8; // SSND of 8 + 5 bytes
+    aiff8.fBits = 8;
+    aiff8.fSamples = {-128, -1, 0, 1, 127};
+    TAIFFSpec aiff16;
+    aiff16.fChannels = 2;
+    aiff16.fSamples = Ramp(20, -32768, 3000);
+
+    auto wave = [](TWAVESpec spec, TFileLayout layout) {
+        spec.fLayout = std::move(layout);
+        return BuildWAVE(spec);
+    };
+    auto aiff = [](TAIFFSpec spec, TFileLayout layout) {
+        spec.fLayout = std::move(layout);
+        return BuildAIFF(spec);
+    };
+    struct Case
+    {
+        const char* fWhat;
+        EFamily fFamily;
+        std::vector<u8> fFile;
+        const std::vector<i32>& fSamples;
+        u32 fScale;
+        u32 fRootKey = 60;
+        u32 fTempoSize = 0;
+    };
+    const u32 tempoSize = u32(tempo.size());
+    const Case kCases[] = {
+        // The writer of a real drum sample: "data" of odd size, no pad byte, the chunks after it one
+        // byte early and the RIFF size 44 bytes short of the file.
+        {"WAVE odd data without its pad, chunks after it, RIFF size short", EFamily::kWAVE,
+         wave(wave8, {{}, {{"smpl", sampler}, {"LIST", oddText}}, true, -44, {}}), wave8.fSamples,
+         65536, 57},
+        {"WAVE odd chunk without its pad before the format", EFamily::kWAVE,
+         wave(wave16, {{{"LIST", oddText}, {"bext", oddText}}, {}, true, 0, {}}), wave16.fSamples, 256},
+        {"WAVE JUNK, PAD, id3 and odd chunks with their pads", EFamily::kWAVE,
+         wave(wave16,
+              {{{"JUNK", TBytes(28)}, {"id3 ", oddText}}, {{"PAD ", TBytes(3)}, {"smpl", sampler}}, false, 0, {}}),
+         wave16.fSamples, 256, 57},
+        {"WAVE RIFF size past the file", EFamily::kWAVE, wave(wave16, {{}, {{"LIST", oddText}}, false, 1000, {}}),
+         wave16.fSamples, 256},
+        {"WAVE RIFF size zero", EFamily::kWAVE, sizeZero(BuildWAVE(wave16)), wave16.fSamples, 256},
+        {"WAVE bytes after the RIFF", EFamily::kWAVE, wave(wave16, {{}, {}, false, 0, Text("TAG ID3v1 title")}),
+         wave16.fSamples, 256},
+        // A tag appended by a tagger to a file whose RIFF size was 8 over already.
+        {"WAVE ID3v1 tag after the RIFF, RIFF size past the file", EFamily::kWAVE,
+         wave(wave16, {{}, {}, false, 8 + i64(id3v1.size()), id3v1}), wave16.fSamples, 256},
+        {"WAVE a chunk after the data cut by the file's end", EFamily::kWAVE,
+         cut(wave(wave16, {{}, {{"LIST", TBytes(40)}}, false, 0, {}}), 30), wave16.fSamples, 256},
+        {"AIFF odd SSND without its pad, chunks after it", EFamily::kAIFF,
+         aiff(aiff8, {{}, {{"ANNO", oddText}, {"APPL", Concat({Text("QMTp"), tempo})}}, true, 0, {}}),
+         aiff8.fSamples, 65536, 60, tempoSize},
+        {"AIFF odd NAME and COMT without their pads before COMM", EFamily::kAIFF,
+         aiff(aiff16, {{{"NAME", oddText}, {"COMT", Bytes({0, 0})}, {"(c) ", oddText}}, {}, true, 0, {}}),
+         aiff16.fSamples, 256},
+        {"AIFF FORM size past the file", EFamily::kAIFF, aiff(aiff16, {{}, {}, false, 4096, {}}), aiff16.fSamples, 256},
+        {"AIFF FORM size short of its chunks", EFamily::kAIFF, aiff(aiff16, {{}, {}, false, -60, {}}),
+         aiff16.fSamples, 256},
+        {"AIFF bytes that are no chunks after the FORM", EFamily::kAIFF, aiff(aiff16, {{}, {}, false, 0, notChunks}),
+         aiff16.fSamples, 256},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.fWhat);
+        const TOpenedFile file(c.fFamily, c.fFile);
+        ASSERT_EQ(file.fOpened.fStatus, kAudioCodecOK);
+        EXPECT_EQ(file.fOpened.fFormat.fRootKey, c.fRootKey);
+        EXPECT_EQ(file.fOpened.fTempoSize, c.fTempoSize);
+        std::vector<float> expected;
+        for (i32 sample : c.fSamples)
+            expected.push_back(float(sample * i32(c.fScale)));
+        EXPECT_EQ(ReadAllFrames(file.fOpened), expected);
+    }
+}
+
 TEST(AudioCodecLibraryTests, BrokenFilesFailWithTheirStatus)
 {
     const std::vector<u8> aiff = ReadAudioFixture("aiff-16-2.aiff");
@@ -355,6 +474,23 @@ TEST(AudioCodecLibraryTests, BrokenFilesFailWithTheirStatus)
     floats.fFormatTag = 3;
     floats.fContainerBits = 32;
     floats.fSamples = {0};
+    TWAVESpec listFirstSpec;
+    listFirstSpec.fSamples = {1, 2};
+    listFirstSpec.fLayout.fChunksFirst = {{"LIST", TBytes(4)}};
+    const std::vector<u8> listFirst = BuildWAVE(listFirstSpec);
+    TWAVESpec samplerAfterSpec = listFirstSpec;
+    samplerAfterSpec.fLayout = {{}, {{"smpl", TBytes(36)}}, false, 0, {}};
+    const std::vector<u8> samplerAfter = BuildWAVE(samplerAfterSpec);
+    TAIFFSpec applicationAfterSpec;
+    applicationAfterSpec.fSamples = {1, 2};
+    applicationAfterSpec.fLayout.fChunksAfter = {{"APPL", Text("QMTpTEMPOMAP")}};
+    const std::vector<u8> applicationAfter = BuildAIFF(applicationAfterSpec);
+    TWAVESpec notChunksAfterSpec = listFirstSpec;
+    const TBytes notChunks = BytesThatAreNoChunks();
+    notChunksAfterSpec.fLayout = {{}, {}, false, i64(notChunks.size()), notChunks};
+    TWAVESpec ramp;
+    ramp.fSamples = Ramp(20, -32768, 3000);
+    const std::vector<u8> unfinished = BuildWAVE(ramp);
     struct Case
     {
         const char* fWhat;
@@ -375,6 +511,24 @@ TEST(AudioCodecLibraryTests, BrokenFilesFailWithTheirStatus)
         {"WAVE cut in its header", EFamily::kWAVE, cut(wave, 30), kAudioCodecFormatViolation},
         {"not a WAVE", EFamily::kWAVE, patched(wave, 0, "RIFX"), kAudioCodecFormatViolation},
         {"WAVE of floats", EFamily::kWAVE, BuildWAVE(floats), kAudioCodecUnsupported},
+        // The bytes of one format under the other's name.
+        {"AIFF read as WAVE", EFamily::kWAVE, aiff, kAudioCodecFormatViolation},
+        {"WAVE read as AIFF", EFamily::kAIFF, wave, kAudioCodecFormatViolation},
+        // Cut chunks: before the frames were found, or a chunk that gives the loop or tempo map.
+        {"WAVE chunk before the data past the end", EFamily::kWAVE, patched(listFirst, 16, "\xFF\xFF\xFF\x7F"),
+         kAudioCodecFormatViolation},
+        {"WAVE smpl cut by the file's end", EFamily::kWAVE, cut(samplerAfter, samplerAfter.size() - 4),
+         kAudioCodecFormatViolation},
+        {"AIFF APPL cut by the file's end", EFamily::kAIFF, cut(applicationAfter, applicationAfter.size() - 4),
+         kAudioCodecFormatViolation},
+        // Bytes after the frames that are no chunks, where the RIFF size says chunks go on: they
+        // may as well be frames a size left out.
+        {"WAVE bytes that are no chunks after the data", EFamily::kWAVE, BuildWAVE(notChunksAfterSpec),
+         kAudioCodecFormatViolation},
+        // A recording whose header was never finished: its frames follow an empty "data" chunk.
+        {"WAVE RIFF and data sizes zero", EFamily::kWAVE,
+         patched(patched(unfinished, 4, std::string(4, '\0')), offsetOf(unfinished, "data") + 4, std::string(4, '\0')),
+         kAudioCodecFormatViolation},
     };
     for (const Case& c : kCases)
     {

@@ -13,13 +13,33 @@ void PutText(TBytes& bytes, const std::string& text)
     bytes.insert(bytes.end(), text.begin(), text.end());
 }
 
-void PutChunk(TBytes& bytes, const std::string& id, const TBytes& data, bool littleEndian)
+void PutChunk(TBytes& bytes, const std::string& id, const TBytes& data, bool littleEndian, bool padLeftOut = false)
 {
     PutText(bytes, id);
     littleEndian ? PutLE32(bytes, u32(data.size())) : PutBE32(bytes, u32(data.size()));
     bytes.insert(bytes.end(), data.begin(), data.end());
-    if (data.size() & 1)
+    if ((data.size() & 1) && !padLeftOut)
         bytes.push_back(0);
+}
+
+void PutExtraChunks(TBytes& bytes, const std::vector<TExtraChunk>& chunks, const TFileLayout& layout,
+                    bool littleEndian)
+{
+    for (const TExtraChunk& chunk : chunks)
+        PutChunk(bytes, chunk.fId, chunk.fData, littleEndian, layout.fPadsLeftOut);
+}
+
+// The container around body: its id, its size as the layout has it, the body and what follows.
+std::vector<u8> PutContainer(const std::string& id, const TBytes& body, const TFileLayout& layout,
+                             bool littleEndian)
+{
+    TBytes file;
+    PutText(file, id);
+    const u32 size = u32(i64(body.size()) + layout.fContainerSizeChange);
+    littleEndian ? PutLE32(file, size) : PutBE32(file, size);
+    file.insert(file.end(), body.begin(), body.end());
+    file.insert(file.end(), layout.fTrailing.begin(), layout.fTrailing.end());
+    return file;
 }
 
 // An 80-bit IEEE extended value of a whole, non-zero rate.
@@ -52,6 +72,7 @@ std::vector<u8> BuildAIFF(const TAIFFSpec& spec)
     const u32 containerBytes = u32(spec.fBits + 7) / 8;
     TBytes body;
     PutText(body, isAIFC ? "AIFC" : "AIFF");
+    PutExtraChunks(body, spec.fLayout.fChunksFirst, spec.fLayout, false);
 
     TBytes common;
     PutBE16(common, spec.fChannels);
@@ -106,13 +127,9 @@ std::vector<u8> BuildAIFF(const TAIFFSpec& spec)
     const bool littleEndian = spec.fCompression == "sowt";
     for (i32 sample : spec.fSamples)
         PutSample(sound, sample, containerBytes, littleEndian);
-    PutChunk(body, "SSND", sound, false);
-
-    TBytes file;
-    PutText(file, "FORM");
-    PutBE32(file, u32(body.size()));
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
+    PutChunk(body, "SSND", sound, false, spec.fLayout.fPadsLeftOut);
+    PutExtraChunks(body, spec.fLayout.fChunksAfter, spec.fLayout, false);
+    return PutContainer("FORM", body, spec.fLayout, false);
 }
 
 std::vector<u8> BuildWAVE(const TWAVESpec& spec)
@@ -120,6 +137,7 @@ std::vector<u8> BuildWAVE(const TWAVESpec& spec)
     const u32 containerBytes = spec.fContainerBits / 8u;
     TBytes body;
     PutText(body, "WAVE");
+    PutExtraChunks(body, spec.fLayout.fChunksFirst, spec.fLayout, true);
 
     TBytes format;
     const bool extensible = spec.fValidBits != 0;
@@ -156,13 +174,9 @@ std::vector<u8> BuildWAVE(const TWAVESpec& spec)
     TBytes data;
     for (i32 sample : spec.fSamples)
         PutSample(data, containerBytes == 1 ? sample + 128 : sample, containerBytes, true);
-    PutChunk(body, "data", data, true);
-
-    TBytes file;
-    PutText(file, "RIFF");
-    PutLE32(file, u32(body.size()));
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
+    PutChunk(body, "data", data, true, spec.fLayout.fPadsLeftOut);
+    PutExtraChunks(body, spec.fLayout.fChunksAfter, spec.fLayout, true);
+    return PutContainer("RIFF", body, spec.fLayout, true);
 }
 
 std::vector<u8> BuildTempoMapData(i32 value, const std::vector<std::pair<i32, i32>>& points)

@@ -1,7 +1,8 @@
 #pragma once
 // Builds small AIFF, AIFF-C and WAVE files for the codec tests, with the chunks sox does not
 // write: instrument loops and markers, sampler loops, tempo-map chunks, 20- and 22-bit samples,
-// little-endian AIFF-C, and broken structures.
+// little-endian AIFF-C, and the structures other writers get wrong: chunks the libraries do not
+// read, pad bytes left out, container sizes that disagree with the file, bytes after it.
 #include "base/Types.h"
 
 #include <string>
@@ -38,6 +39,22 @@ struct TApplicationChunk
     std::vector<u8> fData;
 };
 
+struct TExtraChunk
+{
+    std::string fId;
+    std::vector<u8> fData;
+};
+
+// What other writers put around the chunks this builder writes, or get wrong.
+struct TFileLayout
+{
+    std::vector<TExtraChunk> fChunksFirst; // before the format chunk
+    std::vector<TExtraChunk> fChunksAfter; // after the sound data
+    bool fPadsLeftOut = false;             // odd-sized chunks end without their pad byte
+    i64 fContainerSizeChange = 0;          // added to the RIFF or FORM size written
+    std::vector<u8> fTrailing;             // bytes after the RIFF or FORM
+};
+
 struct TAIFFSpec
 {
     u16 fChannels = 1;
@@ -50,6 +67,7 @@ struct TAIFFSpec
     TAIFFInstrument fInstrument;
     std::vector<TAIFFMarker> fMarkers;
     std::vector<TApplicationChunk> fApplications;
+    TFileLayout fLayout;
 };
 
 struct TWAVELoop
@@ -72,6 +90,7 @@ struct TWAVESpec
     u32 fPitchFraction = 0;
     std::vector<TWAVELoop> fLoops;
     std::vector<u8> fTempoMap; // a "QMTp" chunk when not empty
+    TFileLayout fLayout;
 };
 
 std::vector<u8> BuildAIFF(const TAIFFSpec& spec);

@@ -41,6 +41,15 @@ public:
             SleepConditionVariableSRW(&fCondition, &lock.mutex()->fLock, INFINITE, 0);
     }
 
+    // The same for at most about that many milliseconds; answers whether the predicate holds.
+    template <class TPredicate>
+    bool WaitFor(std::unique_lock<CSlimLock>& lock, DWORD milliseconds, TPredicate isDone)
+    {
+        if (!isDone())
+            SleepConditionVariableSRW(&fCondition, &lock.mutex()->fLock, milliseconds, 0);
+        return isDone();
+    }
+
     void WakeOne() { WakeConditionVariable(&fCondition); }
     void WakeAll() { WakeAllConditionVariable(&fCondition); }
 

@@ -38,6 +38,9 @@ template <class TResult> struct TState
 };
 } // namespace NSTaskResultInternals
 
+// How long a wait that has other duties goes without them at most.
+constexpr DWORD kWaitSliceMilliseconds = 50;
+
 template <class TResult> class CTaskResult
 {
 public:
@@ -72,10 +75,29 @@ public:
     // before its task ran throws std::future_error (broken_promise). Afterwards IsValid is false.
     TResult Get()
     {
+        return Get(nullptr);
+    }
+
+    // The same, calling whileWaiting (when it is given) every kWaitSliceMilliseconds or so until
+    // the task has ended, so that the waiting thread keeps up its other duties, such as a
+    // window's messages. An exception from whileWaiting ends the wait and passes on; the task
+    // goes on, and the result can still be asked for.
+    TResult Get(const std::function<void()>& whileWaiting)
+    {
         if (fDeferred)
             return std::exchange(fDeferred, nullptr)();
         if (!fState)
             throw std::future_error(std::future_errc::no_state);
+        if (whileWaiting)
+        {
+            std::unique_lock<CSlimLock> lock(fState->fLock);
+            while (!fState->fSettled.WaitFor(lock, kWaitSliceMilliseconds, [&] { return fState->fIsSettled; }))
+            {
+                lock.unlock();
+                whileWaiting();
+                lock.lock();
+            }
+        }
         const std::shared_ptr<TState> state = std::move(fState);
         std::unique_lock<CSlimLock> lock(state->fLock);
         state->fSettled.Wait(lock, [&] { return state->fIsSettled; });

@@ -44,4 +44,5 @@ const TWin32Calls TCallTable<TWin32Calls>::kReal = {
     &::DestroyIcon,
     &::WaitForSingleObject,
     &::Sleep,
+    &::CreateThread,
 };

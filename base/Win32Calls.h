@@ -1,9 +1,10 @@
 #pragma once
 // The Win32 calls of the file library (its Windows layer, open files and folder scanner), of
-// the block container's file medium and of the framework's mutex go through one replaceable
-// table, so that tests can make a call fail the way a device would (an empty floppy, a drive
-// that is not ready, a full disk, a move that fails halfway through an exchange) without the
-// device, and can see a wait or a pause through without spending its time.
+// the block container's file medium, of the framework's mutex and of its worker threads go
+// through one replaceable table, so that tests can make a call fail the way a device or a
+// starved system would (an empty floppy, a drive that is not ready, a full disk, a move that
+// fails halfway through an exchange, a thread that cannot be made) without the device, and can
+// see a wait or a pause through without spending its time.
 // The members carry the platform names and exact signatures of the calls they stand for.
 #include "base/CallTable.h"
 
@@ -55,6 +56,7 @@ struct TWin32Calls
     decltype(&::DestroyIcon) DestroyIcon;
     decltype(&::WaitForSingleObject) WaitForSingleObject;
     decltype(&::Sleep) Sleep;
+    decltype(&::CreateThread) CreateThread;
 };
 
 template <> const TWin32Calls TCallTable<TWin32Calls>::kReal;

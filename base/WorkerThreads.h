@@ -6,16 +6,19 @@
 #include "base/TaskResult.h"
 #include "base/Types.h"
 
+#include <windows.h>
+
 #include <deque>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class CWorkerThreads
 {
 public:
-    // At least one thread is started, whatever the count.
+    // As many threads as the system can make, up to the count (at least one is tried). A set
+    // that could make none drops what is queued to it: work queued ahead of its turn is then
+    // done by the thread that needs it, in its turn (CTaskBatch, CWorkAhead), never waited for.
     explicit CWorkerThreads(u32 threadCount);
     ~CWorkerThreads();
     CWorkerThreads(const CWorkerThreads&) = delete;
@@ -38,6 +41,9 @@ public:
         return result;
     }
 
+    // The threads that could be made.
+    std::size_t GetThreadCount() const { return fThreads.size(); }
+
     // Threads worth starting beside the calling thread for work that keeps a processor busy: one
     // per processor the process may run on, less the caller's own (which hands out the work and
     // must not wait for a processor), at least one, a few at most, since each holds buffers of
@@ -54,5 +60,9 @@ private:
     CSlimCondition fQueued; // a task was queued, or the threads are to end
     std::deque<std::function<void()>> fTasks;
     bool fEnding = false;
-    std::vector<std::thread> fThreads;
+    std::vector<HANDLE> fThreads;
 };
+
+// Runs the task on a thread of its own that nobody waits for; what the task uses it must own.
+// False when the system cannot make a thread: the task is dropped unrun.
+bool RunDetached(std::function<void()> task) noexcept;

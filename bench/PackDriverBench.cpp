@@ -41,6 +41,7 @@ public:
     {
         std::printf("phase %u seconds %.3f\n", phase, SecondsSince(fPhaseStart));
     }
+    void Continue(TPackJobHandle&, u64, u64) override {}
 
 private:
     TClock::time_point fPhaseStart = TClock::now();

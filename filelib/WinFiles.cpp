@@ -231,6 +231,19 @@ void WinPutFileInPlace(const TUTF16String& newPath, const TUTF16String& targetPa
     try
     {
         FlushToDisk(newPath, FILE_SHARE_READ);
+    }
+    catch (...)
+    {
+        Win32Calls().DeleteFileW(AsWide(newPath));
+        throw;
+    }
+    WinPutFlushedFileInPlace(newPath, targetPath);
+}
+
+void WinPutFlushedFileInPlace(const TUTF16String& newPath, const TUTF16String& targetPath)
+{
+    try
+    {
         CarryOverIdentity(targetPath, newPath);
         if (!Win32Calls().MoveFileExW(AsWide(newPath), AsWide(targetPath),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

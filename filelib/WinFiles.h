@@ -45,3 +45,6 @@ void WinFlushToDiskShared(const NSTextPackage::TUTF16String& path);
 // takes the old target's attributes (read-only aside) and creation time. On failure the target
 // is as it was, the new file is deleted and the failure is raised.
 void WinPutFileInPlace(const NSTextPackage::TUTF16String& newPath, const NSTextPackage::TUTF16String& targetPath);
+// The same for a new file that its writer has already flushed to the disk since it last wrote it.
+void WinPutFlushedFileInPlace(const NSTextPackage::TUTF16String& newPath,
+                              const NSTextPackage::TUTF16String& targetPath);

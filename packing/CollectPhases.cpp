@@ -250,6 +250,19 @@ void EndPhase(TPackJobHandle& job, IVantlePackingProgress* progress, u32 phase)
         progress->EndPhase(job, phase);
 }
 
+void ReportContinuing(TPackJobHandle& job, IVantlePackingProgress* progress, u64 done, u64 total)
+{
+    if (progress != nullptr)
+        progress->Continue(job, done, total);
+}
+
+std::function<void()> WhileWaiting(TPackJobHandle& job, IVantlePackingProgress* progress)
+{
+    if (progress == nullptr)
+        return {};
+    return [&job, progress] { progress->Continue(job, 0, 0); };
+}
+
 bool IsOutsideFolder(const CItemPtr& item, const CItemPtr& folder)
 {
     for (CItemPtr step = item; !step.IsEmpty(); step = step->GetParent())

@@ -9,6 +9,8 @@
 #include "packing/PackJob.h"
 #include "packing/PackingProgress.h"
 
+#include <functional>
+
 namespace NSVantlePacking
 {
 void CollectSourceEntries(TPackJobHandle& job, IVantlePackingProgress* progress);
@@ -28,4 +30,8 @@ void BeginPhase(TPackJobHandle& job, IVantlePackingProgress* progress, u32 phase
 void ReportItem(TPackJobHandle& job, IVantlePackingProgress* progress, u64 index, const CSourceNode* entry,
                 const NSTextPackage::TUTF16String& text);
 void EndPhase(TPackJobHandle& job, IVantlePackingProgress* progress, u32 phase);
+void ReportContinuing(TPackJobHandle& job, IVantlePackingProgress* progress, u64 done, u64 total);
+// What a phase does while it waits for another thread (CTaskResult::Get): it reports that it goes
+// on. Nothing (an empty function) without a progress object.
+std::function<void()> WhileWaiting(TPackJobHandle& job, IVantlePackingProgress* progress);
 } // namespace NSVantlePacking

@@ -217,7 +217,7 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
                 if (job->HasProblems())
                     DiscardUnfinishedPackage(*job);
                 else
-                    PutPackageInPlace(*job);
+                    PutPackageInPlace(job, progress);
                 info = job->fInfo;
                 ReportResult(*job, info);
             }

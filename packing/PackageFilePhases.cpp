@@ -22,6 +22,7 @@
 #include "packing/CollectPhases.h"
 #include "packing/PackFailures.h"
 #include "packing/PackageFileNames.h"
+#include "packing/PackageFlush.h"
 #include "packing/SampleChecksAhead.h"
 #include "packing/SamplePackAhead.h"
 #include "packing/SampleProcessors.h"
@@ -29,9 +30,12 @@
 #include "packing/VantleReferenceResolver.h"
 #include "packing/VerifyAndPackPhases.h"
 
+#include <atomic>
 #include <ctime>
 #include <deque>
 #include <exception>
+#include <functional>
+#include <new>
 
 namespace NSVantlePacking
 {
@@ -155,6 +159,41 @@ private:
 
 using TEntryChecks = CWorkAhead<void>;
 
+// The package file as the checks ahead read it. Once the check of the package has ended early (a
+// failed entry, a Stop), their reads fail, so that each ends at its next read instead of reading
+// its entry to the end (which for a large sample takes seconds) while the pack waits for it.
+class CReadsUntilAbandoned final : public NSFerrant::CMedia
+{
+public:
+    explicit CReadsUntilAbandoned(const NSFerrant::CMedia& file) : fFile(file) {}
+    void Read(i64 offset, i64 size, void* destination) const override
+    {
+        if (fAbandoned.load(std::memory_order_relaxed))
+            NSQuorral::Throw<NSQuorral::XRead>();
+        fFile.Read(offset, size, destination);
+    }
+    void Write(i64, i64, const void*) override { NSQuorral::Throw<NSQuorral::XIllegalCallSequence>(); }
+    i64 GetSize() const override { return fFile.GetSize(); }
+    void Abandon() { fAbandoned.store(true, std::memory_order_relaxed); }
+
+private:
+    const NSFerrant::CMedia& fFile;
+    std::atomic<bool> fAbandoned = false;
+};
+
+// Abandons the reads when the check ends, before the checks still running are waited for.
+class CAbandonReadsAtEnd
+{
+public:
+    explicit CAbandonReadsAtEnd(CReadsUntilAbandoned& reads) : fReads(reads) {}
+    ~CAbandonReadsAtEnd() { fReads.Abandon(); }
+    CAbandonReadsAtEnd(const CAbandonReadsAtEnd&) = delete;
+    CAbandonReadsAtEnd& operator=(const CAbandonReadsAtEnd&) = delete;
+
+private:
+    CReadsUntilAbandoned& fReads;
+};
+
 // Packed samples are checked by a complete decode, most of the phase's work, on worker threads
 // ahead of their turn; the other entries need the package's items, which stay on this thread. A
 // sample that passed its check while the entries were packed is only read back and compared with
@@ -186,7 +225,8 @@ std::optional<TEntryChecks::TPrepared> PrepareEntryCheck(CIndexRows& rows, std::
 
 void VerifyEntry(CPackJob& job, const CItemPtr& package, NSFerrant::CMedia& packageMedia,
                  const CVantleInfo& read, const CVantleIndexRow& row,
-                 CVantleReferenceResolver& packageResolver, CTaskResult<void>& checkedAhead)
+                 CVantleReferenceResolver& packageResolver, CTaskResult<void>& checkedAhead,
+                 const std::function<void()>& whileWaiting)
 {
     NSFerrant::CPartialMedia window(packageMedia, i64(read.fDataStart) + i64(row.fOffset), i64(row.fSize));
     window.fPosition = 0;
@@ -195,10 +235,19 @@ void VerifyEntry(CPackJob& job, const CItemPtr& package, NSFerrant::CMedia& pack
     bool refersToSkipped = false;
     const auto verifyData = [&](IReferenceResolver& resolver) {
         if (checkedAhead.IsValid())
-            checkedAhead.Get();
-        else
-            VerifyPackedData(row.fPackedType, {}, window, resolver, resolved, unresolved, external,
-                             prohibitedFound, refersToSkipped);
+        {
+            try
+            {
+                checkedAhead.Get(whileWaiting);
+                return;
+            }
+            catch (const std::bad_alloc&)
+            {
+                // Memory ran out for the check ahead: the entry is checked here instead.
+            }
+        }
+        VerifyPackedData(row.fPackedType, {}, window, resolver, resolved, unresolved, external,
+                         prohibitedFound, refersToSkipped);
     };
     if (row.fHidden)
         verifyData(packageResolver);
@@ -216,10 +265,11 @@ void VerifyEntry(CPackJob& job, const CItemPtr& package, NSFerrant::CMedia& pack
 }
 } // namespace
 
-u64 OpenPackageFile(CPackJob& job)
+u64 OpenPackageFile(CPackJob& job, const std::function<void()>& whileWaiting)
 {
     // The same name is used by every pack of this package, so the next pack removes what a
-    // killed one left.
+    // killed one left, and waits for the flush of one that ended early to let go of the name.
+    CPackageFlush::WaitUntilNoneRuns(TemporaryPackagePath(job), whileWaiting);
     job.fOutputMedia = std::make_unique<NSFileLibSupport::COpenFile>(
         job.fOutputFolder->GetDirSpec().get(), MakeTemporaryPackageFileName(job.fOutputFileName), kPackageCreator,
         kPackageFileType);
@@ -335,11 +385,14 @@ void CheckTemporaryPackage(TPackJobHandle& job, IVantlePackingProgress* progress
     {
         NSFileLibSupport::COpenFile packageMedia(package->GetFileSpec().get());
         CIndexRows rows(packageMedia, read);
+        const std::function<void()> whileWaiting = WhileWaiting(job, progress);
         const u32 threads = CWorkerThreads::GetProcessorThreadCount();
+        CReadsUntilAbandoned readsAhead(packageMedia);
         TEntryChecks checks(
             read.fFileCount,
-            [&](std::size_t i) { return PrepareEntryCheck(rows, i, packageMedia, read, job->fSampleChecks.get()); },
+            [&](std::size_t i) { return PrepareEntryCheck(rows, i, readsAhead, read, job->fSampleChecks.get()); },
             {threads, threads * kEntriesAheadPerThread, ~u64(0), kSmallChecksPerBatch});
+        const CAbandonReadsAtEnd abandonAtEnd(readsAhead);
         for (u32 i = 0; i < read.fFileCount; ++i)
         {
             const CVantleIndexRow& row = rows.Get(i);
@@ -347,7 +400,7 @@ void CheckTemporaryPackage(TPackJobHandle& job, IVantlePackingProgress* progress
             CTaskResult<void> checkedAhead = checks.Take(i);
             try
             {
-                VerifyEntry(*job, package, packageMedia, read, row, packageResolver, checkedAhead);
+                VerifyEntry(*job, package, packageMedia, read, row, packageResolver, checkedAhead, whileWaiting);
             }
             catch (const NSQuorral::XSilentAbort&)
             {
@@ -368,17 +421,13 @@ void CheckTemporaryPackage(TPackJobHandle& job, IVantlePackingProgress* progress
 
 void VerifyPackageFile(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
-    {
-        // The package goes to the disk while it is checked, so that placing it waits only for
-        // what is left, if anything. A failed flush ends the pack: the system may drop the data it
-        // could not write, and a later flush, finding nothing left to write, would pass. The
-        // worker is done, or its flush dropped unbegun, before the phase ends.
-        CWorkerThreads flushing(1);
-        CTaskResult<void> flushed =
-            flushing.Queue([path = TemporaryPackagePath(*job)] { WinFlushToDiskShared(path); });
-        CheckTemporaryPackage(job, progress);
-        flushed.Get();
-    }
+    // The package goes to the disk while it is checked, so that placing it waits only for what is
+    // left, if anything. A failed flush ends the pack: the system may drop the data it could not
+    // write, and a later flush, finding nothing left to write, would pass. A check that fails or
+    // is stopped leaves the flush to end alone.
+    CPackageFlush flush(TemporaryPackagePath(*job));
+    CheckTemporaryPackage(job, progress);
+    flush.Wait(WhileWaiting(job, progress));
     EndPhase(job, progress, 8);
 }
 
@@ -408,10 +457,12 @@ CItemPtr FindItemByPackagePath(const CItemPtr& package, const NSTextPackage::TUT
     return item;
 }
 
-void PutPackageInPlace(const CPackJob& job)
+void PutPackageInPlace(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
-    WinPutFileInPlace(TemporaryPackagePath(job),
-                      NSFileLibSupport::GetDirWinPath(job.fOutputFolder->GetDirSpec().get()) + job.fOutputFileName);
+    const NSTextPackage::TUTF16String path = TemporaryPackagePath(*job);
+    CPackageFlush(path).Wait(WhileWaiting(job, progress));
+    WinPutFlushedFileInPlace(
+        path, NSFileLibSupport::GetDirWinPath(job->fOutputFolder->GetDirSpec().get()) + job->fOutputFileName);
 }
 
 void DiscardUnfinishedPackage(CPackJob& job) noexcept

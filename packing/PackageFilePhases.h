@@ -8,12 +8,16 @@
 #include "packing/PackJob.h"
 #include "packing/PackingProgress.h"
 
+#include <functional>
+
 namespace NSVantlePacking
 {
 // Creates the package file under its temporary name as the job's output media and answers where
 // its data area begins. The information block and the index rows take the same bytes whatever the
 // numbers and the date that are known only later, so their room is known once the tree is final.
-u64 OpenPackageFile(CPackJob& job);
+// A flush of an earlier pack's unfinished package that still holds the name is waited for first,
+// calling whileWaiting meanwhile.
+u64 OpenPackageFile(CPackJob& job, const std::function<void()>& whileWaiting);
 void WritePackageHeader(TPackJobHandle& job, IVantlePackingProgress* progress);
 void WritePackageIndex(TPackJobHandle& job, IVantlePackingProgress* progress);
 // Writes the rows of one subtree to the index media, advancing the data offset and the row index.
@@ -23,8 +27,9 @@ void WriteIndexTree(TPackJobHandle& job, const CSourceNode& node, u32& dataOffse
 void CompletePackageHeader(TPackJobHandle& job, IVantlePackingProgress* progress);
 // Checks the package under its temporary name.
 void VerifyPackageFile(TPackJobHandle& job, IVantlePackingProgress* progress);
-// Puts the checked package in place of the output file, replacing an earlier package.
-void PutPackageInPlace(const CPackJob& job);
+// Puts the checked package in place of the output file, replacing an earlier package, once it is
+// flushed to the disk; the progress object is told meanwhile.
+void PutPackageInPlace(TPackJobHandle& job, IVantlePackingProgress* progress);
 
 // The package file of the folder as a browsable package item; a missing file is XNotFound.
 CItemPtr OpenPackageItem(const CItemPtr& folder, const NSTextPackage::TUTF16String& fileName);

@@ -2,7 +2,9 @@
 // What the pack phases report while they run. The object may be absent (null): the phases then
 // report nothing. Each operation may throw XSilentAbort when the user has asked to stop; the
 // phases let it pass, and EndPhase(3) may also end the pack with XAbort after failed or
-// unresolved entries.
+// unresolved entries. The pack runs on the window's thread: each report is also where the window
+// handles its messages, so a phase reports at least every tenth of a second or so, also while it
+// works long on one item or waits for another thread.
 #include "base/Types.h"
 #include "base/UTF16String.h"
 
@@ -27,6 +29,9 @@ public:
     virtual void Item(TPackJobHandle& job, u64 index, const CSourceNode* entry,
                       const NSTextPackage::TUTF16String& text) = 0;
     virtual void EndPhase(TPackJobHandle& job, u32 phase) = 0;
+    // The current item (or, between items, the phase) goes on: done of total parts of it are
+    // done, or how far is not known when total is 0.
+    virtual void Continue(TPackJobHandle& job, u64 done, u64 total) = 0;
 
 protected:
     // Its creator destroys it; the phases never do.

@@ -156,14 +156,20 @@ bool HoldsTheCheckedBytes(NSFerrant::CMedia& entry, const TCheckedEntry& checked
 // The checks run beside the workers that code the samples ahead, which keep the processors busy
 // in a folder of many samples: half as many threads keep up there without taking the processors
 // from the coding, and a single large sample needs one.
-CSampleChecksAhead::CSampleChecksAhead(const NSFerrant::CMedia& package, i64 dataStart)
-    : fPackage(package), fDataStart(dataStart),
+CSampleChecksAhead::CSampleChecksAhead(const NSFerrant::CMedia& package, i64 dataStart,
+                                       std::function<void()> whileWaiting)
+    : fPackage(package), fDataStart(dataStart), fWhileWaiting(std::move(whileWaiting)),
       fMostUnderWay(CWorkerThreads::GetProcessorThreadCount() * kChecksPerThread),
       fWorkers(std::make_unique<CWorkerThreads>(std::max(1u, CWorkerThreads::GetProcessorThreadCount() / 2)))
 {
 }
 
-CSampleChecksAhead::~CSampleChecksAhead() = default;
+CSampleChecksAhead::~CSampleChecksAhead()
+{
+    // A check that reads a large entry would otherwise decode it to the end before the pack can end.
+    for (const TCheck& check : fUnderWay)
+        check.fProgress->Fail();
+}
 
 std::unique_ptr<CSampleChecksAhead::CEntry> CSampleChecksAhead::Begin(u32 index, bool isPackedSample,
                                                                       NSFerrant::CMedia& data)
@@ -183,17 +189,18 @@ void CSampleChecksAhead::Start(u32 index, i64 offset, const std::shared_ptr<CWri
         return CheckBehindWriter(package, dataStart, offset, *progress);
     });
     fWorkers->Queue([task] { task->RunUnlessBegun(); });
-    fUnderWay.push_back({index, std::move(task), std::move(result)});
+    fUnderWay.push_back({index, std::move(task), std::move(result), progress});
 }
 
 void CSampleChecksAhead::KeepOldest()
 {
-    TCheck oldest = std::move(fUnderWay.front());
-    fUnderWay.pop_front();
+    TCheck& oldest = fUnderWay.front();
     // Its entry is complete (or ended), so this thread can check it instead of waiting.
     oldest.fTask->RunUnlessBegun();
-    if (std::optional<TCheckedEntry> passed = oldest.fResult.Get())
+    // Kept under way until it has ended: a Stop while it is waited for ends it with the others.
+    if (std::optional<TCheckedEntry> passed = oldest.fResult.Get(fWhileWaiting))
         fPassed[oldest.fIndex] = std::move(*passed);
+    fUnderWay.pop_front();
 }
 
 void CSampleChecksAhead::WaitForAll()

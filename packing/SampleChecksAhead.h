@@ -12,6 +12,7 @@
 #include "base/Types.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,9 +41,11 @@ class CSampleChecksAhead
 {
 public:
     // The package file, written by one thread and read by the checks; its data area begins at
-    // dataStart. It must outlive this object.
-    CSampleChecksAhead(const NSFerrant::CMedia& package, i64 dataStart);
-    // Drops the checks not yet begun and waits for those running; their results are dropped.
+    // dataStart. It must outlive this object. whileWaiting (CTaskResult::Get) is called while
+    // the packing thread waits for a check.
+    CSampleChecksAhead(const NSFerrant::CMedia& package, i64 dataStart, std::function<void()> whileWaiting = {});
+    // Drops the checks not yet begun, ends those running at their next piece and waits for them;
+    // their results are dropped.
     ~CSampleChecksAhead();
     CSampleChecksAhead(const CSampleChecksAhead&) = delete;
     CSampleChecksAhead& operator=(const CSampleChecksAhead&) = delete;
@@ -65,12 +68,14 @@ private:
         // Run by a worker, or by the packing thread when it would wait for a check not yet begun.
         std::shared_ptr<CTaskBatch<TCheckResult>> fTask;
         CTaskResult<TCheckResult> fResult;
+        std::shared_ptr<CWriteProgress> fProgress;
     };
     void Start(u32 index, i64 offset, const std::shared_ptr<CWriteProgress>& progress);
     void KeepOldest();
 
     const NSFerrant::CMedia& fPackage;
     i64 fDataStart;
+    std::function<void()> fWhileWaiting;
     std::size_t fMostUnderWay;
     std::map<u32, TCheckedEntry> fPassed;
     std::deque<TCheck> fUnderWay;

@@ -9,6 +9,9 @@
 #include "packing/SampleProcessors.h"
 #include "packing/VerifyAndPackPhases.h"
 
+#include <algorithm>
+#include <new>
+
 namespace NSVantlePacking
 {
 namespace
@@ -54,6 +57,71 @@ TPacked PackKeptOpen(const CSampleFileTypePacker& packer, NSFerrant::CMedia& sou
     {
         return {};
     }
+}
+
+// A media that passes everything on to another: the source and destination of a sample coded in
+// its turn, watched.
+class CPassingMedia : public NSFerrant::CMedia
+{
+public:
+    explicit CPassingMedia(NSFerrant::CMedia& inner) : fInner(inner) { fPosition = inner.fPosition; }
+    void Read(i64 offset, i64 size, void* destination) const override { fInner.Read(offset, size, destination); }
+    void Write(i64 offset, i64 size, const void* source) override { fInner.Write(offset, size, source); }
+    i64 GetSize() const override { return fInner.GetSize(); }
+
+private:
+    NSFerrant::CMedia& fInner;
+};
+
+// The source: how far the coding has read it.
+class CReadExtent final : public CPassingMedia
+{
+public:
+    using CPassingMedia::CPassingMedia;
+    void Read(i64 offset, i64 size, void* destination) const override
+    {
+        CPassingMedia::Read(offset, size, destination);
+        fEnd = std::max(fEnd, offset + size);
+    }
+    u64 GetEnd() const { return u64(fEnd); }
+
+private:
+    mutable i64 fEnd = 0;
+};
+
+// The destination: each write of coded bytes (a buffer of them, a block or so of the sample) is
+// followed by a report of how far the coding has read its source.
+class CReportingWrites final : public CPassingMedia
+{
+public:
+    CReportingWrites(NSFerrant::CMedia& inner, const CReadExtent& source, u64 sourceSize,
+                     const CSamplePackAhead::TReport& report)
+        : CPassingMedia(inner), fSource(source), fSourceSize(sourceSize), fReport(report)
+    {
+    }
+    void Write(i64 offset, i64 size, const void* source) override
+    {
+        CPassingMedia::Write(offset, size, source);
+        fReport(fSource.GetEnd(), fSourceSize);
+    }
+
+private:
+    const CReadExtent& fSource;
+    u64 fSourceSize;
+    const CSamplePackAhead::TReport& fReport;
+};
+
+// What PackFileToMedia does for a sample, telling the report how far the coding is.
+u64 PackSampleReporting(const CSampleFileTypePacker& packer, const CItemPtr& file, NSFerrant::CMedia& destination,
+                        const CSamplePackAhead::TReport& report)
+{
+    const std::shared_ptr<NSFerrant::CMedia> opened = OpenSourceMedia(file);
+    CReadExtent source(*opened);
+    CReportingWrites watched(destination, source, u64(opened->GetSize()), report);
+    packer.PackOpened(source, watched);
+    const i64 start = destination.fPosition;
+    destination.fPosition = watched.fPosition;
+    return u64(destination.fPosition - start);
 }
 
 // Opens the file on this thread, so that its system calls leave the planning thread.
@@ -134,15 +202,31 @@ std::shared_ptr<NSFerrant::CMedia> CSamplePackAhead::TakeKeptOpen(const CItemPtr
 
 CSamplePackAhead::~CSamplePackAhead() = default;
 
-u64 CSamplePackAhead::Pack(std::size_t index, IReferenceRelocator& relocator, NSFerrant::CMedia& destination)
+u64 CSamplePackAhead::Pack(std::size_t index, IReferenceRelocator& relocator, NSFerrant::CMedia& destination,
+                           const TReport& report)
 {
     CTaskResult<TPacked> ahead = fWindow->Take(index);
-    if (!ahead.IsValid())
-        return PackFileToMedia(fFiles[index], relocator, destination);
-    const TPacked packed = ahead.Get();
-    if (!packed)
-        return PackFileToMedia(fFiles[index], relocator, destination);
-    NSFerrant::WriteBytes(destination, packed->GetSize(), packed->GetBytes().data());
-    return u64(packed->GetSize());
+    TPacked packed;
+    if (ahead.IsValid())
+    {
+        try
+        {
+            packed = ahead.Get(report ? [&report] { report(0, 0); } : std::function<void()>());
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Memory ran out for the packed form ahead: the file is packed here, straight into
+            // the data file, as one too large to be packed ahead is.
+        }
+    }
+    if (packed)
+    {
+        NSFerrant::WriteBytes(destination, packed->GetSize(), packed->GetBytes().data());
+        return u64(packed->GetSize());
+    }
+    const CItemPtr& file = fFiles[index];
+    if (const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(FindPacker(file)); packer && report)
+        return PackSampleReporting(*packer, file, destination, report);
+    return PackFileToMedia(file, relocator, destination);
 }
 } // namespace NSVantlePacking

@@ -9,6 +9,7 @@
 #include "packing/SourceFilesKeptOpen.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,10 +40,17 @@ public:
     CSamplePackAhead(const CSamplePackAhead&) = delete;
     CSamplePackAhead& operator=(const CSamplePackAhead&) = delete;
 
+    // How far the work on the current file is: done of total parts, or not known when total is
+    // 0. It is called between two pieces of the work, so it may end it by throwing (a Stop).
+    using TReport = std::function<void(u64 done, u64 total)>;
+
     // Does what PackFileToMedia does for the file at index, with the same result and failures:
-    // copies the packed form a worker made, or packs the file here when it was not packed
-    // ahead. Indices are taken in increasing order.
-    u64 Pack(std::size_t index, IReferenceRelocator& relocator, NSFerrant::CMedia& destination);
+    // copies the packed form a worker made, or packs the file here when it was not packed ahead
+    // (also when memory ran out for it ahead). While it waits for a worker, and while it codes a
+    // sample here (which for a large one takes seconds), report, when given, is told how far it
+    // is. Indices are taken in increasing order.
+    u64 Pack(std::size_t index, IReferenceRelocator& relocator, NSFerrant::CMedia& destination,
+             const TReport& report = nullptr);
 
 private:
     class CWindow;

@@ -111,14 +111,30 @@ void CVantlePackProgress::BeginPhase(TPackJobHandle& job, u32 phase, u64 count)
         fEstimate.Start();
     SetPhaseTitle(phase);
     fPhaseItemCount = count;
+    fItemIndex = 0;
     UpdateProgressDisplay(1, OverallProgress(phase, count, 0), fPhaseTitle);
 }
 
 void CVantlePackProgress::Item(TPackJobHandle&, u64 index, const CSourceNode* entry, const TUTF16String& text)
 {
     ThrowIfStopRequested();
+    fItemIndex = index;
     UpdateProgressDisplay(1, OverallProgress(fPhase, fPhaseItemCount, index),
                           MakeProgressItemText(entry, text));
+}
+
+void CVantlePackProgress::Continue(TPackJobHandle&, u64 done, u64 total)
+{
+    ThrowIfStopRequested();
+    u32 progress = fProgress;
+    if (total != 0 && fPhase < kNoPhase && fItemIndex < fPhaseItemCount)
+    {
+        // Items counted in thousandths, so that one item's part moves the bar.
+        constexpr u64 kParts = 1000;
+        progress = OverallProgress(fPhase, fPhaseItemCount * kParts,
+                                   fItemIndex * kParts + std::min(done, total) * kParts / total);
+    }
+    UpdateProgressDisplay(fPhaseRunning, progress, fProgressText);
 }
 
 void CVantlePackProgress::EndPhase(TPackJobHandle& job, u32 phase)

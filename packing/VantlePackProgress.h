@@ -40,6 +40,8 @@ public:
     // After verification: XAbort on failed or unresolved entries, then the user confirms each
     // package that the files refer to (XAbort with an empty message when they decline).
     void EndPhase(TPackJobHandle& job, u32 phase) override;
+    // The bar moves on within the current item when its parts are known; the texts stay.
+    void Continue(TPackJobHandle& job, u64 done, u64 total) override;
 
     // Tenths of a percent of the whole pack at done of count items of the phase; the end of the
     // last phase is 990.
@@ -58,6 +60,7 @@ private:
 
     TMillisecondClock fClock;
     u64 fPhaseItemCount = 0;
+    u64 fItemIndex = 0; // the items of the phase done before the current one
     u32 fPhase = kNoPhase;
     NSTextPackage::TUTF16String fPhaseTitle;
     u8 fPhaseRunning = 0;

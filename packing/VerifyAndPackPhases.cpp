@@ -18,6 +18,9 @@
 #include "packing/StandardReferenceResolver.h"
 #include "packing/TreeRules.h"
 
+#include <functional>
+#include <new>
+
 namespace NSVantlePacking
 {
 namespace
@@ -37,13 +40,21 @@ bool IsCollectedFailure(const std::exception& failure)
 }
 
 // A check made ahead stands for VerifySourceFile: it ends as that would.
-void VerifyOneFile(CPackJob& job, CSourceNode& node, CTaskResult<void> checkedAhead)
+void VerifyOneFile(CPackJob& job, CSourceNode& node, CTaskResult<void> checkedAhead,
+                   const std::function<void()>& whileWaiting)
 {
     // A sample refers to nothing: its check leaves nothing to sort.
     if (checkedAhead.IsValid())
     {
-        checkedAhead.Get();
-        return;
+        try
+        {
+            checkedAhead.Get(whileWaiting);
+            return;
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Memory ran out for the check ahead, not for the file: it is checked here instead.
+        }
     }
     CStandardReferenceResolver resolver(job.fInputFolder, job.fInfo.fName, node.fItem,
                                         job.fSkipItemsTree.get(), &job.fOutsideShortcuts);
@@ -106,7 +117,7 @@ u32 VerifySourceTree(TPackJobHandle& job, CSourceNode& node, u32& index, IVantle
         job->fHasLumenPatch = 1;
     try
     {
-        VerifyOneFile(*job, node, checkAhead.Take(fileIndex));
+        VerifyOneFile(*job, node, checkAhead.Take(fileIndex), WhileWaiting(job, progress));
     }
     catch (const NSQuorral::XSilentAbort&)
     {
@@ -162,7 +173,10 @@ u32 PackSourceTree(TPackJobHandle& job, CSourceNode& node, u32& index, IVantlePa
         // A packed sample is checked while the entries after it are packed, or behind its own coding.
         const std::unique_ptr<CSampleChecksAhead::CEntry> entry =
             job->fSampleChecks->Begin(fileIndex, IsCheckedByDecoding(packedType), data);
-        job->fPackedSizes[&node] = packAhead.Pack(fileIndex, relocator, *entry);
+        const CSamplePackAhead::TReport report = [&](u64 done, u64 total) {
+            ReportContinuing(job, progress, done, total);
+        };
+        job->fPackedSizes[&node] = packAhead.Pack(fileIndex, relocator, *entry, progress ? report : nullptr);
         entry->Complete();
     }
     catch (const NSQuorral::XSilentAbort&)
@@ -224,10 +238,11 @@ void PackEntriesToDataFile(TPackJobHandle& job, IVantlePackingProgress* progress
     BeginPhase(job, progress, 4, job->fInfo.fFileCount);
     // Each entry is written once, at its place in the package file, behind the room that the
     // header and the index will take.
-    const u64 dataStart = OpenPackageFile(*job);
+    const std::function<void()> whileWaiting = WhileWaiting(job, progress);
+    const u64 dataStart = OpenPackageFile(*job, whileWaiting);
     NSFerrant::CPartialMedia data(job->fOutputMedia.get(), i64(dataStart), NSFerrant::CPartialMedia::kOpenEnded);
     data.fPosition = 0;
-    job->fSampleChecks = std::make_unique<CSampleChecksAhead>(*job->fOutputMedia, i64(dataStart));
+    job->fSampleChecks = std::make_unique<CSampleChecksAhead>(*job->fOutputMedia, i64(dataStart), whileWaiting);
     CSamplePackAhead packAhead(CollectFiles(*job), job->fSourceSizes, &job->fSourcesKeptOpen);
     u32 index = 0;
     for (const std::unique_ptr<CSourceNode>& entry : job->fEntries)

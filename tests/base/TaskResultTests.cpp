@@ -93,3 +93,30 @@ TEST(TaskResult, ADeferredTaskRunsOnTheThreadThatAsksAndOnlyThen)
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_FALSE(deferred.IsValid());
 }
+
+// A wait that has other duties does them while the task runs, and one of them may end the wait
+// (a Stop): the task goes on, and its result can still be had afterwards.
+TEST(TaskResult, AWaitWithOtherDutiesDoesThemWhileTheTaskRunsAndMayEndEarly)
+{
+    CWorkerThreads workers(1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    CTaskResult<int> result = workers.Queue([released] {
+        released.wait();
+        return 7;
+    });
+    int duties = 0;
+    struct XStop
+    {
+    };
+    EXPECT_THROW(result.Get([&] {
+        if (++duties == 3)
+            throw XStop();
+    }),
+                 XStop);
+    EXPECT_EQ(duties, 3);
+    ASSERT_TRUE(result.IsValid());
+    EXPECT_FALSE(result.IsReady());
+    release.set_value();
+    EXPECT_EQ(result.Get([] {}), 7);
+}

@@ -1,4 +1,5 @@
 #include "base/WorkAhead.h"
+#include "base/Win32Calls.h"
 
 #include <gtest/gtest.h>
 
@@ -392,3 +393,54 @@ TEST(WorkAheadTests, DestroyingTheWindowDropsQueuedTasksAndWaitsForRunningOnes)
     EXPECT_EQ(gaveUp, 0u) << "the queued tasks were dropped before the running ones were waited for";
 }
 } // namespace
+
+namespace
+{
+HANDLE WINAPI FailToCreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
+{
+    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+} // namespace
+
+// A process that can make no more threads (its address space or the system's handles spent): the
+// set has none, and every element's work is done by the caller in its turn, with the results and
+// failures it would have had ahead. A task queued straight to such a set is dropped at once.
+TEST(WorkAheadTests, WithoutThreadsTheCallerDoesAllTheWorkInItsTurn)
+{
+    TWin32Calls calls = RealWin32Calls();
+    calls.CreateThread = &FailToCreateThread;
+    const CWin32CallsOverride noThreads(calls);
+
+    CWorkerThreads workers(4);
+    EXPECT_EQ(workers.GetThreadCount(), 0u);
+    CTaskResult<int> dropped = workers.Queue([] { return 1; });
+    EXPECT_THROW(dropped.Get(), std::future_error);
+
+    const DWORD caller = GetCurrentThreadId();
+    std::vector<DWORD> threads(12);
+    CWorkAhead<int> window(
+        threads.size(),
+        [&](std::size_t index) -> std::optional<CWorkAhead<int>::TPrepared> {
+            CWorkAhead<int>::TPrepared prepared{[&, index] {
+                                                    threads[index] = GetCurrentThreadId();
+                                                    if (index == 7)
+                                                        throw std::range_error("element 7");
+                                                    return int(index * index);
+                                                },
+                                                1};
+            prepared.fBatched = index % 2 == 0;
+            return prepared;
+        },
+        {3, 6, 1000, 3});
+    for (std::size_t i = 0; i < threads.size(); ++i)
+    {
+        CTaskResult<int> work = window.Take(i);
+        ASSERT_TRUE(work.IsValid()) << i;
+        if (i == 7)
+            EXPECT_THROW(work.Get(), std::range_error);
+        else
+            EXPECT_EQ(work.Get(), int(i * i));
+    }
+    EXPECT_EQ(threads, std::vector<DWORD>(threads.size(), caller));
+}

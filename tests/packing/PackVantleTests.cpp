@@ -31,7 +31,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +41,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -323,6 +326,11 @@ public:
         if (fOnEndPhase)
             fOnEndPhase(phase);
     }
+    void Continue(TPackJobHandle&, u64 done, u64 total) override
+    {
+        if (fOnContinue)
+            fOnContinue(fEnded.size() < fPhases.size() ? fPhases.back() : NSVantlePacking::kNoPhase, done, total);
+    }
 
     std::vector<u32> fPhases;
     std::vector<u32> fEnded;
@@ -331,6 +339,8 @@ public:
     u64 fStopItem = 0;
     std::function<void(u32 phase)> fOnBeginPhase;
     std::function<void(u32 phase)> fOnEndPhase;
+    // Runs at each report that the phase goes on (kNoPhase between phases); it may stop the pack.
+    std::function<void(u32 phase, u64 done, u64 total)> fOnContinue;
     TUTF16String fLastItem;
 
 private:
@@ -1999,6 +2009,7 @@ public:
     }
     void Item(TPackJobHandle&, u64, const CSourceNode*, const TUTF16String&) override { Count(u32(fCalls.size() - 1)); }
     void EndPhase(TPackJobHandle&, u32 phase) override { Count(phase); }
+    void Continue(TPackJobHandle&, u64, u64) override {}
 
     // The progress calls of each phase so far, its start included.
     std::vector<u64> fCalls;
@@ -2360,4 +2371,332 @@ TEST_F(PackVantleTest, SamplesRewrittenBetweenVerifyingAndPackingArePackedAsThey
         EXPECT_TRUE(entry->fSample->fSamples == written[rewrite.fName]) << "the entry is not the rewritten sample";
     }
 }
+
+[[noreturn]] void StopAsTheUserDoes()
+{
+    NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})
+                              << NSQuorral::XSilentAbort("User aborted"));
+}
+
+// A test table whose CreateFileW notes the open handles of the files whose paths end so, for
+// the test's other calls to ask about. One is in place at a time.
+class CTrackedFiles
+{
+public:
+    CTrackedFiles(std::wstring nameEnd, TWin32Calls calls)
+        : fNameEnd(std::move(nameEnd)), fOverride(WithTracking(calls))
+    {
+        sSelf = this;
+    }
+    ~CTrackedFiles() { sSelf = nullptr; }
+    CTrackedFiles(const CTrackedFiles&) = delete;
+    CTrackedFiles& operator=(const CTrackedFiles&) = delete;
+
+    static bool Tracks(HANDLE file)
+    {
+        const std::lock_guard<std::mutex> lock(sSelf->fMutex);
+        return sSelf->fFiles.count(file) != 0;
+    }
+
+private:
+    static TWin32Calls WithTracking(TWin32Calls calls)
+    {
+        calls.CreateFileW = &CreateFileW;
+        return calls;
+    }
+
+    static HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
+                                     DWORD disposition, DWORD flags, HANDLE templateFile)
+    {
+        const HANDLE file =
+            RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+        if (file != INVALID_HANDLE_VALUE)
+        {
+            const std::lock_guard<std::mutex> lock(sSelf->fMutex);
+            if (std::wstring_view(path).ends_with(sSelf->fNameEnd))
+                sSelf->fFiles.insert(file);
+            else
+                sSelf->fFiles.erase(file);
+        }
+        return file;
+    }
+
+    static inline CTrackedFiles* sSelf = nullptr;
+    std::wstring fNameEnd;
+    std::mutex fMutex;
+    std::set<HANDLE> fFiles;
+    CWin32CallsOverride fOverride;
+};
+
+// Flushes of the package file that block, once held, until the test lets them go, as on a slow
+// volume (a flush of gigabytes to a USB stick takes minutes); other files' flushes pass. A flush
+// still blocked when the test ends is let go, and waited for, before the calls are restored.
+class CSlowPackageFlushes
+{
+public:
+    CSlowPackageFlushes() : fTracked(L".packing.tmp", MakeCalls()) { sSelf = this; }
+    ~CSlowPackageFlushes()
+    {
+        Release();
+        std::unique_lock<std::mutex> lock(fMutex);
+        fChanged.wait(lock, [&] { return fBlocked == 0; });
+        sSelf = nullptr;
+    }
+    CSlowPackageFlushes(const CSlowPackageFlushes&) = delete;
+    CSlowPackageFlushes& operator=(const CSlowPackageFlushes&) = delete;
+
+    // Flushes of the package begun from now on block.
+    void Hold()
+    {
+        const std::lock_guard<std::mutex> lock(fMutex);
+        fHolding = true;
+    }
+    void Release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(fMutex);
+            fHolding = false;
+        }
+        fChanged.notify_all();
+    }
+    u32 Blocked()
+    {
+        const std::lock_guard<std::mutex> lock(fMutex);
+        return fBlocked;
+    }
+
+private:
+    static TWin32Calls MakeCalls()
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.FlushFileBuffers = &FlushFileBuffers;
+        return calls;
+    }
+
+    static BOOL WINAPI FlushFileBuffers(HANDLE file)
+    {
+        if (CTrackedFiles::Tracks(file))
+        {
+            std::unique_lock<std::mutex> lock(sSelf->fMutex);
+            if (sSelf->fHolding)
+            {
+                ++sSelf->fBlocked;
+                sSelf->fChanged.wait(lock, [] { return !sSelf->fHolding; });
+                --sSelf->fBlocked;
+                sSelf->fChanged.notify_all();
+            }
+        }
+        return RealWin32Calls().FlushFileBuffers(file);
+    }
+
+    static inline CSlowPackageFlushes* sSelf = nullptr;
+    std::mutex fMutex;
+    std::condition_variable fChanged;
+    bool fHolding = false;
+    u32 fBlocked = 0;
+    CTrackedFiles fTracked;
+};
+
+// While the package is flushed (during its check, and once more before it takes its name) the
+// pack goes on reporting, so the window handles its messages; a Stop then ends the pack while
+// the flush still runs, and the earlier package stays. The next pack of the same package waits
+// for that flush to let go of the name (here the flush ends at that pack's first report) and
+// packs; nothing of the stopped pack is left.
+TEST_F(PackVantleTest, AStopWhileThePackageIsFlushedEndsThePackWithoutWaitingForTheFlush)
+{
+    struct TCase
+    {
+        const char* fName;
+        u32 fHoldAfterPhase;
+    };
+    const TCase kCases[] = {
+        {"the flush during the check", 7},
+        {"the flush before the package takes its name", 8},
+    };
+    UseSource("clean");
+    for (const TCase& test : kCases)
+    {
+        SCOPED_TRACE(test.fName);
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        std::ofstream(Package(), std::ios::binary) << "the earlier package";
+        CSlowPackageFlushes flushes;
+        {
+            CRecordingProgress progress;
+            progress.fOnEndPhase = [&](u32 phase) {
+                if (phase == test.fHoldAfterPhase)
+                    flushes.Hold();
+            };
+            u32 reportsWhileFlushing = 0;
+            progress.fOnContinue = [&](u32, u64, u64) {
+                if (flushes.Blocked() != 0 && ++reportsWhileFlushing == 3)
+                    StopAsTheUserDoes();
+            };
+            EXPECT_FALSE(Pack(&progress));
+            EXPECT_EQ(reportsWhileFlushing, 3u);
+            EXPECT_EQ(flushes.Blocked(), 1u) << "the pack waited for the flush";
+            EXPECT_EQ(Describe(Alerts()), "[File already exists] The file \xE2\x80\x9CTest Bank.vtl\xE2\x80\x9D "
+                                          "already exists, do you want to replace it?\n")
+                << "only the question before the pack";
+            EXPECT_EQ(ReadAll(Package()), "the earlier package");
+        }
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        CRecordingProgress next;
+        next.fOnContinue = [&](u32, u64, u64) { flushes.Release(); };
+        ASSERT_TRUE(Pack(&next)) << Describe(Alerts());
+        EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 9u);
+        EXPECT_FALSE(fs::exists(UncheckedPackage()));
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+    }
+}
+
+// A stereo 16-bit WAVE sample of over 16 MiB, too large to be coded ahead: it is coded in its turn.
+void AddLargeSample(const fs::path& file)
+{
+    constexpr u32 kFrames = 4'300'000;
+    NSTestSupport::TWAVESpec wave;
+    wave.fChannels = 2;
+    wave.fSamples.reserve(std::size_t(kFrames) * 2);
+    u32 noise = 7;
+    for (u32 frame = 0; frame < kFrames; ++frame)
+        for (u32 channel = 0; channel < 2; ++channel)
+        {
+            noise = noise * 1103515245u + 12345u;
+            wave.fSamples.push_back(i32((frame * (channel + 3)) % 20000) - 10000 + i32((noise >> 16) & 0xFF));
+        }
+    WriteWAVE(file, wave);
+}
+
+// A large sample coded in its turn reports how far its coding has read it, from within the file,
+// and a Stop at such a report ends the pack there, inside the file, leaving nothing.
+TEST_F(PackVantleTest, ALargeSampleReportsHowFarItsCodingIsAndAStopEndsItWithinTheFile)
+{
+    UseSource("clean");
+    const fs::path large = Scratch().Path() / "Source" / "Large.wav";
+    AddLargeSample(large);
+    const u64 size = fs::file_size(large);
+    ASSERT_GT(size, 16u * 1024 * 1024);
+    for (const bool stop : {true, false})
+    {
+        SCOPED_TRACE(stop ? "stopped within the file" : "packed");
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        CRecordingProgress progress;
+        std::vector<u64> within;
+        progress.fOnContinue = [&](u32 phase, u64 done, u64 total) {
+            if (phase != 4 || total != size)
+                return;
+            EXPECT_EQ(Narrow(progress.fLastItem), "Large.wav");
+            within.push_back(done);
+            if (stop && done > 0 && done < total)
+                StopAsTheUserDoes();
+        };
+        EXPECT_EQ(Pack(&progress), !stop) << Describe(Alerts());
+        ASSERT_FALSE(within.empty());
+        EXPECT_TRUE(std::is_sorted(within.begin(), within.end()));
+        if (stop)
+        {
+            EXPECT_LT(within.back(), size) << "the stop came at the file's end";
+            EXPECT_EQ(progress.fEnded, (std::vector<u32>{0, 1, 2, 3}));
+            EXPECT_TRUE(Alerts().empty());
+            EXPECT_TRUE(OutputNames().empty());
+        }
+        else
+        {
+            EXPECT_GT(std::count_if(within.begin(), within.end(), [&](u64 done) { return done > 0 && done < size; }),
+                      10);
+            EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 10u);
+        }
+    }
+}
+
+// The package's bytes with its packed date (the last field of its information, right before the
+// index) left out.
+std::string PackageWithoutDate(const fs::path& package)
+{
+    std::string bytes = ReadAll(package);
+    const u32 indexStart = NSPackingTests::ReadPackageIndependently(package).fIndexStart;
+    if (indexStart >= 8 && indexStart <= bytes.size())
+        bytes.erase(indexStart - 8, 8);
+    return bytes;
+}
+
+// Fails the first read of a file whose name ends so, during one phase, as an allocation there
+// would: the read is part of a task ahead of its turn.
+class CFailingReadAhead
+{
+public:
+    explicit CFailingReadAhead(std::wstring nameEnd) : fTracked(std::move(nameEnd), MakeCalls()) { sSelf = this; }
+    ~CFailingReadAhead() { sSelf = nullptr; }
+    CFailingReadAhead(const CFailingReadAhead&) = delete;
+    CFailingReadAhead& operator=(const CFailingReadAhead&) = delete;
+
+    void Arm(bool armed) { fArmed = armed; }
+    bool Failed() const { return fFailed; }
+
+private:
+    static TWin32Calls MakeCalls()
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.ReadFile = &ReadFile;
+        return calls;
+    }
+
+    static BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped)
+    {
+        if (sSelf->fArmed && CTrackedFiles::Tracks(file) && !sSelf->fFailed.exchange(true))
+            throw std::bad_alloc();
+        return RealWin32Calls().ReadFile(file, buffer, count, read, overlapped);
+    }
+
+    static inline CFailingReadAhead* sSelf = nullptr;
+    std::atomic<bool> fArmed = false;
+    std::atomic<bool> fFailed = false;
+    CTrackedFiles fTracked;
+};
+
+HANDLE WINAPI FailToCreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
+{
+    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+// Work ahead of its turn that the process cannot afford (no thread can be made; memory runs out
+// in a sample's check ahead) is done in its turn instead: the pack ends as complete, with the
+// package a pack with every thread and all the memory it wants makes.
+TEST_F(PackVantleTest, WorkAheadThatCannotBeHadIsDoneInItsTurnWithTheSamePackage)
+{
+    UseSource("clean");
+    AddTakes(Scratch().Path() / "Source" / "Takes");
+    const u32 files = 9 + 24;
+    PackClean(files);
+    const std::string normal = PackageWithoutDate(Package());
+    ASSERT_FALSE(normal.empty());
+    const auto again = [&](const char* name, const std::function<void(CRecordingProgress&)>& fault) {
+        SCOPED_TRACE(name);
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        CRecordingProgress progress;
+        fault(progress);
+        ASSERT_TRUE(Pack(&progress)) << Describe(Alerts());
+        EXPECT_EQ(Describe(Alerts()), "[Pack complete] The Vantle file has been packed successfully! " +
+                                          std::to_string(files) + " files were added.\n");
+        EXPECT_EQ(LogTexts(), "Packing complete\r\n");
+        EXPECT_TRUE(PackageWithoutDate(Package()) == normal) << "the package differs from a normal pack's";
+    };
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.CreateThread = &FailToCreateThread;
+        const CWin32CallsOverride noThreads(calls);
+        again("no thread can be made", [](CRecordingProgress&) {});
+    }
+    {
+        CFailingReadAhead failing(L"Take 20.wav");
+        again("memory runs out in a sample's check ahead", [&](CRecordingProgress& progress) {
+            progress.fOnBeginPhase = [&](u32 phase) { failing.Arm(phase == 3); };
+        });
+        EXPECT_TRUE(failing.Failed());
+    }
+}
+
 } // namespace

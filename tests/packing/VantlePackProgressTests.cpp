@@ -260,6 +260,49 @@ TEST_F(VantlePackProgressTest, AStopRequestEndsThePackQuietlyAtTheNextReportAndI
     }
 }
 
+// A report that the item goes on (within a large file, or while the pack waits for another thread)
+// moves the bar within the item when its parts are known, keeps the line, lets the events run as
+// any report does, and is where a Stop takes effect.
+TEST_F(VantlePackProgressTest, AnItemThatGoesOnMovesTheBarWithinItAndLetsEventsRun)
+{
+    fNow = 0;
+    CVantlePackProgress& progress = MakeProgress(1);
+    progress.BeginPhase(fJob, 4, 10);
+    const CSourceNode* kick = NodeAt(*fJob, "Samples/Kick.aif");
+    const char* const kKickLine = "2/5 Packing: \r“Samples:Kick.aif”";
+    struct Step
+    {
+        i64 fTime;
+        u64 fDone;
+        u64 fTotal;
+        u32 fBar;
+        int fEventRuns;
+    };
+    // The first four items of ten stand for 364 tenths of a percent, the first five for 430.
+    const Step kSteps[] = {
+        {201, 0, 0, 364, 2},     // the item itself, refreshed
+        {402, 1, 2, 397, 3},     // half of it
+        {603, 3, 4, 413, 4},     // three quarters
+        {704, 0, 0, 413, 5},     // how far is not known: the bar stays, events run
+        {905, 900, 900, 430, 6}, // all of it
+    };
+    for (const Step& step : kSteps)
+    {
+        SCOPED_TRACE(step.fTime);
+        fNow = step.fTime;
+        if (step.fTime == 201)
+            progress.Item(fJob, 4, kick, {});
+        else
+            progress.Continue(fJob, step.fDone, step.fTotal);
+        EXPECT_EQ(Bar().fValue, step.fBar);
+        EXPECT_EQ(Shown(fLine), kKickLine);
+        EXPECT_EQ(fTrellis.fEventRuns, step.fEventRuns);
+    }
+    fStop = 1;
+    EXPECT_EQ(ThrownMessage<NSQuorral::XSilentAbort>([&] { progress.Continue(fJob, 0, 0); }), "User aborted");
+    EXPECT_EQ(fStop, 0);
+}
+
 TEST_F(VantlePackProgressTest, TheBarAndTheLineAreRefreshedAtMostEvery200msAndEventsRunBetween)
 {
     fNow = 0;

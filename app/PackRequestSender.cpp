@@ -57,15 +57,54 @@ HWND WaitForMessageWindow()
     }
 }
 
-// The request's bytes: each path in the receiver's ANSI code page after its big-endian length.
-std::string EncodeRequest(const std::vector<std::wstring>& paths)
+// The path in the ANSI code page, when each of its characters has its own form there.
+bool ToCodePage(const std::wstring& path, std::string& narrow)
+{
+    BOOL lost = FALSE;
+    const int size =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), int(path.size()), nullptr, 0, nullptr, &lost);
+    if (size <= 0 || lost)
+        return false;
+    narrow.assign(size_t(size), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), int(path.size()), narrow.data(), size, nullptr,
+                        &lost);
+    return !lost;
+}
+
+// The folder's path as the request carries it: in the receiver's ANSI code page, and shorter
+// than MAX_PATH, which the receiver's paths are. A path that is not so is handed over in its
+// short form, where the file system gives one. Empty, with the reason printed, when neither will do.
+std::string CarriedPath(const std::wstring& path)
+{
+    std::string narrow;
+    if (path.size() < MAX_PATH && ToCodePage(path, narrow))
+        return narrow;
+    std::wstring shortPath(path.size() + 1, L'\0');
+    const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), DWORD(shortPath.size()));
+    if (length == 0 || length >= shortPath.size())
+    {
+        Print(L"failure: the folder " + path + L" has no short name, and its path " +
+              (path.size() < MAX_PATH ? L"holds characters that the program's code page cannot carry"
+                                      : L"is too long for the program"));
+        return {};
+    }
+    shortPath.resize(length);
+    if (shortPath.size() >= MAX_PATH || !ToCodePage(shortPath, narrow))
+    {
+        Print(L"failure: the folder " + path + L" cannot be handed to the program: even its short path " + shortPath +
+              (shortPath.size() >= MAX_PATH ? L" is too long" : L" holds characters its code page cannot carry"));
+        return {};
+    }
+    Print(L"note: the folder " + path + L" is handed to the program as " + shortPath);
+    return narrow;
+}
+
+// The request's bytes: each path as carried, after its big-endian length.
+std::string EncodeRequest(const std::vector<std::string>& paths)
 {
     std::string request;
-    for (const std::wstring& path : paths)
+    for (const std::string& narrow : paths)
     {
-        const int size = WideCharToMultiByte(CP_ACP, 0, path.c_str(), int(path.size()), nullptr, 0, nullptr, nullptr);
-        std::string narrow(size_t(size), '\0');
-        WideCharToMultiByte(CP_ACP, 0, path.c_str(), int(path.size()), narrow.data(), size, nullptr, nullptr);
         const DWORD length = DWORD(narrow.size());
         for (int shift = 24; shift >= 0; shift -= 8)
             request.push_back(char((length >> shift) & 0xFF));
@@ -151,6 +190,10 @@ private:
 // when it could not read the request: only a pack that ended "Pack complete" made its package.
 int SendPackRequest(HWND window, const std::wstring& source, const std::wstring& output)
 {
+    const std::string sourcePath = CarriedPath(source);
+    const std::string outputPath = CarriedPath(output);
+    if (sourcePath.empty() || outputPath.empty())
+        return 2;
     DWORD processID = 0;
     GetWindowThreadProcessId(window, &processID);
     HANDLE process = OpenProcess(PROCESS_DUP_HANDLE, FALSE, processID);
@@ -159,7 +202,7 @@ int SendPackRequest(HWND window, const std::wstring& source, const std::wstring&
         Print(L"failure: the program's process cannot be reached");
         return 2;
     }
-    const std::string request = EncodeRequest({source, output});
+    const std::string request = EncodeRequest({sourcePath, outputPath});
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     DWORD written = 0;
@@ -185,14 +228,17 @@ int SendPackRequest(HWND window, const std::wstring& source, const std::wstring&
     Print(L"result: " + std::to_wstring(result));
     if (!lastAlert.fText.empty())
         Print(L"ended with alert: " + lastAlert.fText);
-    if (result == 1 && lastAlert.fTitle == kPackCompleteTitle)
+    // The alert comes once package and log are in place: what happens to the program after it,
+    // a kill included, changes nothing of them.
+    if (lastAlert.fTitle == kPackCompleteTitle)
         return 0;
     return result == 1 || result == 0 ? 1 : 2;
 }
 
 std::wstring FullPath(const std::wstring& path)
 {
-    std::wstring full(MAX_PATH * 4, L'\0');
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size_t(size) + 1, L'\0');
     full.resize(GetFullPathNameW(path.c_str(), DWORD(full.size()), full.data(), nullptr));
     return full;
 }

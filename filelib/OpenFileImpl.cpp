@@ -124,12 +124,9 @@ CSafeOpenReadWriteFileImpl::CSafeOpenReadWriteFileImpl(const TUTF16String& targe
 {
     if (!WinIsValidPath(fTargetPath))
         WinThrow<NSQuorral::XCreate>("WinIsValidPath failed");
-    if (!WinDoesFileExist(fTargetPath))
-    {
-        fOpenFile = std::make_unique<COpenReadWriteFileImpl>(fTargetPath, kOpenModeCreateNew);
-        return;
-    }
-    if (WinGetFileInfo(fTargetPath).isLocked != 0)
+    // A new target is written beside its name too: created under it, it would stand there half
+    // written, or empty, after a kill or a power loss.
+    if (WinDoesFileExist(fTargetPath) && WinGetFileInfo(fTargetPath).isLocked != 0)
         WinThrow<NSQuorral::XLocked>("file is read only");
 
     TUTF16String folder, name, base, extension;
@@ -145,7 +142,6 @@ CSafeOpenReadWriteFileImpl::CSafeOpenReadWriteFileImpl(const TUTF16String& targe
         DeleteFileQuietly(fTempPath);
         throw;
     }
-    fUsesTemp = true;
 }
 
 CSafeOpenReadWriteFileImpl::~CSafeOpenReadWriteFileImpl()
@@ -153,7 +149,7 @@ CSafeOpenReadWriteFileImpl::~CSafeOpenReadWriteFileImpl()
     if (!fOpenFile)
         return;
     fOpenFile.reset();
-    DeleteFileQuietly(fUsesTemp ? fTempPath : fTargetPath);
+    DeleteFileQuietly(fTempPath);
 }
 
 void CSafeOpenReadWriteFileImpl::Commit()
@@ -163,8 +159,7 @@ void CSafeOpenReadWriteFileImpl::Commit()
     fOpenFile.reset();
     // ReplaceFileW would keep the old target's creation time and attributes too, but where it
     // fails halfway it leaves the target under another name or a backup file behind.
-    if (fUsesTemp)
-        WinPutFileInPlace(fTempPath, fTargetPath);
+    WinPutFileInPlace(fTempPath, fTargetPath);
 }
 
 } // namespace NSFileLibInternals

@@ -4,9 +4,9 @@
 // platform calls of at most kMaxTransferPerCall bytes.
 //
 // The safe write lets a caller write a whole new version of a file without ever leaving a
-// half-written file, or no file, under the target's name: over an existing target the data
-// goes to a temporary file beside it, which WinPutFileInPlace puts in place of the target on
-// Commit. A write that is never committed leaves the target as it was.
+// half-written file, or no file, under the target's name: the data goes to a temporary file
+// beside the target, existing or not, which WinPutFileInPlace puts in its place on Commit. A
+// write that is never committed leaves the target as it was, or absent.
 #include "base/Types.h"
 #include "base/UTF16String.h"
 #include "filelib/PositionTrackingFile.h"
@@ -69,7 +69,7 @@ class CSafeOpenReadWriteFileImpl
 public:
     // Fails before anything is made for an invalid path or a read-only target.
     explicit CSafeOpenReadWriteFileImpl(const TUTF16String& targetPath);
-    // Discards an uncommitted write: deletes the temporary file, or the target it created.
+    // Discards an uncommitted write: deletes the temporary file.
     ~CSafeOpenReadWriteFileImpl();
     CSafeOpenReadWriteFileImpl(const CSafeOpenReadWriteFileImpl&) = delete;
     CSafeOpenReadWriteFileImpl& operator=(const CSafeOpenReadWriteFileImpl&) = delete;
@@ -83,8 +83,7 @@ public:
 private:
     std::unique_ptr<COpenReadWriteFileImpl> fOpenFile;
     TUTF16String fTargetPath;
-    TUTF16String fTempPath; // empty when the data goes to a newly created target
-    bool fUsesTemp = false;
+    TUTF16String fTempPath;
 };
 
 } // namespace NSFileLibInternals

@@ -75,7 +75,8 @@ public:
     bool fWrongSize = false;
 };
 
-// Null for an image of the wrong size.
+// Null for an image of the wrong size or one that is no JPEG: the splash's alert tells what it
+// must be.
 std::shared_ptr<NSFerrant::CVRAMBitmap> DecodeSplash(const CSourceNode& node)
 {
     const std::shared_ptr<NSFerrant::CMedia> media = node.fResolvedItem->OpenMedia();
@@ -86,9 +87,10 @@ std::shared_ptr<NSFerrant::CVRAMBitmap> DecodeSplash(const CSourceNode& node)
     {
         NSFerrant::GetGlisk().Decode(*media, writer);
     }
-    catch (const std::exception&)
+    catch (const std::exception& failure)
     {
-        if (writer.fWrongSize)
+        if (writer.fWrongSize || dynamic_cast<const NSQuorral::XFormatViolation*>(&failure) != nullptr ||
+            dynamic_cast<const NSQuorral::XUnsupportedFormat*>(&failure) != nullptr)
             return nullptr;
         throw;
     }

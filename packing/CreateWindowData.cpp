@@ -1,5 +1,6 @@
 #include "packing/CreateWindowData.h"
 
+#include "base/GroupedNumbers.h"
 #include "base/Quorral.h"
 #include "base/ResourceID.h"
 #include "base/TextConversions.h"
@@ -9,6 +10,10 @@
 #include "packing/PackFailures.h"
 #include "packing/PackageFileNames.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace NSVantlePacking
 {
 namespace
@@ -16,6 +21,28 @@ namespace
 constexpr u16 kAlertTable = 128;
 constexpr u16 kAlertNoName = 4;
 constexpr u16 kAlertNoSplash = 12;
+constexpr u16 kAlertBadSplash = 13;
+constexpr i64 kSplashSide = 64;
+
+// The alert of a failure that the folder's settings explain, if any.
+std::optional<std::pair<u16, std::vector<NSTextPackage::TUTF16String>>> SettingsAlert(const std::exception& failure)
+{
+    const NSQuorral::CExceptionBodyMixin body = NSQuorral::GetExceptionBody(failure);
+    const bool splash = NSQuorral::HasTargetObjectType(body, GetVantleSplashObjectType());
+    if (dynamic_cast<const NSQuorral::XNotFound*>(&failure) != nullptr)
+    {
+        if (NSQuorral::HasTargetObjectType(body, GetVantleNameObjectType()))
+            return std::pair{kAlertNoName, std::vector<NSTextPackage::TUTF16String>{}};
+        if (splash)
+            return std::pair{kAlertNoSplash, std::vector<NSTextPackage::TUTF16String>{}};
+    }
+    if (dynamic_cast<const NSQuorral::XFormatViolation*>(&failure) != nullptr && splash)
+    {
+        const NSTextPackage::TUTF16String side = NSTextPackage::FormatGroupedNumber(kSplashSide);
+        return std::pair{kAlertBadSplash, std::vector<NSTextPackage::TUTF16String>{side, side}};
+    }
+    return std::nullopt;
+}
 
 void ReadSettingsInto(CCreateWindowData& data, const NSFileLibSupport::TDirSpecPtr& folder)
 {
@@ -25,13 +52,12 @@ void ReadSettingsInto(CCreateWindowData& data, const NSFileLibSupport::TDirSpecP
         CollectSourceEntries(job, nullptr);
         ReadPackageSettings(job, nullptr);
     }
-    catch (const NSQuorral::XNotFound& failure)
+    catch (const std::exception& failure)
     {
-        const NSQuorral::CExceptionBodyMixin body = NSQuorral::GetExceptionBody(failure);
-        const bool noName = NSQuorral::HasTargetObjectType(body, GetVantleNameObjectType());
-        if (!noName && !NSQuorral::HasTargetObjectType(body, GetVantleSplashObjectType()))
+        const auto alert = SettingsAlert(failure);
+        if (!alert)
             throw;
-        NSTrellisUtils::DoAlert(NSFerrant::MakeAlertID(kAlertTable, noName ? kAlertNoName : kAlertNoSplash));
+        NSTrellisUtils::DoAlert(NSFerrant::MakeAlertID(kAlertTable, alert->first), alert->second);
         NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})
                                   << NSQuorral::XSilentAbort(""));
     }

@@ -3,11 +3,16 @@
 #include "base/GroupedNumbers.h"
 #include "base/Quorral.h"
 #include "base/ResourceID.h"
+#include "base/Win32Calls.h"
 #include "base/TextConversions.h"
 #include "content/vfs/ItemDatabase.h"
+#include "filelib/WinFileLocks.h"
+#include "filelib/WinFiles.h"
 #include "gui/Alerts.h"
 #include "packing/CollectPhases.h"
 #include "packing/PackFailures.h"
+#include "packing/PackageFileMedia.h"
+#include "packing/PackageFileNames.h"
 #include "packing/PackageFilePhases.h"
 #include "packing/PackingLog.h"
 #include "packing/VerifyAndPackPhases.h"
@@ -33,6 +38,12 @@ constexpr u16 kAlertFileExists = 20;
 constexpr u16 kAlertUnresolvedReferences = 24;
 constexpr u16 kAlertFileError = 25;
 constexpr u16 kAlertBrokenShortcut = 26;
+constexpr u16 kAlertBeingPacked = 27;
+constexpr u16 kAlertPackageTooLarge = 28;
+constexpr u16 kAlertNoOutputFolder = 29;
+constexpr u16 kAlertNameTooLong = 31;
+// The longest name a file of a folder may have.
+constexpr std::size_t kMaxFileNameUnits = 255;
 constexpr i64 kSplashSide = 64;
 
 TLogOpener gLogOpener = &OpenLogFile;
@@ -94,6 +105,8 @@ std::optional<TFailureAlert> MapFailureToAlert(const std::exception& failure)
         return TFailureAlert{kAlertBrokenShortcut, {object}};
     if (splash || entry)
         return TFailureAlert{kAlertFileError, {object}};
+    if (IsKind<NSQuorral::XFormatViolation>(failure) && IsPackageFileFailure(failure))
+        return TFailureAlert{kAlertPackageTooLarge, {}};
     return std::nullopt;
 }
 
@@ -155,9 +168,25 @@ void RunPhases(TPackJobHandle& job, IVantlePackingProgress* progress)
     VerifyPackageFile(job, progress);
 }
 
-void ReportResult(CPackJob& job, const CVantleInfo& info)
+// The log is made before the package takes its name, so that a log that cannot be written fails
+// the pack while an earlier package still stands; a package that cannot take its name takes its
+// log with it.
+void PutPackageInPlaceWithLog(TPackJobHandle& job, IVantlePackingProgress* progress,
+                              const NSFileLibSupport::TFileSpecPtr& log)
 {
-    const NSFileLibSupport::TFileSpecPtr log = WriteJobLog(job, 1);
+    try
+    {
+        PutPackageInPlace(job, progress);
+    }
+    catch (...)
+    {
+        Win32Calls().DeleteFileW(NSTextPackage::AsWide(NSFileLibSupport::GetFileWinPath(log.get())));
+        throw;
+    }
+}
+
+void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport::TFileSpecPtr& log)
+{
     const TUTF16String count = NSTextPackage::FormatGroupedNumber(info.fFileCount);
     if (job.HasProblems())
         OfferLog(kAlertPackAborted, {}, log);
@@ -169,6 +198,13 @@ void ReportResult(CPackJob& job, const CVantleInfo& info)
 
 [[noreturn]] void ReportFailure(CPackJob& job, const std::exception& failure)
 {
+    // Whatever failed in a folder that is gone failed because it is gone.
+    const TUTF16String outputFolder = NSFileLibSupport::GetDirWinPath(job.fOutputFolder->GetDirSpec().get());
+    if (!IsKind<NSQuorral::XSilentAbort>(failure) && !WinDoesDirectoryExist(outputFolder))
+    {
+        Alert(kAlertNoOutputFolder, {outputFolder});
+        ThrowSilentAbort();
+    }
     if (IsKind<NSQuorral::XAbort>(failure))
     {
         if (!job.HasProblems() && !job.HasWarnings())
@@ -198,6 +234,22 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
 {
     const NSFileLibSupport::TDirSpecPtr outputFolder = outputFile->GetDirSpec();
     const TUTF16String fileName = outputFile->GetFileName();
+    // The package's own name may fit where the longer names of the files beside it do not.
+    if (MakeLockFileName(fileName).size() > kMaxFileNameUnits ||
+        MakeTemporaryPackageFileName(fileName).size() > kMaxFileNameUnits)
+    {
+        Alert(kAlertNameTooLong, {fileName});
+        ThrowSilentAbort();
+    }
+    // One pack at a time writes a package into a folder: a second one would share its temporary
+    // file with the first.
+    const std::unique_ptr<CWinFileLock> outputLock =
+        CWinFileLock::TryTake(NSFileLibSupport::GetDirWinPath(outputFolder.get()) + MakeLockFileName(fileName));
+    if (!outputLock)
+    {
+        Alert(kAlertBeingPacked, {fileName});
+        ThrowSilentAbort();
+    }
     // "Replace" deletes nothing: the new package takes the old one's place only once complete.
     if (NSFileLibSupport::DoesChildFileExist(outputFolder.get(), fileName) &&
         Alert(kAlertFileExists, {fileName}) != kAlertLastButton)
@@ -212,14 +264,15 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
             try
             {
                 RunPhases(job, progress);
+                const NSFileLibSupport::TFileSpecPtr log = WriteJobLog(*job, 1);
                 // A package whose check found broken references is no package: the pack is
                 // reported aborted, and an earlier package of its name stays.
                 if (job->HasProblems())
                     DiscardUnfinishedPackage(*job);
                 else
-                    PutPackageInPlace(job, progress);
+                    PutPackageInPlaceWithLog(job, progress, log);
                 info = job->fInfo;
-                ReportResult(*job, info);
+                ReportResult(*job, info, log);
             }
             catch (const std::exception& failure)
             {

@@ -2,6 +2,7 @@
 
 #include "base/Quorral.h"
 #include "base/TextConversions.h"
+#include "packing/PackageFileMedia.h"
 
 namespace NSVantlePacking
 {
@@ -28,6 +29,9 @@ NSQuorral::TFixedName GetVantleFileEntryTypeKey()
 void ThrowFileEntryFailure(const std::exception& caught, const NSTextPackage::TUTF16String& displayPath,
                            const NSTextPackage::TUTF16String& relativePath, u32 packedType)
 {
+    // The package being written failed, not the entry written into it.
+    if (IsPackageFileFailure(caught))
+        std::rethrow_exception(std::current_exception());
     NSQuorral::CThrowContext context(NSQuorral::TThrowSite{});
     context << caught;
     context.SetTargetObjectType(GetVantleFileEntryObjectType());

@@ -16,7 +16,7 @@ NSQuorral::TFixedName GetVantleFileEntryTypeKey(); // "vantlefileentrytype"
 
 // Raises the caught exception again, keeping its class, as the failure of one entry: its display
 // path (or its path inside the package), its relative path when it has one (empty: none) and its
-// packed type.
+// packed type. A failure of the package file passes unchanged. Called while the failure is handled.
 [[noreturn]] void ThrowFileEntryFailure(const std::exception& caught,
                                         const NSTextPackage::TUTF16String& displayPath,
                                         const NSTextPackage::TUTF16String& relativePath, u32 packedType);

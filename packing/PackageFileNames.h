@@ -14,4 +14,6 @@ NSTextPackage::TUTF16String MakeValidFileNameText(const NSTextPackage::TUTF16Str
 NSTextPackage::TUTF16String MakePackageFileName(const CVantleInfo& info);
 // The hidden name under which a package is written until it is complete.
 NSTextPackage::TUTF16String MakeTemporaryPackageFileName(const NSTextPackage::TUTF16String& packageFileName);
+// The hidden name of the file that a pack of the package holds open while it runs.
+NSTextPackage::TUTF16String MakeLockFileName(const NSTextPackage::TUTF16String& packageFileName);
 } // namespace NSVantlePacking

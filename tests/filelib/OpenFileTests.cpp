@@ -209,11 +209,16 @@ TEST_F(OpenFiles, TransfersOf4GiBOrMoreAreNeverCutTo32Bits)
     EXPECT_NE(size, 1u);
 }
 
-TEST_F(OpenFiles, SafeWriteToANewNameCreatesTheTargetAtOnce)
+// A new file is no more written under its name than a replaced one: a kill before the commit
+// leaves no partial or empty file under it.
+TEST_F(OpenFiles, SafeWriteToANewNameCreatesTheTargetOnlyAtCommit)
 {
     std::unique_ptr<ISafeOpenReadWriteFile> safe = SafeCreateFile("new.txt");
-    EXPECT_EQ(FolderNames(), std::vector<std::string>{"new.txt"});
     ASSERT_EQ(Write(safe->GetByteWriter(), 0, "fresh"), kFileLibOK);
+    const std::vector<std::string> names = FolderNames();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(names[0], "new.txt");
+    EXPECT_EQ(names[0].substr(names[0].size() - 4), ".txt");
     EXPECT_EQ(safe->Commit(), kFileLibOK);
     safe.reset();
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"new.txt"});
@@ -417,22 +422,30 @@ TEST_F(InjectedOpenFiles, AReadAfterAShortReadLandsAtItsOffset)
 
 // The new data reaches the disk before it takes the target's name, so that a power loss right
 // after the commit cannot leave the name over data still in the cache.
+// The same for a target that exists and one that is new (a first preferences file, a log).
 TEST_F(OpenFiles, CommitFlushesTheNewFileBeforeItTakesTheTargetsName)
 {
-    CDurabilityLog durability;
-    WriteFileBytes("prefs.dat", "old content");
-    std::unique_ptr<ISafeOpenReadWriteFile> safe = SafeCreateFile("prefs.dat");
-    ASSERT_EQ(Write(safe->GetByteWriter(), 0, "new"), kFileLibOK);
-    ASSERT_EQ(durability.Events().size(), 0u);
-    ASSERT_EQ(safe->Commit(), kFileLibOK);
-    ASSERT_EQ(durability.Events().size(), 2u);
-    const std::wstring flushed = durability.Events()[0].substr(std::wstring(L"flush ").size());
-    EXPECT_EQ(durability.Events()[0].rfind(L"flush ", 0), 0u);
-    EXPECT_NE(flushed, NSTextPackage::AsWide(PathOf("prefs.dat")));
-    EXPECT_EQ(durability.Events()[1],
-              L"move " + flushed + L" -> " + NSTextPackage::AsWide(PathOf("prefs.dat")) + L" written through");
-    EXPECT_EQ(ReadFileBytes("prefs.dat"), "new");
-    EXPECT_EQ(FolderNames(), std::vector<std::string>{"prefs.dat"});
+    for (const bool targetExists : {true, false})
+    {
+        SCOPED_TRACE(targetExists ? "replaced target" : "new target");
+        CDurabilityLog durability;
+        if (targetExists)
+            WriteFileBytes("prefs.dat", "old content");
+        std::unique_ptr<ISafeOpenReadWriteFile> safe = SafeCreateFile("prefs.dat");
+        ASSERT_EQ(Write(safe->GetByteWriter(), 0, "new"), kFileLibOK);
+        ASSERT_EQ(durability.Events().size(), 0u);
+        ASSERT_EQ(safe->Commit(), kFileLibOK);
+        ASSERT_EQ(durability.Events().size(), 2u);
+        const std::wstring flushed = durability.Events()[0].substr(std::wstring(L"flush ").size());
+        EXPECT_EQ(durability.Events()[0].rfind(L"flush ", 0), 0u);
+        EXPECT_NE(flushed, NSTextPackage::AsWide(PathOf("prefs.dat")));
+        EXPECT_EQ(durability.Events()[1],
+                  L"move " + flushed + L" -> " + NSTextPackage::AsWide(PathOf("prefs.dat")) + L" written through");
+        EXPECT_EQ(ReadFileBytes("prefs.dat"), "new");
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"prefs.dat"});
+        safe.reset();
+        DeleteFileW(NSTextPackage::AsWide(PathOf("prefs.dat")));
+    }
 }
 
 TEST_F(OpenFiles, AFlushThatFailsKeepsTheOldContentAndNoTemporaryFile)

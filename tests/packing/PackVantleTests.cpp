@@ -1489,8 +1489,10 @@ TEST_F(PackVantleTest, ThePackageIsFlushedBeforeItTakesItsName)
     const std::wstring unchecked = UncheckedPackage().wstring();
     const auto checked = std::find(events.begin(), events.end(), L"checked");
     ASSERT_NE(checked, events.end());
-    ASSERT_GE(events.end() - checked, 3);
-    const std::vector<std::wstring> afterCheck(checked + 1, checked + 3);
+    // The log goes to the disk and takes its name in between.
+    const auto flushed = std::find(checked, events.end(), L"flush " + unchecked);
+    ASSERT_GE(events.end() - flushed, 2);
+    const std::vector<std::wstring> afterCheck(flushed, flushed + 2);
     EXPECT_EQ(afterCheck, (std::vector<std::wstring>{
                               L"flush " + unchecked,
                               L"move " + unchecked + L" -> " + Package().wstring() + L" written through"}));
@@ -1540,7 +1542,7 @@ TEST_F(PackVantleTest, APackageThatCannotReachTheDiskNeverReplacesTheEarlierOne)
             }
             catch (const std::exception& failure)
             {
-                EXPECT_NE(std::string(failure.what()).find("ERROR_DISK_FULL"), std::string::npos) << failure.what();
+                EXPECT_TRUE(dynamic_cast<const NSQuorral::XOutOfSpace*>(&failure) != nullptr) << failure.what();
             }
         }
         EXPECT_EQ(ReadAll(Package()), "the earlier package");
@@ -1772,7 +1774,8 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
         {"splash that is no JPEG",
          [](const fs::path& source)
          { std::ofstream(source / "SPLASH.JPG", std::ios::binary) << "not a jpeg"; },
-         "Bad format", nullptr},
+         "Bad format for Vantle splash",
+         "The splash image (Splash.jpg) must be a JPEG with the size 64x64 pixels. Cancelling."},
     };
     for (const TSetupCase& c : cases)
     {
@@ -1789,11 +1792,19 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
         {
             EXPECT_EQ(alerts[0].fMessage, c.fMessage);
         }
-        else if (std::string(c.fTitle) == "Bad format")
-        {
-            EXPECT_NE(alerts[0].fMessage.find("SPLASH.JPG"), std::string::npos) << alerts[0].fMessage;
-        }
         EXPECT_TRUE(OutputNames().empty());
+
+        // The same folder chosen in the window tells the same.
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        CCreateWindowData data;
+        EXPECT_THROW(
+            NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source"))),
+            NSQuorral::XSilentAbort);
+        const std::vector<TShownAlert> chosen = Alerts();
+        ASSERT_EQ(chosen.size(), 1u);
+        EXPECT_EQ(chosen[0].fTitle, c.fTitle);
+        if (c.fMessage != nullptr)
+            EXPECT_EQ(chosen[0].fMessage, c.fMessage);
     }
 }
 
@@ -2063,10 +2074,11 @@ TEST(KilledPack, Child)
     ReleaseTrellisInterface();
 }
 
-// Starts this test program as the child that packs, waits until its pack reaches the moment
-// and kills it from outside, as a person ending the program would. Answers whether the moment
-// was reached.
-bool PackAndKillAt(const TKillMoment& moment, const TUTF16String& source, const TUTF16String& out)
+// Starts this test program as the child that packs, waits until its pack reaches the moment,
+// runs atMoment, if given, and kills it from outside, as a person ending the program would.
+// Answers whether the moment was reached.
+bool PackAndKillAt(const TKillMoment& moment, const TUTF16String& source, const TUTF16String& out,
+                   const std::function<void()>& atMoment = {})
 {
     SetEnvironmentVariableA("VANTLE_KILL_PHASE", std::to_string(moment.fPhase).c_str());
     SetEnvironmentVariableA("VANTLE_KILL_CALL", std::to_string(moment.fCall).c_str());
@@ -2103,6 +2115,8 @@ bool PackAndKillAt(const TKillMoment& moment, const TUTF16String& source, const 
         said.append(buffer, count);
         reached = said.find(kMomentReached) != std::string::npos;
     }
+    if (reached && atMoment)
+        atMoment();
     if (started)
     {
         TerminateProcess(child.hProcess, kKilledExitCode);
@@ -2697,6 +2711,277 @@ TEST_F(PackVantleTest, WorkAheadThatCannotBeHadIsDoneInItsTurnWithTheSamePackage
         });
         EXPECT_TRUE(failing.Failed());
     }
+}
+
+// A second pack of the same package into the same folder, while a first one runs in another
+// process in any of its phases, is refused at once with the alert that says so and touches
+// nothing: the first one's unfinished package, an earlier package and the folder stay as they
+// were. Once the first one is gone, killed, its lock does not hold up the next pack.
+TEST_F(PackVantleTest, ASecondPackOfTheSameOutputIsRefusedWhileTheFirstRuns)
+{
+    UseSource("clean");
+    const std::string earlier = "the earlier package";
+    std::ofstream(Package(), std::ios::binary) << earlier;
+    for (const u32 phase : {0u, 3u, 4u, 5u, 7u, 8u})
+    {
+        SCOPED_TRACE(testing::Message() << "the first pack held in phase " << phase);
+        PackAndKillAt({phase, 0, true}, FolderPath("Source"), FolderPath("Out"), [&] {
+            const std::vector<std::string> before = OutputNames();
+            const bool unfinished = fs::exists(UncheckedPackage());
+            const auto size = unfinished ? fs::file_size(UncheckedPackage()) : 0;
+            ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+            EXPECT_FALSE(Pack(nullptr));
+            EXPECT_EQ(Describe(Alerts()), "[Vantle being packed] The Vantle file \xE2\x80\x9CTest Bank.vtl\xE2\x80\x9D "
+                                          "is being packed into this folder by another pack. Please wait until it "
+                                          "has finished and try again.\n");
+            EXPECT_EQ(OutputNames(), before);
+            if (unfinished)
+                EXPECT_EQ(fs::file_size(UncheckedPackage()), size);
+            EXPECT_EQ(ReadAll(Package()), earlier);
+        });
+    }
+    ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+    ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
+    EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 9u);
+}
+
+// The question before a pack over an earlier package.
+std::string ReplaceAlert()
+{
+    return "[File already exists] The file \xE2\x80\x9CTest Bank.vtl\xE2\x80\x9D already exists, do you want to replace "
+           "it?\n";
+}
+
+// Fails calls on the package file under its temporary name only, as a full output volume or a
+// package past the format's limit would: WriteFile with ERROR_DISK_FULL, GetFileSize with a size
+// above 4 GiB.
+class CFailingPackageFile
+{
+public:
+    enum class EFailure
+    {
+        kDiskFull,
+        kTooLarge,
+    };
+    explicit CFailingPackageFile(EFailure failure) : fOverride(MakeCalls())
+    {
+        sFailure = failure;
+        sPackage = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    static TWin32Calls MakeCalls()
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.CreateFileW = &CreateFileW;
+        calls.WriteFile = &WriteFile;
+        calls.GetFileSize = &GetFileSize;
+        return calls;
+    }
+    static HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
+                                     DWORD disposition, DWORD flags, HANDLE templateFile)
+    {
+        const HANDLE file =
+            RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+        if (std::wstring_view(path).ends_with(L".packing.tmp") && (access & GENERIC_WRITE) != 0 &&
+            disposition == CREATE_ALWAYS)
+            sPackage = file;
+        return file;
+    }
+    static BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped)
+    {
+        if (file == sPackage && sFailure == EFailure::kDiskFull)
+        {
+            ::SetLastError(ERROR_DISK_FULL);
+            return FALSE;
+        }
+        return RealWin32Calls().WriteFile(file, buffer, count, written, overlapped);
+    }
+    static DWORD WINAPI GetFileSize(HANDLE file, LPDWORD high)
+    {
+        const DWORD low = RealWin32Calls().GetFileSize(file, high);
+        if (file == sPackage && sFailure == EFailure::kTooLarge && high != nullptr)
+            *high += 1;
+        return low;
+    }
+    static inline EFailure sFailure = EFailure::kDiskFull;
+    static inline HANDLE sPackage = INVALID_HANDLE_VALUE;
+    CWin32CallsOverride fOverride;
+};
+
+// A package that cannot be written fails as the package's failure, never as the source file being
+// packed when it failed: a full volume passes to the program as such, to show the alert of a full
+// disk; a package past the format's 4 GiB shows the alert that says so. Either way an earlier
+// package stays, and nothing else is left in the folder.
+TEST_F(PackVantleTest, APackageThatCannotBeWrittenIsReportedAsThePackagesFailure)
+{
+    UseSource("clean");
+    const std::string earlier = "the earlier package";
+    {
+        std::ofstream(Package(), std::ios::binary) << earlier;
+        CFailingPackageFile failing(CFailingPackageFile::EFailure::kDiskFull);
+        try
+        {
+            RunPack(FolderPath("Source"), nullptr);
+            ADD_FAILURE() << "the pack succeeded";
+        }
+        catch (const NSQuorral::XSilentAbort&)
+        {
+            ADD_FAILURE() << "the pack told its own alert: " << Describe(Alerts());
+        }
+        catch (const NSQuorral::XOutOfSpace& failure)
+        {
+            const NSQuorral::CExceptionBodyMixin body = NSQuorral::GetExceptionBody(failure);
+            EXPECT_TRUE(NSQuorral::HasTargetObjectType(body, NSQuorral::GetVantleObjectType()));
+            EXPECT_TRUE(NSQuorral::GetProperty(body, NSQuorral::GetTargetObjectIDKey()).GetTag() ==
+                        NSQuorral::kPropertyTag_Empty)
+                << "names no source file";
+        }
+        catch (const std::exception& failure)
+        {
+            ADD_FAILURE() << "failure of kind " << NSQuorral::ClassifyException(failure).fKind << ": " << failure.what();
+        }
+        EXPECT_EQ(Describe(Alerts()), ReplaceAlert());
+        EXPECT_EQ(ReadAll(Package()), earlier);
+        EXPECT_EQ(OutputNames(), std::vector<std::string>{"Test Bank.vtl"});
+    }
+    {
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        CFailingPackageFile failing(CFailingPackageFile::EFailure::kTooLarge);
+        EXPECT_FALSE(Pack(nullptr));
+        EXPECT_EQ(Describe(Alerts()), ReplaceAlert() + "[Vantle too large] The Vantle file would be larger than 4 GB, "
+                                                       "the most a Vantle file can hold. Packing is cancelled.\n");
+        EXPECT_EQ(ReadAll(Package()), earlier);
+        EXPECT_EQ(OutputNames(), std::vector<std::string>{"Test Bank.vtl"});
+    }
+}
+
+// The log is written, to the disk, before the package takes its name: a log that cannot be
+// written fails the pack while the earlier package still stands, and a pack that ends "Pack
+// complete" has both in place.
+TEST_F(PackVantleTest, TheLogReachesTheDiskBeforeThePackageTakesItsName)
+{
+    UseSource("clean");
+    const std::string earlier = "the earlier package";
+    std::ofstream(Package(), std::ios::binary) << earlier;
+    {
+        CDurabilityLog durability;
+        CRecordingProgress progress;
+        progress.fOnEndPhase = [&](u32 phase) {
+            if (phase == 8)
+                durability.FailFlushes();
+        };
+        // The package's own flushes are made during the check; the first after it is the log's.
+        EXPECT_THROW(RunPack(FolderPath("Source"), &progress), NSQuorral::XOutOfSpace);
+        EXPECT_EQ(Describe(Alerts()), ReplaceAlert());
+    }
+    EXPECT_EQ(ReadAll(Package()), earlier);
+    EXPECT_EQ(OutputNames(), std::vector<std::string>{"Test Bank.vtl"});
+
+    std::vector<std::wstring> events;
+    {
+        CDurabilityLog durability;
+        ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
+        events = durability.Events();
+    }
+    const std::vector<fs::path> logs = Logs();
+    ASSERT_EQ(logs.size(), 1u);
+    const auto logMoved = std::find_if(events.begin(), events.end(), [&](const std::wstring& event) {
+        return event.starts_with(L"move ") && event.ends_with(L" -> " + logs[0].wstring() + L" written through");
+    });
+    const auto packageMoved = std::find(
+        events.begin(), events.end(),
+        L"move " + UncheckedPackage().wstring() + L" -> " + Package().wstring() + L" written through");
+    ASSERT_NE(logMoved, events.end());
+    ASSERT_NE(packageMoved, events.end());
+    EXPECT_LT(logMoved, packageMoved);
+    ASSERT_NE(logMoved, events.begin());
+    const std::wstring logTemporary =
+        logMoved->substr(std::wstring(L"move ").size(), logMoved->find(L" -> ") - std::wstring(L"move ").size());
+    EXPECT_EQ(*(logMoved - 1), L"flush " + logTemporary);
+}
+
+// Answers, once armed, as the system does for a folder that is gone with all in it: the folder and
+// every path in it are not found. The pack holds a file open in its output folder, so that no
+// program can delete it meanwhile here; a share that goes away or a drive pulled out can.
+class CVanishingFolder
+{
+public:
+    explicit CVanishingFolder(const TUTF16String& folder) : fOverride(MakeCalls())
+    {
+        sFolder = NSTextPackage::AsWide(folder);
+        sGone = false;
+    }
+    void Vanish() { sGone = true; }
+
+private:
+    static TWin32Calls MakeCalls()
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.CreateFileW = &CreateFileW;
+        calls.GetFileAttributesW = &GetFileAttributesW;
+        return calls;
+    }
+    // The folder's path, with or without its final "\", or a path in it.
+    static bool IsGone(LPCWSTR path)
+    {
+        const std::wstring_view asked(path);
+        return sGone && (asked.size() >= sFolder.size() - 1) &&
+               _wcsnicmp(path, sFolder.c_str(), std::min(asked.size(), sFolder.size())) == 0;
+    }
+    static HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
+                                     DWORD disposition, DWORD flags, HANDLE templateFile)
+    {
+        if (IsGone(path))
+        {
+            ::SetLastError(ERROR_PATH_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        return RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+    }
+    static DWORD WINAPI GetFileAttributesW(LPCWSTR path)
+    {
+        if (IsGone(path))
+        {
+            ::SetLastError(ERROR_FILE_NOT_FOUND);
+            return INVALID_FILE_ATTRIBUTES;
+        }
+        return RealWin32Calls().GetFileAttributesW(path);
+    }
+    static inline std::wstring sFolder;
+    static inline bool sGone = false;
+    CWin32CallsOverride fOverride;
+};
+
+// Causes the program knows are told by their own alerts, naming the file or folder: an output
+// folder gone during the pack, a package name too long for the files written beside it.
+TEST_F(PackVantleTest, AGoneOutputFolderAndATooLongNameHaveTheirOwnAlerts)
+{
+    UseSource("clean");
+    {
+        CVanishingFolder out(FolderPath("Out"));
+        CRecordingProgress progress;
+        progress.fOnEndPhase = [&](u32 phase) {
+            if (phase == 3)
+                out.Vanish();
+        };
+        EXPECT_FALSE(Pack(&progress));
+        EXPECT_EQ(Describe(Alerts()), "[Destination folder not found] The destination folder \xE2\x80\x9C" +
+                                          Narrow(FolderPath("Out")) +
+                                          "\xE2\x80\x9D could not be found. Packing is cancelled.\n");
+    }
+    ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+    const std::string longName = std::string(245, 'n') + ".vtl";
+    const auto output = std::make_shared<NSFileLibSupport::CRobustFileSpec>(
+        NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out")).get(), Text(longName));
+    EXPECT_THROW(NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source")), output,
+                                             fInfo, fSplash, 0, nullptr),
+                 NSQuorral::XSilentAbort);
+    EXPECT_EQ(Describe(Alerts()),
+              "[Name too long] The name \xE2\x80\x9C" + longName +
+                  "\xE2\x80\x9D is too long for the files a pack writes beside it in the destination folder. Please "
+                  "specify a shorter name for the Vantle in the input folder data and then try again.\n");
+    EXPECT_TRUE(OutputNames().empty());
 }
 
 } // namespace

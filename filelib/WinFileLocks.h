@@ -1,0 +1,21 @@
+#pragma once
+// A lock that processes take by holding one file open, shared with nobody. The system lets go of
+// it however its holder ends, and the file goes with the last handle; a file left by a power loss
+// is taken over by the next one who asks, so no lock outlives its holder.
+#include "base/UTF16String.h"
+#include "base/WinHandles.h"
+
+#include <memory>
+
+class CWinFileLock
+{
+public:
+    // Takes the lock of the path; null when another holder has it. Any other failure to open the
+    // file (a missing folder, no right to write there) is raised.
+    static std::unique_ptr<CWinFileLock> TryTake(const NSTextPackage::TUTF16String& path);
+
+    explicit CWinFileLock(HANDLE file) : fFile(file) {}
+
+private:
+    CWinFileHandle fFile;
+};

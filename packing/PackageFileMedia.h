@@ -1,0 +1,28 @@
+#pragma once
+// The package file as the pack writes it. Its entries are written straight into it while the
+// source files are packed, so a failure of the package file itself (a full volume, a write
+// error) would otherwise pass for a failure of the source file being packed: each one leaves it
+// about the package ("vantle"), which no source file's failure is.
+#include "base/Media.h"
+#include "filelib/FileMedia.h"
+
+#include <memory>
+
+namespace NSVantlePacking
+{
+class CPackageFileMedia final : public NSFerrant::CMedia
+{
+public:
+    explicit CPackageFileMedia(std::unique_ptr<NSFileLibSupport::COpenFile> file);
+
+    void Read(i64 offset, i64 size, void* destination) const override;
+    void Write(i64 offset, i64 size, const void* source) override;
+    i64 GetSize() const override;
+
+private:
+    std::unique_ptr<NSFileLibSupport::COpenFile> fFile;
+};
+
+// Whether the failure is one of the package file's.
+bool IsPackageFileFailure(const std::exception& failure);
+} // namespace NSVantlePacking

@@ -359,8 +359,11 @@ void CCreateWindow::UpdateControls()
          {fSelectInputDirButton, fSelectOutputDirButton, fSelectTessaroOrK42DirButton})
         NSSprocketUtils::SetEnabled(*button, idle);
     // Create and Stop take turns at the Create button's place; the other waits outside the window.
-    ShowButtonAt(*fCreateVantleButton, idle ? fCreateButtonFrame : kParkedFrame, idle);
-    ShowButtonAt(*fStopButton, idle ? kParkedFrame : fCreateButtonFrame, !idle);
+    // The one leaving is parked and disabled first, so that the two are never usable at once.
+    NSSprocket::IPushButtonView& shown = idle ? *fCreateVantleButton : *fStopButton;
+    NSSprocket::IPushButtonView& parked = idle ? *fStopButton : *fCreateVantleButton;
+    ShowButtonAt(parked, kParkedFrame, false);
+    ShowButtonAt(shown, fCreateButtonFrame, true);
 
     const CVantleInfo& info = fData.fInfo;
     fNameView->SetText(info.fName);

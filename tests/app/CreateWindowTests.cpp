@@ -569,6 +569,81 @@ TEST_F(CreateWindowTest, AFinishedPackShowsItsPackageAndReturnsToIdle)
         dynamic_cast<NSFerrant::CDirectBitmapView&>(TAccess::View(Window(), "fSplashView")).GetBitmap());
 }
 
+// Create and Stop, as their platform controls show them, after every change of either's enabled
+// state: someone clicking between two changes must never find both usable.
+class CButtonStates
+{
+public:
+    CButtonStates(HWND create, HWND stop)
+    {
+        gWatched = this;
+        fCreate = create;
+        fStop = stop;
+        fHook = SetWindowsHookExW(WH_CALLWNDPROCRET, &CButtonStates::Changed, nullptr, GetCurrentThreadId());
+    }
+    ~CButtonStates()
+    {
+        UnhookWindowsHookEx(fHook);
+        gWatched = nullptr;
+    }
+    CButtonStates(const CButtonStates&) = delete;
+    CButtonStates& operator=(const CButtonStates&) = delete;
+
+    // "C" and "S" for each enabled button, "-" for none, one entry per change.
+    std::vector<std::string> fSeen;
+
+private:
+    static LRESULT CALLBACK Changed(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && gWatched && message->message == WM_ENABLE &&
+            (message->hwnd == gWatched->fCreate || message->hwnd == gWatched->fStop))
+        {
+            std::string enabled = std::string(IsWindowEnabled(gWatched->fCreate) ? "C" : "") +
+                                  (IsWindowEnabled(gWatched->fStop) ? "S" : "");
+            gWatched->fSeen.push_back(enabled.empty() ? "-" : enabled);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline CButtonStates* gWatched = nullptr;
+    HWND fCreate = nullptr;
+    HWND fStop = nullptr;
+    HHOOK fHook = nullptr;
+};
+
+// The platform control of the window's widget of that name.
+HWND ControlNamed(HWND window, const std::string& name)
+{
+    std::pair<std::string, HWND> wanted{name, nullptr};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM lParam) -> BOOL
+        {
+            auto& [name, control] = *reinterpret_cast<std::pair<std::string, HWND>*>(lParam);
+            const auto* viewName = static_cast<const char*>(GetPropW(child, kViewNameProperty));
+            if (viewName && name == viewName)
+                control = GetWindow(child, GW_CHILD);
+            return control == nullptr;
+        },
+        LPARAM(&wanted));
+    return wanted.second;
+}
+
+TEST_F(CreateWindowTest, CreateAndStopAreNeverUsableAtOnce)
+{
+    UseSource("clean");
+    const HWND create = ControlNamed(TopLevelWindow(), "fCreateVantleButton");
+    const HWND stop = ControlNamed(TopLevelWindow(), "fStopButton");
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(stop, nullptr);
+    const CButtonStates states(create, stop);
+    EXPECT_TRUE(Window().CreateVantle());
+    // Into the pack: Create disabled, then Stop enabled; back to idle: Stop disabled, then Create
+    // enabled.
+    EXPECT_EQ(states.fSeen, (std::vector<std::string>{"-", "S", "-", "C"}));
+}
+
 TEST_F(CreateWindowTest, EscapeOrStopWhilePackingStopsThePackAndLeavesNoPackage)
 {
     UseSource("clean");

@@ -267,8 +267,10 @@ TEST_F(EndToEnd, StopDuringAPackLeavesNoPackageAndTheWindowIdle)
     // Queued ahead of the answer, the press reaches the pack before it goes on.
     PressButton(stop);
     ASSERT_TRUE(CRunningProgram::Answer(*replace, L"Replace"));
-    ASSERT_TRUE(WaitFor([&] { return IsViewEnabled(create); }, 60000)) << "the window never returned to idle";
-    EXPECT_FALSE(IsViewEnabled(stop));
+    // Idle is both buttons changed: read from here, one may change before the other.
+    ASSERT_TRUE(WaitFor([&] { return IsViewEnabled(create) && !IsViewEnabled(stop); }, 120000))
+        << "the window never returned to idle: Create " << (IsViewEnabled(create) ? "enabled" : "disabled")
+        << ", Stop " << (IsViewEnabled(stop) ? "enabled" : "disabled");
     EXPECT_EQ(FilesOf(fOutput), std::vector<fs::path>{existing}) << "a stopped pack writes nothing";
     std::ifstream old(existing, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), kOldContent) << "nor replaces anything";

@@ -151,7 +151,7 @@ TEST_F(LogOnTest, TheStartUnderTheAccountGetsTheWholeCommandLine)
     const TUTF16String path = MakeText(u"C:\\Program Files\\Vantle\\VantlePacker.exe");
     const std::vector<std::string> arguments{"/install", "/" + std::string(900, 'x')};
     const CWinKernelHandle process(StartProcessAsUser(path, arguments, MakeText(u"admin"), MakeText(u"secret")));
-    EXPECT_EQ(WaitForSingleObject(process.Get(), 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(process.Get(), 60000), WAIT_OBJECT_0);
     ASSERT_EQ(TLogOnDouble::sStarts.size(), 1u);
     const TLogOnCall& start = TLogOnDouble::sStarts[0];
     EXPECT_EQ(start.fUser, L"admin");

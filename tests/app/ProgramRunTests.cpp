@@ -56,7 +56,7 @@ public:
     DWORD WaitForExit() const
     {
         DWORD code = STILL_ACTIVE;
-        if (WaitForSingleObject(fProcess.hProcess, 30000) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(fProcess.hProcess, 60000) == WAIT_OBJECT_0)
             GetExitCodeProcess(fProcess.hProcess, &code);
         return code;
     }

@@ -19,6 +19,9 @@ namespace
 {
 using TWindow = CWorkAhead<int>;
 using namespace std::chrono_literals;
+// How long a task waits for another before it gives up: only a bound that turns a wrong order into
+// a failure instead of a hang, generous for a machine whose processors are all busy.
+constexpr auto kGiveUpAfter = 60s;
 
 TWindow::TPrepared Square(std::size_t index, u64 bytes = 1)
 {
@@ -285,7 +288,8 @@ TEST(WorkAheadTests, TasksRunTogetherOnEveryThread)
                                                    std::unique_lock<std::mutex> guard(lock);
                                                    ++running;
                                                    started.notify_all();
-                                                   return started.wait_for(guard, 20s, [&] { return running == 4; });
+                                                   return started.wait_for(guard, kGiveUpAfter,
+                                                                           [&] { return running == 4; });
                                                },
                                                1};
         },
@@ -309,8 +313,8 @@ TEST(WorkAheadTests, TheCallerDoesWorkThatNoWorkerHasBegun)
                 if (index == 0)
                     return CWorkAhead<bool>::TPrepared{[&] {
                                                            std::unique_lock<std::mutex> guard(lock);
-                                                           firstSawSecond =
-                                                               secondDone.wait_for(guard, 20s, [&] { return second; });
+                                                           firstSawSecond = secondDone.wait_for(
+                                                               guard, kGiveUpAfter, [&] { return second; });
                                                            return firstSawSecond;
                                                        },
                                                        1};
@@ -372,9 +376,8 @@ TEST(WorkAheadTests, DestroyingTheWindowDropsQueuedTasksAndWaitsForRunningOnes)
                 return CWorkAhead<int>::TPrepared{[&, held = signal]() mutable {
                                                       held.reset();
                                                       count(begun);
-                                                      // The bound only turns a wrong order into a
-                                                      // failure instead of a hang.
-                                                      if (allDropped.wait_for(20s) != std::future_status::ready)
+                                                      if (allDropped.wait_for(kGiveUpAfter) !=
+                                                          std::future_status::ready)
                                                           count(gaveUp);
                                                       count(finished);
                                                       return 0;

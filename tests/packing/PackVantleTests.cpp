@@ -1839,6 +1839,58 @@ TEST_F(PackVantleTest, ShortcutsThatCannotBeFollowedAreBrokenShortcuts)
     }
 }
 
+// Deletes every entry of the folder and the folder itself, deepest first, as a user would; answers
+// each entry that stayed, with the reason, or nothing when all went. A file that another handle
+// still holds (sharing deletion) stays until that handle closes, and so does its folder.
+std::string DeleteEverythingIn(const fs::path& folder)
+{
+    std::vector<fs::path> entries{folder};
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        entries.push_back(entry.path());
+    std::string stayed;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+    {
+        std::error_code error;
+        fs::remove(*entry, error);
+        if (error || fs::exists(*entry, error))
+            stayed += entry->string() + ": " + (error ? error.message() : "still there") + "\n";
+    }
+    return stayed;
+}
+
+// Once a pack has returned, finished or refused for a broken shortcut, it holds nothing of the
+// source: the user can delete or mend any file, shortcut or folder while the program stays open.
+TEST_F(PackVantleTest, EverySourceEntryCanBeDeletedRightAfterAPackFinishedOrRefusedABrokenShortcut)
+{
+    for (const bool broken : {false, true})
+    {
+        SCOPED_TRACE(broken ? "refused" : "finished");
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        UseSource("clean");
+        // A shortcut to a folder elsewhere, whose sample is packed; for the refused pack, one more to
+        // a folder that has gone.
+        MakeFolder("Elsewhere");
+        fs::copy_file(Scratch().Path() / "Source" / "Samples" / "Kick.aif",
+                      Scratch().Path() / "Elsewhere" / "Hat.aif");
+        WinShortcut(FolderPath("Elsewhere"), FilePath("Source/Extra.lnk"));
+        if (broken)
+        {
+            MakeFolder("Gone");
+            WinShortcut(FolderPath("Gone"), FilePath("Source/Samples/Gone.lnk"));
+            fs::remove(Scratch().Path() / "Gone");
+        }
+        EXPECT_EQ(Pack(nullptr), !broken);
+        const std::vector<TShownAlert> alerts = Alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].fTitle, broken ? "Broken shortcut" : "Pack complete");
+
+        EXPECT_EQ(DeleteEverythingIn(Scratch().Path() / "Source"), "");
+        EXPECT_EQ(DeleteEverythingIn(Scratch().Path() / "Elsewhere"), "");
+        std::error_code ignored;
+        fs::remove(Package(), ignored);
+    }
+}
+
 // The fixture's folder link Samples/Loop leads back up to its source folder: a symbolic link,
 // which the shell shows as a folder of its own path. Packed in place: a copy would follow it.
 TEST_F(PackVantleTest, AFolderLinkBackUpIsRefusedAsABrokenShortcut)

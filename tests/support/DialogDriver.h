@@ -10,8 +10,9 @@
 #include <vector>
 
 // Polls with a bound: a dialog appears, comes to the front and goes asynchronously to the
-// driving thread (or in another process).
-inline bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = 20000)
+// driving thread (or in another process). The bound only turns a hang into a failure: it is
+// generous, for a machine whose every processor is busy with other work.
+inline bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds = 60000)
 {
     const ULONGLONG end = GetTickCount64() + milliseconds;
     for (;;)

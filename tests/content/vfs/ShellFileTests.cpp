@@ -164,7 +164,7 @@ TEST_F(ShellFileTest, ANewFileIsListedOutsideABatchAndInsideOnlyAfterIt)
             NSTextPackage::AsWide(FolderPath("watched")), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
         ASSERT_NE(change, INVALID_HANDLE_VALUE);
         MakeFile("watched/inside.txt");
-        EXPECT_EQ(::WaitForSingleObject(change, 20000), WAIT_OBJECT_0);
+        EXPECT_EQ(::WaitForSingleObject(change, 60000), WAIT_OBJECT_0);
         ::FindCloseChangeNotification(change);
         EXPECT_FALSE(HasChildNamed(batchFolder, "inside.txt"));
         EXPECT_FALSE(HasChildNamed(FolderItem("watched"), "inside.txt"));

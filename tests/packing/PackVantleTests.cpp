@@ -1721,6 +1721,52 @@ TEST_F(PackVantleTest, AFailedFileAbortsWithAlert7AndALogAndLeavesNoPackage)
     EXPECT_TRUE(gOpenedLogs.empty());
 }
 
+// Windows lets a name hold a surrogate that is half of no pair (Wine does not make such a file):
+// the listing of Samples on disk shows one more file, Odd<D800>.wav, which the walk does not see.
+// It is named among the failed files with U+FFFD in its surrogate's place, as any other name is.
+HANDLE gSamplesListing = INVALID_HANDLE_VALUE;
+bool gOddFileShown = false;
+
+HANDLE WINAPI ListSamplesWithOddName(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found,
+                                     FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags)
+{
+    const HANDLE listing = RealWin32Calls().FindFirstFileExW(pattern, level, found, search, filter, flags);
+    const std::wstring asked(pattern);
+    if (asked.size() >= 10 && asked.compare(asked.size() - 10, 10, L"\\Samples\\*") == 0)
+    {
+        gSamplesListing = listing;
+        gOddFileShown = false;
+    }
+    return listing;
+}
+
+BOOL WINAPI NextWithOddName(HANDLE listing, LPWIN32_FIND_DATAW found)
+{
+    if (RealWin32Calls().FindNextFileW(listing, found))
+        return TRUE;
+    if (listing != gSamplesListing || gOddFileShown || GetLastError() != ERROR_NO_MORE_FILES)
+        return FALSE;
+    gOddFileShown = true;
+    *found = WIN32_FIND_DATAW{};
+    found->dwFileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+    const wchar_t name[] = {L'O', L'd', L'd', wchar_t(0xD800), L'.', L'w', L'a', L'v', 0};
+    std::copy(std::begin(name), std::end(name), found->cFileName);
+    return TRUE;
+}
+
+TEST_F(PackVantleTest, AFileWhoseNameHoldsAnUnpairedSurrogateIsNamedAsAnyOther)
+{
+    UseSource("clean");
+    TWin32Calls calls = RealWin32Calls();
+    calls.FindFirstFileExW = ListSamplesWithOddName;
+    calls.FindNextFileW = NextWithOddName;
+    const CWin32CallsOverride oddName(calls);
+    EXPECT_EQ(PackAborted(), "Failed validating:\r\n    Samples/Odd\xEF\xBF\xBD.wav\r\n\r\n\r\n\r\n\r\n\r\n"
+                             "Packing aborted\r\n");
+    EXPECT_TRUE(gOddFileShown);
+    EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+}
+
 // Answers the output folder's names after the pack, which must have ended silently after the
 // one alert expected.
 struct TSetupCase

@@ -31,7 +31,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cwctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -887,6 +889,80 @@ TEST_F(PackVantleTest, UnresolvedReferencesAbortWithAlert7AndALogListingThemAndL
     EXPECT_EQ(log, expected);
     EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
     EXPECT_EQ(TemporaryFolderNames(), temporaryBefore) << "a temporary file is left";
+}
+
+// The calls of the file library that name a path, each counted and failed as a server that does
+// not answer fails them when the path is on the server "unreachable".
+std::atomic<u32> gUnreachableCalls{0};
+
+bool OnUnreachable(LPCWSTR path)
+{
+    if (path == nullptr)
+        return false;
+    std::wstring lower(path);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
+    if (lower.find(L"unreachable") == std::wstring::npos)
+        return false;
+    ++gUnreachableCalls;
+    SetLastError(ERROR_BAD_NETPATH);
+    return true;
+}
+
+TWin32Calls UnreachableServerCalls()
+{
+    TWin32Calls calls = RealWin32Calls();
+    calls.GetFileAttributesW = [](LPCWSTR path) -> DWORD
+    { return OnUnreachable(path) ? INVALID_FILE_ATTRIBUTES : RealWin32Calls().GetFileAttributesW(path); };
+    calls.FindFirstFileW = [](LPCWSTR path, LPWIN32_FIND_DATAW found) -> HANDLE
+    { return OnUnreachable(path) ? INVALID_HANDLE_VALUE : RealWin32Calls().FindFirstFileW(path, found); };
+    calls.FindFirstFileExW = [](LPCWSTR path, FINDEX_INFO_LEVELS level, LPVOID found, FINDEX_SEARCH_OPS search,
+                                LPVOID filter, DWORD flags) -> HANDLE
+    {
+        return OnUnreachable(path) ? INVALID_HANDLE_VALUE
+                                   : RealWin32Calls().FindFirstFileExW(path, level, found, search, filter, flags);
+    };
+    calls.CreateFileW = [](LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
+                           DWORD flags, HANDLE model) -> HANDLE
+    {
+        return OnUnreachable(path) ? INVALID_HANDLE_VALUE
+                                   : RealWin32Calls().CreateFileW(path, access, share, security, creation, flags, model);
+    };
+    calls.GetLongPathNameW = [](LPCWSTR path, LPWSTR buffer, DWORD units) -> DWORD
+    { return OnUnreachable(path) ? 0 : RealWin32Calls().GetLongPathNameW(path, buffer, units); };
+    calls.GetDriveTypeW = [](LPCWSTR root) -> UINT
+    { return OnUnreachable(root) ? UINT(DRIVE_NO_ROOT_DIR) : RealWin32Calls().GetDriveTypeW(root); };
+    calls.GetVolumeInformationW = [](LPCWSTR root, LPWSTR name, DWORD nameUnits, LPDWORD serial, LPDWORD longest,
+                                     LPDWORD flags, LPWSTR system, DWORD systemUnits) -> BOOL
+    {
+        return OnUnreachable(root) ? FALSE
+                                   : RealWin32Calls().GetVolumeInformationW(root, name, nameUnits, serial, longest,
+                                                                            flags, system, systemUnits);
+    };
+    calls.GetDiskFreeSpaceExW = [](LPCWSTR path, PULARGE_INTEGER available, PULARGE_INTEGER total,
+                                   PULARGE_INTEGER free) -> BOOL
+    { return OnUnreachable(path) ? FALSE : RealWin32Calls().GetDiskFreeSpaceExW(path, available, total, free); };
+    return calls;
+}
+
+// A song may name any path, a server's included: a path that cannot lead into the source folder
+// or an outside shortcut's target is never looked at, so a thousand references to a server that
+// does not answer cost no wait, and stay unresolved.
+TEST_F(PackVantleTest, ReferencesToAServerOutsideTheSourceFolderAreNeverLookedAt)
+{
+    UseSource("clean");
+    H::TReferenceFields onServer;
+    onServer.fAbsolutePath = H::AbsolutePathByURL("file:////unreachable/share/x.wav");
+    onServer.fTrueName = "far";
+    const H::TBytes reference = H::Chunk("REFE", H::ReferenceBodyOf(onServer));
+    H::TBytes references;
+    for (int i = 0; i < 1000; ++i)
+        references.insert(references.end(), reference.begin(), reference.end());
+    AddSong(H::CAT("TS10", {H::CAT("REFS", {references})}));
+    gUnreachableCalls = 0;
+    const CWin32CallsOverride unreachable(UnreachableServerCalls());
+    const std::string log = PackAborted();
+    EXPECT_EQ(gUnreachableCalls.load(), 0u);
+    EXPECT_EQ(log.rfind("Unresolved references:\r\n    Songs/Demo.tns\r\n", 0), 0u) << log;
 }
 
 // A song whose sample is there when the files are verified, but whose reference leads nowhere by

@@ -8,13 +8,21 @@
 //         read_calls C read_mb M peak_goal_mb 64 PASS|MISS
 // The run that generates the package reports a higher peak before the walk. The goal is a peak
 // of at most 64 MB for the default 100,000 entries.
+//
+// Usage: package_tree_bench WORK_DIR --crafted MB: the package (generated when missing, as above)
+// is a foreign one of MB megabytes of index, each row a file below 1,024 folders that no other row
+// names (a tree of gigabytes for an index of megabytes, were it built whole).
+// Prints: crafted_index_mb M rows R listing listed|refused|out_of_memory peak_before_mb B
+//         peak_after_mb A peak_goal_mb 64 PASS|MISS
 #include "base/TextConversions.h"
 #include "base/UTF16String.h"
 #include "bench/CountedReads.h"
 #include "bench/ItemWalk.h"
 #include "bench/PeakMemory.h"
 #include "content/folders/ContentItemClasses.h"
+#include "base/ExceptionClasses.h"
 #include "content/package/PackedFileTypes.h"
+#include "content/package/VantleIndexRow.h"
 #include "content/vfs/ItemDatabase.h"
 #include "filelib/FileLibWrappers.h"
 #include "tests/support/VantlePackageWriter.h"
@@ -37,6 +45,13 @@ constexpr unsigned kRootFolders = 10;
 constexpr unsigned kFoldersPerRoot = 100;
 constexpr double kPeakGoalMB = 64;
 
+void SavePackage(const std::filesystem::path& path, const NSTestSupport::TTestPackage& package)
+{
+    const NSTestSupport::TBytes bytes = NSTestSupport::WriteTestPackage(package).fBytes;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 void GeneratePackage(const std::filesystem::path& path, unsigned entries)
 {
     NSTestSupport::TTestPackage package;
@@ -51,18 +66,99 @@ void GeneratePackage(const std::filesystem::path& path, unsigned entries)
         package.fEntries.push_back(
             {NSTextPackage::UTF8ToUTF16(name), kPackedTypeRaw, NSTestSupport::TBytes(16, u8(i)), false});
     }
-    const NSTestSupport::TBytes bytes = NSTestSupport::WriteTestPackage(package).fBytes;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    SavePackage(path, package);
+}
+
+constexpr unsigned kCraftedFolders = 1024;
+
+// The name of a crafted row: a file below 1,024 folders (the deepest a row may go), none of them
+// named by another row.
+NSTextPackage::TUTF16String CraftedRowName(unsigned row)
+{
+    std::string name = std::to_string(row);
+    for (unsigned level = 1; level < kCraftedFolders; ++level)
+        name += ":a";
+    return NSTextPackage::UTF8ToUTF16(name + ":x");
+}
+
+// The rows of indexMB megabytes of index; the package is written when write is set.
+unsigned CraftedPackage(const std::filesystem::path& path, double indexMB, bool write)
+{
+    NSTestSupport::TTestPackage package;
+    double indexBytes = 0;
+    unsigned rows = 0;
+    for (; indexBytes < indexMB * 1024 * 1024; ++rows)
+    {
+        const NSTextPackage::TUTF16String name = CraftedRowName(rows);
+        indexBytes += double(CVantleIndexRow::GetStoredSize(name));
+        if (write)
+            package.fEntries.push_back({name, kPackedTypeRaw, NSTestSupport::TBytes(1, 0), false});
+    }
+    if (write)
+        SavePackage(path, package);
+    return rows;
+}
+
+CItemPtr PackageItem(const std::filesystem::path& path)
+{
+    return GetItemForFile(NSFileLibSupport::FileSpecFromWinPath(NSTextPackage::FromWide(path.c_str())));
+}
+
+int ListCrafted(const std::filesystem::path& folder, double indexMB)
+{
+    char name[64];
+    std::snprintf(name, sizeof(name), "crafted-%.1fmb.vtl", indexMB);
+    const std::filesystem::path path = folder / name;
+    const unsigned rows = CraftedPackage(path, indexMB, !std::filesystem::exists(path));
+    const NSVirtualFS::CContentItemClassesInUse itemClasses;
+    CItemDatabase database;
+    gItemDatabase = &database;
+    const double peakBefore = NSBench::PeakWorkingSetMB();
+    const char* listing = "listed";
+    {
+        const CItemDatabaseBatch batch;
+        try
+        {
+            NSBench::WalkItemTree(PackageItem(path));
+        }
+        catch (const NSQuorral::XFormatViolation&)
+        {
+            listing = "refused";
+        }
+        catch (const std::bad_alloc&)
+        {
+            listing = "out_of_memory";
+        }
+    }
+    const double peakAfter = NSBench::PeakWorkingSetMB();
+    std::printf("crafted_index_mb %.1f rows %u listing %s peak_before_mb %.1f peak_after_mb %.1f peak_goal_mb %.0f %s\n",
+                indexMB, rows, listing, peakBefore, peakAfter, kPeakGoalMB,
+                peakAfter <= kPeakGoalMB ? "PASS" : "MISS");
+    gItemDatabase = nullptr;
+    return 0;
 }
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 2 && argc != 3)
+    const bool crafted = argc == 4 && std::wstring(argv[2]) == L"--crafted";
+    if (argc != 2 && argc != 3 && !crafted)
     {
-        std::fprintf(stderr, "usage: package_tree_bench WORK_DIR [ENTRIES]\n");
+        std::fprintf(stderr, "usage: package_tree_bench WORK_DIR [ENTRIES] | WORK_DIR --crafted MB\n");
         return 2;
+    }
+    if (crafted)
+    {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        try
+        {
+            return ListCrafted(argv[1], std::wcstod(argv[3], nullptr));
+        }
+        catch (const std::exception& e)
+        {
+            std::fprintf(stderr, "failed: %s\n", e.what());
+            return 1;
+        }
     }
     const unsigned entries = argc == 3 ? static_cast<unsigned>(std::wcstoul(argv[2], nullptr, 10)) : 100000;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -83,8 +179,7 @@ int wmain(int argc, wchar_t** argv)
             const CWin32CallsOverride counting(NSBench::CountingReadCalls());
             const CItemDatabaseBatch batch;
             const auto start = std::chrono::steady_clock::now();
-            const CItemPtr package =
-                GetItemForFile(NSFileLibSupport::FileSpecFromWinPath(NSTextPackage::FromWide(path.c_str())));
+            const CItemPtr package = PackageItem(path);
             if (!package->IsFolder())
                 throw std::runtime_error("the package does not open as a folder");
             items = NSBench::WalkItemTree(package);

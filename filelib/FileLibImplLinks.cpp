@@ -4,6 +4,7 @@
 #include "base/Quorral.h"
 #include "base/TextBuffers.h"
 #include "base/TextConversions.h"
+#include "filelib/FileURLs.h"
 #include "filelib/WinErrors.h"
 #include "filelib/WinFiles.h"
 #include "filelib/WinPaths.h"
@@ -18,12 +19,6 @@
 namespace NSFileLibInternals
 {
 using namespace NSFileLib;
-
-namespace
-{
-const char kURLScheme[] = "file://";
-const size_t kURLSchemeBytes = sizeof(kURLScheme) - 1;
-} // namespace
 
 std::vector<TUTF16String> CFileLibImpl::GetVolumes() const
 {
@@ -128,9 +123,7 @@ EAliasTarget CFileLibImpl::ResolvePossibleAlias(const TUTF16String& file, TUTF16
 TUTF16String CFileLibImpl::InterpretURL(const char* url, u16* fileName) const
 {
     fileName[0] = 0;
-    std::string rest(url + kURLSchemeBytes);
-    std::replace(rest.begin(), rest.end(), '/', '\\');
-    const TUTF16String path = NSTextPackage::UTF8ToUTF16(rest);
+    const TUTF16String path = NSFileLibSupport::WinPathOfFileURL(url);
     if (path.back() == u'\\')
     {
         if (!WinIsValidPath(path) || !WinDoesDirectoryExist(path))
@@ -149,7 +142,7 @@ TUTF16String CFileLibImpl::InterpretURL(const char* url, u16* fileName) const
 
 std::string CFileLibImpl::GetURL(const TUTF16String& path) const
 {
-    return kURLScheme + NSTextPackage::UTF16ToUTF8(path);
+    return NSFileLibSupport::FileURLOfWinPath(path);
 }
 
 } // namespace NSFileLibInternals

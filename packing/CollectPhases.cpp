@@ -1,7 +1,7 @@
 #include "packing/CollectPhases.h"
 
 #include "base/Quorral.h"
-#include "base/TextConversions.h"
+#include "base/LossyTextConversions.h"
 #include "base/Throw.h"
 #include "base/VersionNumbers.h"
 #include "gui/ScanLineWriters.h"
@@ -104,9 +104,9 @@ void ThrowSplashSizeError(const CSourceNode& node, u32 packedType)
     context.SetTargetObjectType(GetVantleSplashObjectType());
     context.SetProperty(NSQuorral::MakeIntegerProperty(GetVantleFileEntryTypeKey(), packedType));
     context.SetProperty(NSQuorral::MakeStringProperty(NSQuorral::GetTargetObjectIDKey(),
-                                                      NSTextPackage::UTF16ToUTF8(node.GetDisplayPath())));
+                                                      NSTextPackage::UTF16ToUTF8Replacing(node.GetDisplayPath())));
     context.SetProperty(NSQuorral::MakeStringProperty(NSQuorral::GetSecondaryObjectIDKey(),
-                                                      NSTextPackage::UTF16ToUTF8(node.GetRelativePath())));
+                                                      NSTextPackage::UTF16ToUTF8Replacing(node.GetRelativePath())));
     NSQuorral::ThrowException(context);
 }
 
@@ -222,7 +222,7 @@ void RefuseEndlessShortcut(const CPackJob& job, CSourceNode& folder)
     context << NSQuorral::XResolve("");
     context.SetTargetObjectType(NSQuorral::GetFileObjectType());
     context.SetProperty(NSQuorral::MakeStringProperty(NSQuorral::GetTargetObjectIDKey(),
-                                                      NSTextPackage::UTF16ToUTF8(folder.GetDisplayPath())));
+                                                      NSTextPackage::UTF16ToUTF8Replacing(folder.GetDisplayPath())));
     NSQuorral::ThrowException(context);
 }
 

@@ -11,10 +11,9 @@
 #include "media/codec/ImageCodecLibraries.h"
 #include "media/codec/KIVLibrary.h"
 #include "media/soundfont/SoundFontBank.h"
-#include "media/xml/XMLParser.h"
+#include "packing/GroovePatchCheck.h"
 #include "packing/ProcessorSupport.h"
 
-#include <vector>
 
 namespace
 {
@@ -123,11 +122,5 @@ void CGroovePatchFileTypeProcessor::Verify(NSFerrant::CMedia& media, const TDevi
                                            TReferenceList&, TReferenceList&, TReferenceList&, TDeviceNameList&,
                                            bool&)
 {
-    const i64 size = media.GetSize();
-    if (size < 1)
-        ThrowFormatViolation();
-    std::vector<char> text(static_cast<size_t>(size));
-    NSFerrant::ReadBytesAt(media, 0, size, text.data());
-    if (NSFerrant::ParseXMLDocument(text.data(), text.data() + text.size()).size() != 1)
-        ThrowFormatViolation();
+    NSVantlePacking::CheckGroovePatch(media);
 }

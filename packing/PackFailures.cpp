@@ -1,7 +1,7 @@
 #include "packing/PackFailures.h"
 
 #include "base/Quorral.h"
-#include "base/TextConversions.h"
+#include "base/LossyTextConversions.h"
 #include "packing/PackageFileMedia.h"
 
 namespace NSVantlePacking
@@ -36,10 +36,10 @@ void ThrowFileEntryFailure(const std::exception& caught, const NSTextPackage::TU
     context << caught;
     context.SetTargetObjectType(GetVantleFileEntryObjectType());
     context.SetProperty(NSQuorral::MakeStringProperty(NSQuorral::GetTargetObjectIDKey(),
-                                                      NSTextPackage::UTF16ToUTF8(displayPath)));
+                                                      NSTextPackage::UTF16ToUTF8Replacing(displayPath)));
     if (!relativePath.empty())
         context.SetProperty(NSQuorral::MakeStringProperty(NSQuorral::GetSecondaryObjectIDKey(),
-                                                          NSTextPackage::UTF16ToUTF8(relativePath)));
+                                                          NSTextPackage::UTF16ToUTF8Replacing(relativePath)));
     context.SetProperty(NSQuorral::MakeIntegerProperty(GetVantleFileEntryTypeKey(), packedType));
     NSQuorral::ThrowException(context);
 }

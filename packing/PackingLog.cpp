@@ -5,6 +5,7 @@
 #include "base/GroupedNumbers.h"
 #include "base/OpenWithShell.h"
 #include "base/TextCompare.h"
+#include "base/LossyTextConversions.h"
 #include "base/TextConversions.h"
 #include "base/TextTemplates.h"
 #include "filelib/FileLibAccess.h"
@@ -47,7 +48,7 @@ public:
 
     void Line(const TUTF16String& line)
     {
-        fPending += NSTextPackage::UTF16ToUTF8(line);
+        fPending += NSTextPackage::UTF16ToUTF8Replacing(line);
         fPending += "\r\n";
         if (fPending.size() >= kLogPieceBytes)
             Flush();

@@ -5,6 +5,7 @@
 #include "content/paths/ItemSearch.h"
 #include "content/vfs/ItemDatabase.h"
 #include "packing/SourcePaths.h"
+#include "packing/SourcePlaces.h"
 
 namespace NSVantlePacking
 {
@@ -63,7 +64,8 @@ CItemPtr ResolveReferenceOnDisk(const CItemPtr& sourceRoot, const NSTextPackage:
     }
     if (reference.fAbsolutePath.fValid != 0)
     {
-        const CItemPtr candidate = reference.fAbsolutePath.Resolve();
+        // Looked for only where it could lead into the source folder: the path is foreign.
+        const CItemPtr candidate = ResolveAbsolutePath(reference.fAbsolutePath, CSourcePlaces(sourceRoot, shortcuts));
         if (Qualifies(candidate, sourceRoot, shortcuts))
             return candidate;
     }

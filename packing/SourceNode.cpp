@@ -2,7 +2,7 @@
 
 #include "base/Quorral.h"
 #include "base/TextCompare.h"
-#include "base/TextConversions.h"
+#include "base/LossyTextConversions.h"
 #include "filelib/FileLibWrappers.h"
 #include "packing/SourcePaths.h"
 
@@ -21,7 +21,7 @@ CItemPtr ResolveShortcut(const CItemPtr& item)
     context << NSQuorral::XResolve("");
     context.SetTargetObjectType(NSQuorral::GetFileObjectType());
     context.SetProperty(NSQuorral::MakeStringProperty(NSQuorral::GetTargetObjectIDKey(),
-                                                      NSTextPackage::UTF16ToUTF8(GetItemDisplayPath(item))));
+                                                      NSTextPackage::UTF16ToUTF8Replacing(GetItemDisplayPath(item))));
     NSQuorral::ThrowException(context);
 }
 } // namespace

@@ -1,11 +1,10 @@
 #include "content/package/IndexParser.h"
 
-#include "content/package/EntryPath.h"
 #include "content/package/PackedFileTypes.h"
 #include "content/package/VantleFile.h"
 #include "content/package/VantleIndexRow.h"
 
-CIndexParser::CIndexParser(NSVirtualFS::CVantleFile* owner) : fOwner(owner) {}
+CIndexParser::CIndexParser(NSVirtualFS::CVantleFile* owner, u64 rows) : fOwner(owner), fBuilder(rows) {}
 
 bool CIndexParser::Visit(const CVantleEntryLocation& location, const CVantleIndexRow& row)
 {
@@ -15,43 +14,38 @@ bool CIndexParser::Visit(const CVantleEntryLocation& location, const CVantleInde
 
 void CIndexParser::AddEntry(const CVantleEntryLocation& location, const NSTextPackage::TUTF16String& name)
 {
-    const std::size_t separator = name.rfind(kEntryPathSeparator);
-    if (location.fHidden)
-    {
-        if (separator == NSTextPackage::TUTF16String::npos)
-            fHiddenEntries.push_back(CreateEntry(fOwner, fOwner, location, name));
-        return;
-    }
-    if (separator == NSTextPackage::TUTF16String::npos)
+    fBuilder.AddRow(*this, name, location.fHidden, location);
+}
+
+CIndexParser::TFolderPtr CIndexParser::FindFolder(const TFolderPtr& parent, const NSTextPackage::TUTF16String& name,
+                                                  u32 hash)
+{
+    // Root folders match their names as the folders below do, ignoring case.
+    return CVantleDirEntry::FindFolderIn(parent ? parent->GetChildEntries() : fRootEntries, name, hash);
+}
+
+CIndexParser::TFolderPtr CIndexParser::MakeFolder(const TFolderPtr& parent, const NSTextPackage::TUTF16String& name,
+                                                  u32 hash)
+{
+    if (!parent)
+        return CVantleDirEntry::MakeFolderIn(fRootEntries, fOwner, fOwner, name, hash);
+    return CVantleDirEntry::MakeFolderIn(parent->GetChildEntries(), fOwner, parent.get(), name, hash);
+}
+
+void CIndexParser::AddFile(const TFolderPtr& folder, const NSTextPackage::TUTF16String& name,
+                           const CVantleEntryLocation& location)
+{
+    if (!folder)
     {
         fRootEntries.Add(CreateEntry(fOwner, fOwner, location, name), HashEntryName(name));
         return;
     }
-    const std::shared_ptr<CVantleDirEntry> folder = FindOrCreateFolder(name.substr(0, separator));
-    const TVantleEntryPtr entry = CreateEntry(fOwner, folder.get(), location, name.substr(separator + 1));
-    folder->AddChildEntry(entry);
+    folder->AddChildEntry(CreateEntry(fOwner, folder.get(), location, name));
 }
 
-std::shared_ptr<CVantleDirEntry> CIndexParser::FindOrCreateFolder(const NSTextPackage::TUTF16String& path)
+void CIndexParser::AddHidden(const NSTextPackage::TUTF16String& name, const CVantleEntryLocation& location)
 {
-    if (fLastFolder && path == fLastFolderPath)
-        return fLastFolder;
-    CheckEntryPathDepth(path);
-    std::size_t start = 0;
-    std::size_t end = path.find(kEntryPathSeparator);
-    // Root folders match their names as the folders below do, ignoring case.
-    std::shared_ptr<CVantleDirEntry> folder =
-        CVantleDirEntry::FindOrCreateFolderIn(fRootEntries, fOwner, fOwner, path.substr(0, end));
-    while (end != NSTextPackage::TUTF16String::npos)
-    {
-        start = end + 1;
-        end = path.find(kEntryPathSeparator, start);
-        folder = folder->FindOrCreateSubDirectory(
-            path.substr(start, end == NSTextPackage::TUTF16String::npos ? end : end - start));
-    }
-    fLastFolder = folder;
-    fLastFolderPath = path;
-    return folder;
+    fHiddenEntries.push_back(CreateEntry(fOwner, fOwner, location, name));
 }
 
 TVantleEntryPtr CIndexParser::CreateEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent,

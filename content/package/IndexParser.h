@@ -1,15 +1,17 @@
 #pragma once
-// Builds a package's entry tree while the reader walks its index: every listed row becomes an
-// entry under the folders its ":"-separated path names (made as needed, empty names included);
-// a hidden row becomes an entry that no folder lists, or nothing when its name has a path. A row
-// whose path goes deeper than kDeepestEntryPath folders is XFormatViolation.
+// Builds a package's entry tree while the reader walks its index, by the rules of
+// TEntryTreeBuilder: the package item's folders and entries.
+#include "content/package/EntryTreeBuilder.h"
 #include "content/package/VantleEntries.h"
 #include "content/package/VantleReader.h"
 
 class CIndexParser final : public IVantleEntryVisitor
 {
 public:
-    explicit CIndexParser(NSVirtualFS::CVantleFile* owner);
+    using TFolderPtr = std::shared_ptr<CVantleDirEntry>;
+
+    // rows: the rows the package's index holds, which bound its folders.
+    CIndexParser(NSVirtualFS::CVantleFile* owner, u64 rows);
 
     // Always goes on: the whole index is read.
     bool Visit(const CVantleEntryLocation& location, const CVantleIndexRow& row) override;
@@ -22,13 +24,16 @@ public:
     static TVantleEntryPtr CreateEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent,
                                        const CVantleEntryLocation& location, const NSTextPackage::TUTF16String& name);
 
-private:
-    std::shared_ptr<CVantleDirEntry> FindOrCreateFolder(const NSTextPackage::TUTF16String& path);
+    // The tree's side of TEntryTreeBuilder.
+    TFolderPtr FindFolder(const TFolderPtr& parent, const NSTextPackage::TUTF16String& name, u32 hash);
+    TFolderPtr MakeFolder(const TFolderPtr& parent, const NSTextPackage::TUTF16String& name, u32 hash);
+    void AddFile(const TFolderPtr& folder, const NSTextPackage::TUTF16String& name,
+                 const CVantleEntryLocation& location);
+    void AddHidden(const NSTextPackage::TUTF16String& name, const CVantleEntryLocation& location);
 
+private:
     NSVirtualFS::CVantleFile* fOwner;
     TVantleEntries fRootEntries;
     std::vector<TVantleEntryPtr> fHiddenEntries;
-    // Rows of one folder usually follow each other: the last folder is found without a search.
-    NSTextPackage::TUTF16String fLastFolderPath;
-    std::shared_ptr<CVantleDirEntry> fLastFolder;
+    TEntryTreeBuilder<TFolderPtr> fBuilder;
 };

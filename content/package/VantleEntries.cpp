@@ -101,21 +101,19 @@ const NSTextPackage::TUTF16String& CVantleDirEntry::GetTypeName()
     return NSVirtualFS::GetItemTypeText(NSVirtualFS::kItemTypeFolder);
 }
 
-std::shared_ptr<CVantleDirEntry> CVantleDirEntry::FindOrCreateSubDirectory(const NSTextPackage::TUTF16String& name)
+std::shared_ptr<CVantleDirEntry> CVantleDirEntry::FindFolderIn(const TVantleEntries& entries,
+                                                               const NSTextPackage::TUTF16String& name, u32 hash)
 {
-    return FindOrCreateFolderIn(fChildren, GetPackage(), this, name);
+    return std::static_pointer_cast<CVantleDirEntry>(entries.Find(
+        name, hash,
+        [](const CABCVantleEntry& entry) { return dynamic_cast<const CVantleDirEntry*>(&entry) != nullptr; }));
 }
 
-std::shared_ptr<CVantleDirEntry>
-CVantleDirEntry::FindOrCreateFolderIn(TVantleEntries& entries, NSVirtualFS::CVantleFile* package,
-                                      NSVirtualFS::CABCVirtualFileItem* parent,
-                                      const NSTextPackage::TUTF16String& name)
+std::shared_ptr<CVantleDirEntry> CVantleDirEntry::MakeFolderIn(TVantleEntries& entries,
+                                                               NSVirtualFS::CVantleFile* package,
+                                                               NSVirtualFS::CABCVirtualFileItem* parent,
+                                                               const NSTextPackage::TUTF16String& name, u32 hash)
 {
-    const u32 hash = HashEntryName(name);
-    const TVantleEntryPtr found = entries.Find(
-        name, hash, [](const CABCVantleEntry& entry) { return dynamic_cast<const CVantleDirEntry*>(&entry) != nullptr; });
-    if (found)
-        return std::static_pointer_cast<CVantleDirEntry>(found);
     auto folder = std::make_shared<CVantleDirEntry>(package, parent, name);
     entries.Add(folder, hash);
     return folder;

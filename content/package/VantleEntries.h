@@ -55,15 +55,16 @@ public:
     std::shared_ptr<NSTrellis::IIcon> GetIcon(u8 flag) override;
     const NSTextPackage::TUTF16String& GetTypeName() override;
 
-    // The child folder of that name (ignoring case), made when there is none; a file of that name
-    // does not count, so a file and a folder of one name are both children.
-    std::shared_ptr<CVantleDirEntry> FindOrCreateSubDirectory(const NSTextPackage::TUTF16String& name);
-    // The folder of that name among entries, made there with parent when there is none: the
-    // package's top level finds its folders as a folder finds its subfolders.
-    static std::shared_ptr<CVantleDirEntry> FindOrCreateFolderIn(TVantleEntries& entries,
-                                                                 NSVirtualFS::CVantleFile* package,
-                                                                 NSVirtualFS::CABCVirtualFileItem* parent,
-                                                                 const NSTextPackage::TUTF16String& name);
+    // The first folder of that name (ignoring case) among entries, or empty; a file of that name
+    // does not count, so a file and a folder of one name are both children. The package's top
+    // level finds its folders as a folder finds its subfolders. hash: HashEntryName of the name.
+    static std::shared_ptr<CVantleDirEntry> FindFolderIn(const TVantleEntries& entries,
+                                                         const NSTextPackage::TUTF16String& name, u32 hash);
+    // A new folder of that name, added to entries with parent.
+    static std::shared_ptr<CVantleDirEntry> MakeFolderIn(TVantleEntries& entries, NSVirtualFS::CVantleFile* package,
+                                                         NSVirtualFS::CABCVirtualFileItem* parent,
+                                                         const NSTextPackage::TUTF16String& name, u32 hash);
+    TVantleEntries& GetChildEntries() { return fChildren; }
     void AddChildEntry(const TVantleEntryPtr& entry);
 
 private:

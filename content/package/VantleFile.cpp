@@ -2,8 +2,11 @@
 
 #include "content/package/IndexParser.h"
 #include "content/package/PackageFailures.h"
+#include "content/package/VantleIndexRow.h"
 #include "content/package/VantleReader.h"
 #include "base/Media.h"
+
+#include <algorithm>
 
 namespace NSVirtualFS
 {
@@ -62,7 +65,9 @@ void CVantleFile::ParseIndex()
         return;
     fIndexParsed = true;
     const std::shared_ptr<CVantleReader> reader = GetReader();
-    CIndexParser parser(this);
+    // A header may claim more rows than its index has room for.
+    const u64 indexRoom = (u64(fInfo.fDataStart) - fInfo.fIndexStart) / u64(CVantleIndexRow::GetStoredSize({}));
+    CIndexParser parser(this, std::min<u64>(fInfo.fFileCount, indexRoom));
     reader->VisitEntries(parser);
     fRootEntries = std::move(parser.GetRootEntries());
     fHiddenEntries = std::move(parser.GetHiddenEntries());

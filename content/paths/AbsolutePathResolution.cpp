@@ -3,42 +3,104 @@
 #include "content/references/AbsolutePath.h"
 
 #include "base/Quorral.h"
+#include "content/paths/AbsolutePathGate.h"
 #include "content/paths/ItemSearch.h"
 #include "content/paths/VolumeFinder.h"
 #include "content/vfs/ItemDatabase.h"
 #include "filelib/FileLibAccess.h"
+#include "filelib/FileURLs.h"
+
+namespace
+{
+// Lets everything through.
+class COpenGate final : public IAbsolutePathGate
+{
+public:
+    bool MayOpenWinPath(const NSTextPackage::TUTF16String&) const override { return true; }
+    bool MayWalk(u32, const THashedString&, const TPathComponents&) const override { return true; }
+};
+
+bool IsWin32URLMode(u32 mode)
+{
+    return mode == kNativeURLWin32Directory || mode == kNativeURLWin32File;
+}
+
+CItemPtr ResolveWin32URL(const CAbsolutePath& path, const IAbsolutePathGate& gate)
+{
+    if (!IsWin32URLMode(path.fNativeURLMode))
+        return {};
+    try
+    {
+        NSTextPackage::TUTF16String winPath;
+        try
+        {
+            winPath = NSFileLibSupport::WinPathOfFileURL(path.fNativeURL);
+        }
+        catch (const NSQuorral::XFormatViolation&)
+        {
+            return {}; // the file library refuses it as well
+        }
+        if (!gate.MayOpenWinPath(winPath))
+            return {};
+        u16 fileName[NSFileLib::kFileLibNameBufferUnits] = {};
+        u32 status = NSFileLib::kFileLibNotSet;
+        const NSFileLibSupport::TDirSpecPtr folder(
+            NSFileLibSupport::GetFileLib()->InterpretURL(path.fNativeURL.c_str(), fileName, &status));
+        if (status != NSFileLib::kFileLibOK || !folder)
+            return {};
+        const NSTextPackage::TUTF16String name(fileName);
+        if (path.fNativeURLMode == kNativeURLWin32Directory)
+            return name.empty() ? GetItemForFolder(folder) : CItemPtr();
+        if (name.empty() || !NSFileLibSupport::DoesChildFileExist(folder.get(), name))
+            return {};
+        return GetItemForFile(NSFileLibSupport::GetChildFile(folder.get(), name));
+    }
+    catch (const NSQuorral::XNotFound&)
+    {
+        return {};
+    }
+}
+} // namespace
 
 CItemPtr CAbsolutePath::Resolve() const
 {
-    if (fValid == 0)
+    return ResolveAbsolutePath(*this, COpenGate());
+}
+
+CItemPtr ResolveAbsolutePath(const CAbsolutePath& path, const IAbsolutePathGate& gate)
+{
+    if (path.fValid == 0)
         return {};
     try
     {
         CItemPtr start = GetItemDatabase().GetShellRootItem();
-        const bool onNamedVolume = !fVolumeName.GetText().empty();
+        const bool onNamedVolume = !path.fVolumeName.GetText().empty();
+        const bool mayWalk = gate.MayWalk(path.fVolumeType, path.fVolumeName, path.fComponents);
         CItemPtr result;
         if (!onNamedVolume)
         {
-            result = ResolveNativeURL();
+            result = ResolveWin32URL(path, gate);
         }
         else
         {
             // A volume that is not mounted is not looked for elsewhere: its URL would name
             // whatever now sits under the old drive letter.
-            CVolumeFinder finder(fVolumeType, fVolumeName);
+            if (!mayWalk)
+                return {};
+            CVolumeFinder finder(path.fVolumeType, path.fVolumeName);
             if (!finder.Scan())
                 return {};
             const NSFileLibSupport::TVolumeSpecPtr volume = finder.GetFoundVolume();
             start = GetItemForFolder(NSFileLibSupport::GetVolumeRootDirectory(volume.get()));
         }
-        if (result.IsEmpty())
-            result = FindItemByComponents(start, fComponents);
+        if (result.IsEmpty() && mayWalk)
+            result = FindItemByComponents(start, path.fComponents);
         if (result.IsEmpty())
         {
-            if (fMatchWithoutExtension != 0)
-                result = FindItemByComponentsIgnoringExtension(start, fComponents);
+            if (path.fMatchWithoutExtension != 0)
+                result = mayWalk ? FindItemByComponentsIgnoringExtension(start, path.fComponents) : CItemPtr();
             else if (onNamedVolume)
-                result = ResolveNativeURL();
+                result = ResolveWin32URL(path, gate);
         }
         return result;
     }
@@ -51,25 +113,5 @@ CItemPtr CAbsolutePath::Resolve() const
 
 CItemPtr CAbsolutePath::ResolveNativeURL() const
 {
-    if (fNativeURLMode != kNativeURLWin32Directory && fNativeURLMode != kNativeURLWin32File)
-        return {};
-    try
-    {
-        u16 fileName[NSFileLib::kFileLibNameBufferUnits] = {};
-        u32 status = NSFileLib::kFileLibNotSet;
-        const NSFileLibSupport::TDirSpecPtr folder(
-            NSFileLibSupport::GetFileLib()->InterpretURL(fNativeURL.c_str(), fileName, &status));
-        if (status != NSFileLib::kFileLibOK || !folder)
-            return {};
-        const NSTextPackage::TUTF16String name(fileName);
-        if (fNativeURLMode == kNativeURLWin32Directory)
-            return name.empty() ? GetItemForFolder(folder) : CItemPtr();
-        if (name.empty() || !NSFileLibSupport::DoesChildFileExist(folder.get(), name))
-            return {};
-        return GetItemForFile(NSFileLibSupport::GetChildFile(folder.get(), name));
-    }
-    catch (const NSQuorral::XNotFound&)
-    {
-        return {};
-    }
+    return ResolveWin32URL(*this, COpenGate());
 }

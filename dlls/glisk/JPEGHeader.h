@@ -1,6 +1,8 @@
 #pragma once
 // What Glisk reads of a JPEG file itself: the size in its frame header.
-#include "dlls/imagecodec/ImageDecoding.h"
+#include "dlls/imagecodec/ImageHeader.h"
+
+#include <vector>
 
 namespace NSGliskLibrary
 {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <new>
-#include <stdexcept>
 
 #include <objbase.h>
 #include <wincodec.h>
@@ -56,21 +55,6 @@ void ConvertRow(const u8* bgra, u32 width, u32 pixelFormat, u8* out)
 }
 } // namespace
 
-void ThrowFormatViolation()
-{
-    NSQuorral::Throw<NSQuorral::XFormatViolation>();
-}
-
-void ThrowUnsupportedFormat()
-{
-    NSQuorral::Throw<NSQuorral::XUnsupportedFormat>();
-}
-
-void ThrowInvalidArgument()
-{
-    NSQuorral::Throw<std::invalid_argument>();
-}
-
 std::vector<u8> ReadSource(IByteReader& reader, i64 byteCount, const TStatusBridge& bridge)
 {
     if (byteCount < 0)
@@ -85,14 +69,6 @@ std::vector<u8> ReadSource(IByteReader& reader, i64 byteCount, const TStatusBrid
             bridge.fThrow(status, NSQuorral::TThrowSite{});
     }
     return source;
-}
-
-void CheckImageSize(u32 width, u32 height)
-{
-    if (width == 0 || height == 0)
-        ThrowFormatViolation();
-    if (width > kMaxSide || height > kMaxSide || u64(width) * height > kMaxPixelCount)
-        ThrowUnsupportedFormat();
 }
 
 void DecodeRows(const std::vector<u8>& source, const CLSID& decoderClass, const TImageHeader& header,

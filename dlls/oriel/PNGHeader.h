@@ -1,6 +1,8 @@
 #pragma once
 // What Oriel reads of a PNG file itself: the size and whether the rows carry alpha.
-#include "dlls/imagecodec/ImageDecoding.h"
+#include "dlls/imagecodec/ImageHeader.h"
+
+#include <vector>
 
 namespace NSOrielLibrary
 {

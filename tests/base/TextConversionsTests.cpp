@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/LossyTextConversions.h"
 #include "base/Quorral.h"
 #include "base/TextConversions.h"
 #include "base/TextFailure.h"
@@ -51,6 +52,7 @@ TEST(UTF8Conversion, DecodesAndEncodesWellFormedText)
         EXPECT_EQ(UTF16ToUTF8(c.units), c.utf8) << c.name;
         EXPECT_EQ(FromUTF8(c.utf8), c.units) << c.name;
         EXPECT_EQ(ToUTF8(c.units), c.utf8) << c.name;
+        EXPECT_EQ(UTF16ToUTF8Replacing(c.units), c.utf8) << c.name;
     }
 }
 
@@ -115,14 +117,15 @@ struct UnpairedCase
 {
     const char* name;
     TUTF16String units;
+    std::string replaced; // by UTF16ToUTF8Replacing
 };
 
 const UnpairedCase kUnpaired[] = {
-    {"low surrogate alone", MakeUnits({0xDC00})},
-    {"low before high", MakeUnits({0xDC00, 0xD800})},
-    {"high surrogate at the end", MakeUnits({0x41, 0xD800})},
-    {"high surrogate before a letter", MakeUnits({0xD800, 0x41})},
-    {"two high surrogates", MakeUnits({0xD800, 0xD800, 0xDC00})},
+    {"low surrogate alone", MakeUnits({0xDC00}), "\xEF\xBF\xBD"},
+    {"low before high", MakeUnits({0xDC00, 0xD800}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"high surrogate at the end", MakeUnits({0x41, 0xD800}), "A\xEF\xBF\xBD"},
+    {"high surrogate before a letter", MakeUnits({0xD800, 0x41}), "\xEF\xBF\xBD" "A"},
+    {"two high surrogates", MakeUnits({0xD800, 0xD800, 0xDC00}), "\xEF\xBF\xBD\xF0\x90\x80\x80"},
 };
 
 TEST(UTF8Conversion, UnpairedSurrogateIsRejected)
@@ -134,6 +137,13 @@ TEST(UTF8Conversion, UnpairedSurrogateIsRejected)
         ASSERT_TRUE(what) << c.name;
         EXPECT_EQ(*what, "High-surrogate missing! Broken Unicode") << c.name;
     }
+}
+
+// Text that is shown or logged: every unit that is half of no pair becomes U+FFFD.
+TEST(UTF8Conversion, ReplacingEncodesAnUnpairedSurrogateAsTheReplacementCharacter)
+{
+    for (const UnpairedCase& c : kUnpaired)
+        EXPECT_EQ(UTF16ToUTF8Replacing(c.units), c.replaced) << c.name;
 }
 
 TEST(ASCIIConversion, WidensOrReplacesBytesAbove127)

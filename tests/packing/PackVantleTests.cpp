@@ -34,6 +34,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cwctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -899,6 +900,80 @@ TEST_F(PackVantleTest, UnresolvedReferencesAbortWithAlert7AndALogListingThemAndL
     EXPECT_EQ(TemporaryFolderNames(), temporaryBefore) << "a temporary file is left";
 }
 
+// The calls of the file library that name a path, each counted and failed as a server that does
+// not answer fails them when the path is on the server "unreachable".
+std::atomic<u32> gUnreachableCalls{0};
+
+bool OnUnreachable(LPCWSTR path)
+{
+    if (path == nullptr)
+        return false;
+    std::wstring lower(path);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
+    if (lower.find(L"unreachable") == std::wstring::npos)
+        return false;
+    ++gUnreachableCalls;
+    SetLastError(ERROR_BAD_NETPATH);
+    return true;
+}
+
+TWin32Calls UnreachableServerCalls()
+{
+    TWin32Calls calls = RealWin32Calls();
+    calls.GetFileAttributesW = [](LPCWSTR path) -> DWORD
+    { return OnUnreachable(path) ? INVALID_FILE_ATTRIBUTES : RealWin32Calls().GetFileAttributesW(path); };
+    calls.FindFirstFileW = [](LPCWSTR path, LPWIN32_FIND_DATAW found) -> HANDLE
+    { return OnUnreachable(path) ? INVALID_HANDLE_VALUE : RealWin32Calls().FindFirstFileW(path, found); };
+    calls.FindFirstFileExW = [](LPCWSTR path, FINDEX_INFO_LEVELS level, LPVOID found, FINDEX_SEARCH_OPS search,
+                                LPVOID filter, DWORD flags) -> HANDLE
+    {
+        return OnUnreachable(path) ? INVALID_HANDLE_VALUE
+                                   : RealWin32Calls().FindFirstFileExW(path, level, found, search, filter, flags);
+    };
+    calls.CreateFileW = [](LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
+                           DWORD flags, HANDLE model) -> HANDLE
+    {
+        return OnUnreachable(path) ? INVALID_HANDLE_VALUE
+                                   : RealWin32Calls().CreateFileW(path, access, share, security, creation, flags, model);
+    };
+    calls.GetLongPathNameW = [](LPCWSTR path, LPWSTR buffer, DWORD units) -> DWORD
+    { return OnUnreachable(path) ? 0 : RealWin32Calls().GetLongPathNameW(path, buffer, units); };
+    calls.GetDriveTypeW = [](LPCWSTR root) -> UINT
+    { return OnUnreachable(root) ? UINT(DRIVE_NO_ROOT_DIR) : RealWin32Calls().GetDriveTypeW(root); };
+    calls.GetVolumeInformationW = [](LPCWSTR root, LPWSTR name, DWORD nameUnits, LPDWORD serial, LPDWORD longest,
+                                     LPDWORD flags, LPWSTR system, DWORD systemUnits) -> BOOL
+    {
+        return OnUnreachable(root) ? FALSE
+                                   : RealWin32Calls().GetVolumeInformationW(root, name, nameUnits, serial, longest,
+                                                                            flags, system, systemUnits);
+    };
+    calls.GetDiskFreeSpaceExW = [](LPCWSTR path, PULARGE_INTEGER available, PULARGE_INTEGER total,
+                                   PULARGE_INTEGER free) -> BOOL
+    { return OnUnreachable(path) ? FALSE : RealWin32Calls().GetDiskFreeSpaceExW(path, available, total, free); };
+    return calls;
+}
+
+// A song may name any path, a server's included: a path that cannot lead into the source folder
+// or an outside shortcut's target is never looked at, so a thousand references to a server that
+// does not answer cost no wait, and stay unresolved.
+TEST_F(PackVantleTest, ReferencesToAServerOutsideTheSourceFolderAreNeverLookedAt)
+{
+    UseSource("clean");
+    H::TReferenceFields onServer;
+    onServer.fAbsolutePath = H::AbsolutePathByURL("file:////unreachable/share/x.wav");
+    onServer.fTrueName = "far";
+    const H::TBytes reference = H::Chunk("REFE", H::ReferenceBodyOf(onServer));
+    H::TBytes references;
+    for (int i = 0; i < 1000; ++i)
+        references.insert(references.end(), reference.begin(), reference.end());
+    AddSong(H::CAT("TS10", {H::CAT("REFS", {references})}));
+    gUnreachableCalls = 0;
+    const CWin32CallsOverride unreachable(UnreachableServerCalls());
+    const std::string log = PackAborted();
+    EXPECT_EQ(gUnreachableCalls.load(), 0u);
+    EXPECT_EQ(log.rfind("Unresolved references:\r\n    Songs/Demo.tns\r\n", 0), 0u) << log;
+}
+
 // A song whose sample is there when the files are verified, but whose reference leads nowhere by
 // the time it is packed (the song was saved again in between): the pack stops at that song with
 // the unresolved-references alert naming it. The failure is told by that alert alone: no package,
@@ -1731,6 +1806,52 @@ TEST_F(PackVantleTest, AFailedFileAbortsWithAlert7AndALogAndLeavesNoPackage)
               "Failed validating:\r\n    Samples/Cut.aif\r\n\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
     EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
     EXPECT_TRUE(gOpenedLogs.empty());
+}
+
+// Windows lets a name hold a surrogate that is half of no pair (Wine does not make such a file):
+// the listing of Samples on disk shows one more file, Odd<D800>.wav, which the walk does not see.
+// It is named among the failed files with U+FFFD in its surrogate's place, as any other name is.
+HANDLE gSamplesListing = INVALID_HANDLE_VALUE;
+bool gOddFileShown = false;
+
+HANDLE WINAPI ListSamplesWithOddName(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found,
+                                     FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags)
+{
+    const HANDLE listing = RealWin32Calls().FindFirstFileExW(pattern, level, found, search, filter, flags);
+    const std::wstring asked(pattern);
+    if (asked.size() >= 10 && asked.compare(asked.size() - 10, 10, L"\\Samples\\*") == 0)
+    {
+        gSamplesListing = listing;
+        gOddFileShown = false;
+    }
+    return listing;
+}
+
+BOOL WINAPI NextWithOddName(HANDLE listing, LPWIN32_FIND_DATAW found)
+{
+    if (RealWin32Calls().FindNextFileW(listing, found))
+        return TRUE;
+    if (listing != gSamplesListing || gOddFileShown || GetLastError() != ERROR_NO_MORE_FILES)
+        return FALSE;
+    gOddFileShown = true;
+    *found = WIN32_FIND_DATAW{};
+    found->dwFileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+    const wchar_t name[] = {L'O', L'd', L'd', wchar_t(0xD800), L'.', L'w', L'a', L'v', 0};
+    std::copy(std::begin(name), std::end(name), found->cFileName);
+    return TRUE;
+}
+
+TEST_F(PackVantleTest, AFileWhoseNameHoldsAnUnpairedSurrogateIsNamedAsAnyOther)
+{
+    UseSource("clean");
+    TWin32Calls calls = RealWin32Calls();
+    calls.FindFirstFileExW = ListSamplesWithOddName;
+    calls.FindNextFileW = NextWithOddName;
+    const CWin32CallsOverride oddName(calls);
+    EXPECT_EQ(PackAborted(), "Failed validating:\r\n    Samples/Odd\xEF\xBF\xBD.wav\r\n\r\n\r\n\r\n\r\n\r\n"
+                             "Packing aborted\r\n");
+    EXPECT_TRUE(gOddFileShown);
+    EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
 }
 
 // Answers the output folder's names after the pack, which must have ended silently after the

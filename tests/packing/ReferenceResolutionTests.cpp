@@ -46,6 +46,19 @@ protected:
         return reference;
     }
 
+    // An absolute path by the names of the file's folders from the desktop item. (The volumes
+    // Wine mounts have no label to find them by.)
+    CSF10ReferenceChunk NamedAbsoluteReference(const std::string& path)
+    {
+        CSF10ReferenceChunk reference = BlankReference();
+        CAbsolutePath& absolute = reference.fAbsolutePath;
+        absolute.fValid = 1;
+        const CItemPtr desktop = Database().GetShellRootItem();
+        for (CItemPtr item = FileItem(path); !item.IsEmpty() && !(item == desktop); item = item->GetParent())
+            absolute.fComponents.insert(absolute.fComponents.begin(), THashedString(item->GetName()));
+        return reference;
+    }
+
     TPackJobHandle fJob;
 };
 
@@ -70,6 +83,11 @@ TEST_F(ReferenceResolutionTest, EachCandidateIsFoundOrNot)
          DatabaseReference("Other", {"Other", "Source", "Samples", "Kick.aif"}), "Kick.aif"},
         {"absolute path", AbsoluteReference("Source/Samples/Old/Snare.aif"), "Snare.aif"},
         {"absolute path outside", AbsoluteReference("Nope.aif"), "-"},
+        {"absolute path into an outside shortcut's target", AbsoluteReference("Elsewhere/Hat.aif"), "Hat.aif"},
+        {"absolute path by names from the desktop", NamedAbsoluteReference("Source/Samples/Kick.aif"), "Kick.aif"},
+        {"absolute path by names from the desktop into an outside shortcut's target",
+         NamedAbsoluteReference("Elsewhere/Hat.aif"), "Hat.aif"},
+        {"absolute path by names from the desktop outside", NamedAbsoluteReference("Nope.aif"), "-"},
         {"this package's database path", DatabaseReference("Bank", {"Bank", "Samples", "Kick.aif"}),
          "Kick.aif"},
         {"this package's name in another case", DatabaseReference("BANK", {"bank", "Samples", "Kick.aif"}),

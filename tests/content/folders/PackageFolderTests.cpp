@@ -5,6 +5,7 @@
 
 #include "base/ExceptionClasses.h"
 #include "content/package/EntryPath.h"
+#include "content/package/EntryTreeBuilder.h"
 #include "content/package/PackedFileTypes.h"
 #include "content/package/UnpackedEntryMedia.h"
 #include "content/package/VantleFile.h"
@@ -80,6 +81,21 @@ std::string DeepRow(std::size_t folders)
     return name + "x";
 }
 
+// Rows whose paths share no folder: D<first>:A:...:A:x, each folders deep.
+std::vector<TTestEntry> DistinctDeepRows(std::size_t first, std::size_t rows, std::size_t folders)
+{
+    std::vector<TTestEntry> made;
+    for (std::size_t index = first; index < first + rows; ++index)
+        made.push_back(Entry("D" + std::to_string(index) + ":" + DeepRow(folders - 1), 14));
+    return made;
+}
+
+std::vector<TTestEntry> Joined(std::vector<TTestEntry> rows, const std::vector<TTestEntry>& more)
+{
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
 std::vector<TTestEntry> ManyRootFolders(std::size_t count)
 {
     std::vector<TTestEntry> rows;
@@ -95,6 +111,8 @@ struct TCraftedIndexCase
     std::size_t fRootEntries; // kRefused: the walk fails and the package lists nothing
 };
 constexpr std::size_t kRefused = std::size_t(-1);
+// Rows of distinct paths at the full depth that the folders beyond the rows allow.
+constexpr std::size_t kFullDepthRows = kFoldersBeyondRows / kDeepestEntryPath;
 
 // Worst cases of a foreign package's index: each lists or is refused whole, and its item goes
 // quietly with whatever tree it holds.
@@ -113,6 +131,18 @@ TEST_F(PackageFolderTest, CraftedIndexesListOrAreRefusedWhole)
          }(),
          1},
         {"30,000 folders deep", {Entry("before", 14), Entry("B:c", 14), Entry(DeepRow(30000), 14)}, kRefused},
+        // Folders are bounded by the rows: rows of distinct paths at the full depth use up what is
+        // allowed beyond the rows, and one more row makes as many folders as it brings, or one more.
+        {"one row at the full depth", DistinctDeepRows(0, 1, kDeepestEntryPath), 1},
+        {"as many folders as the rows allow",
+         Joined(DistinctDeepRows(0, kFullDepthRows, kDeepestEntryPath),
+                DistinctDeepRows(kFullDepthRows, 1, (kFullDepthRows + 1) * kFoldersPerRow)),
+         kFullDepthRows + 1},
+        {"one folder more than the rows allow",
+         Joined(DistinctDeepRows(0, kFullDepthRows, kDeepestEntryPath),
+                DistinctDeepRows(kFullDepthRows, 1, (kFullDepthRows + 1) * kFoldersPerRow + 1)),
+         kRefused},
+        {"500 rows of 1,024 folders each (1 MB)", DistinctDeepRows(0, 500, kDeepestEntryPath), kRefused},
     };
     int index = 0;
     for (const TCraftedIndexCase& crafted : cases)

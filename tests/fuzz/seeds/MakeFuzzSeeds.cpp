@@ -6,6 +6,7 @@
 #include "base/VersionNumbers.h"
 #include "content/items/PatchXMLReader.h"
 #include "content/package/EntryPath.h"
+#include "content/package/EntryTreeBuilder.h"
 #include "content/package/VantleIndexRow.h"
 #include "content/references/SampleReference.h"
 #include "content/references/XMLBuilders.h"
@@ -20,6 +21,7 @@
 #include "media/codec/KORBTrailer.h"
 #include "media/codec/OutputBitStream.h"
 #include "media/xml/XMLElement.h"
+#include "media/xml/XMLParser.h"
 #include "media/xml/XMLWriter.h"
 #include "tests/media/bigfile/ContainerImages.h"
 #include "tests/media/bigfile/MemoryMedium.h"
@@ -264,6 +266,37 @@ void MakePackageTreeSeeds()
     for (std::size_t level = 0; level < kDeepestEntryPath; ++level)
         deepest += u"A:";
     save("deepest", {{deepest + u"x", false}});
+    // Rows of distinct paths at the full depth take the folders allowed beyond the rows; a last
+    // row makes as many folders as its own allow.
+    std::vector<std::pair<std::u16string, bool>> budget;
+    const std::size_t fullDepthRows = kFoldersBeyondRows / kDeepestEntryPath;
+    for (std::size_t row = 0; row < fullDepthRows; ++row)
+        budget.push_back({u"D" + std::u16string(1, char16_t(u'0' + row)) + u":" +
+                              deepest.substr(2) + u"x", false});
+    std::u16string last = u"L:";
+    for (std::size_t level = 1; level < (fullDepthRows + 1) * kFoldersPerRow; ++level)
+        last += u"A:";
+    budget.push_back({last + u"x", false});
+    save("folder-budget", budget);
+}
+
+// A groove patch is one XML document, as the XML writer writes it: a patch of a few elements, and
+// elements nested as deep as the parser goes.
+void MakeGroovePatchSeeds()
+{
+    auto groove = std::make_shared<CXMLElement>(UTF8ToUTF16("groove"), UTF8ToUTF16(""));
+    groove->fAttributes.push_back(std::make_shared<CXMLAttribute>(UTF8ToUTF16("name"), UTF8ToUTF16("Shuffle 1")));
+    for (const char* step : {"1", "0.5", "0.75"})
+        groove->fChildren.push_back(std::make_shared<CXMLElement>(UTF8ToUTF16("step"), UTF8ToUTF16(step)));
+    Save("groovepatch", "groove", WriteXMLDocument({groove}));
+    auto deepest = std::make_shared<CXMLElement>(UTF8ToUTF16("g"), UTF8ToUTF16("x"));
+    for (u32 level = 1; level < kMaxXMLNestingDepth; ++level)
+    {
+        auto outer = std::make_shared<CXMLElement>(UTF8ToUTF16("g"), UTF8ToUTF16(""));
+        outer->fChildren.push_back(deepest);
+        deepest = outer;
+    }
+    Save("groovepatch", "deepest", WriteXMLDocument({deepest}));
 }
 
 // Loops of the test fixtures' known samples: one channel with an empty slice among others, two
@@ -445,6 +478,7 @@ int main(int argc, char** argv)
     MakeBlockFileSeeds();
     MakePackageSeeds();
     MakePackageTreeSeeds();
+    MakeGroovePatchSeeds();
     MakeLoopFileSeeds();
     MakeReferenceSeeds();
     MakePatchXMLSeeds();

@@ -1,21 +1,19 @@
 // A package's entry tree: index rows, one after another as a package stores them, become a tree
-// of folders and files by the tree's own rules (a folder per ":"-separated component, folders
-// found through the name index ignoring case, a file not hiding its namesake folder, paths no
-// deeper than the bound); the tree is then walked and released. The tree's items are Windows
-// items, so a plain node stands in for them; names, hashes, lookups and the depth bound are the
-// program's own. What must hold: a refused path is deeper than the bound and an accepted one is
-// not; no level holds two folders of one name; every listed row's file is found again through
-// lookups of its upper-cased path.
+// of folders and files by the program's own builder (TEntryTreeBuilder: a folder per
+// ":"-separated component, folders found through the name index ignoring case, a file not hiding
+// its namesake folder, paths no deeper than the bound, folders bounded by the rows); the tree is
+// then walked and released. The program's tree items are Windows items, so a plain node stands in
+// for them. What must hold: a refused row is deeper than the bound or would make a folder beyond
+// the budget, and the tree never holds more folders than the budget; no level holds two folders
+// of one name; every listed row's file is found again through lookups of its upper-cased path.
 #include "base/Media.h"
 #include "base/TextCase.h"
-#include "content/package/NamedEntries.h"
-#include "content/package/EntryPath.h"
+#include "content/package/EntryTreeBuilder.h"
 #include "content/package/VantleIndexRow.h"
 #include "tests/fuzz/support/FuzzChecks.h"
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 using NSTextPackage::TUTF16String;
@@ -38,6 +36,10 @@ bool IsFolder(const TNode& node)
     return node.fFolder;
 }
 
+struct TNoData
+{
+};
+
 // The root is a folder node of its own; the program's root holds its folders in an index just
 // like a folder does.
 class CTree
@@ -58,32 +60,25 @@ public:
         }
     }
 
-    void AddListedRow(const TUTF16String& name)
+    // The builder's side.
+    TNodePtr FindFolder(const TNodePtr& parent, const TUTF16String& name, u32 hash)
     {
-        const std::size_t separator = name.rfind(kEntryPathSeparator);
-        if (separator == TUTF16String::npos)
-        {
-            Add(*fRoot, std::make_shared<TNode>(name, false));
-            return;
-        }
-        const TUTF16String path = name.substr(0, separator);
-        const std::size_t folders = std::size_t(std::count(path.begin(), path.end(), kEntryPathSeparator)) + 1;
-        const bool accepted = NSFuzz::ReadsOrRefuses([&] { CheckEntryPathDepth(path); });
-        NSFuzz::Require(accepted == (folders <= kDeepestEntryPath), "depth bound");
-        if (!accepted)
-            throw std::runtime_error("refused");
-        TNode* folder = fRoot.get();
-        std::size_t start = 0;
-        for (;;)
-        {
-            const std::size_t end = path.find(kEntryPathSeparator, start);
-            folder = &FindOrCreateFolder(*folder, path.substr(start, end == TUTF16String::npos ? end : end - start));
-            if (end == TUTF16String::npos)
-                break;
-            start = end + 1;
-        }
-        Add(*folder, std::make_shared<TNode>(name.substr(separator + 1), false));
+        return Level(parent).fChildren.Find(name, hash, IsFolder);
     }
+    TNodePtr MakeFolder(const TNodePtr& parent, const TUTF16String& name, u32 hash)
+    {
+        auto folder = std::make_shared<TNode>(name, true);
+        Level(parent).fChildren.Add(folder, hash);
+        ++fFolders;
+        return folder;
+    }
+    void AddFile(const TNodePtr& folder, const TUTF16String& name, TNoData)
+    {
+        Level(folder).fChildren.Add(std::make_shared<TNode>(name, false), HashEntryName(name));
+    }
+    void AddHidden(const TUTF16String&, TNoData) {}
+
+    u64 GetFolders() const { return fFolders; }
 
     // Every folder once, without recursing.
     template <class TVisit> void Walk(TVisit visit) const
@@ -123,21 +118,10 @@ public:
     }
 
 private:
-    static void Add(TNode& folder, const TNodePtr& node)
-    {
-        folder.fChildren.Add(node, HashEntryName(node->fName));
-    }
-
-    static TNode& FindOrCreateFolder(TNode& parent, const TUTF16String& name)
-    {
-        if (const TNodePtr found = parent.fChildren.Find(name, HashEntryName(name), IsFolder))
-            return *found;
-        auto folder = std::make_shared<TNode>(name, true);
-        Add(parent, folder);
-        return *folder;
-    }
+    TNode& Level(const TNodePtr& folder) { return folder ? *folder : *fRoot; }
 
     TNodePtr fRoot;
+    u64 fFolders = 0;
 };
 
 void CheckTree(const CTree& tree, const std::vector<TUTF16String>& listed)
@@ -153,27 +137,44 @@ void CheckTree(const CTree& tree, const std::vector<TUTF16String>& listed)
     for (const TUTF16String& name : listed)
         NSFuzz::Require(tree.FindsFile(name), "a listed row's file is found");
 }
+
+// A row's folder path (the name before its last ":") names more folders than the bound.
+bool IsTooDeep(const TUTF16String& name)
+{
+    const std::size_t separator = name.rfind(kEntryPathSeparator);
+    return separator != TUTF16String::npos &&
+           std::size_t(std::count(name.begin(), name.begin() + separator, kEntryPathSeparator)) + 1 > kDeepestEntryPath;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
 {
     NSFerrant::COwnedMemoryMedia media(i64(size), data);
-    std::vector<TUTF16String> listed;
+    std::vector<CVantleIndexRow> rows;
     while (media.fPosition < media.GetSize())
     {
         CVantleIndexRow row;
         if (!NSFuzz::ReadsOrRefuses([&] { row.Read(media); }))
             break;
+        rows.push_back(row);
+    }
+    CTree tree;
+    TEntryTreeBuilder<TNodePtr> builder(rows.size());
+    const u64 budget = builder.GetFoldersLeft();
+    std::vector<TUTF16String> listed;
+    for (const CVantleIndexRow& row : rows)
+    {
+        // A refused row refuses the whole index: the tree built so far goes.
+        if (!NSFuzz::ReadsOrRefuses([&] { builder.AddRow(tree, row.fName, row.fHidden, TNoData()); }))
+        {
+            NSFuzz::Require(IsTooDeep(row.fName) || tree.GetFolders() == budget, "a refused row breaks a bound");
+            return 0;
+        }
+        NSFuzz::Require(row.fHidden || !IsTooDeep(row.fName), "depth bound");
+        NSFuzz::Require(tree.GetFolders() + builder.GetFoldersLeft() == budget, "folder budget");
         // Hidden rows are no part of the tree.
         if (!row.fHidden)
             listed.push_back(row.fName);
-    }
-    CTree tree;
-    for (const TUTF16String& name : listed)
-    {
-        // A refused row refuses the whole index: the tree built so far goes.
-        if (!NSFuzz::ReadsOrRefuses([&] { tree.AddListedRow(name); }))
-            return 0;
     }
     CheckTree(tree, listed);
     return 0;

@@ -1,0 +1,92 @@
+#pragma once
+// How a package's index rows become its entry tree: every listed row becomes a file under the
+// folders its ":"-separated path names (made as needed, empty names included); a hidden row
+// becomes an entry that no folder lists, or nothing when its name has a path. The tree's own items
+// are the tree's business (TTree below), so that the rules are the same wherever the tree is built.
+//
+// A folder costs a few hundred bytes, its name in the index two: a small index of deep, distinct
+// paths would make a tree of gigabytes. So the tree makes at most kFoldersPerRow folders for each
+// row the index holds and kFoldersBeyondRows more; the packer's packages hold fewer folders than
+// rows but for a few deep paths (a path below the source folder names at most 130 folders). A row
+// whose path goes deeper than kDeepestEntryPath folders, or that would make a folder beyond the
+// bound, is XFormatViolation.
+#include "base/Types.h"
+#include "base/UTF16String.h"
+#include "content/package/EntryPath.h"
+#include "content/package/NamedEntries.h"
+#include "content/package/PackageFailures.h"
+
+constexpr u64 kFoldersPerRow = 4;
+constexpr u64 kFoldersBeyondRows = 4 * kDeepestEntryPath;
+
+// TTree, passed to AddRow, gives (a null TFolderPtr standing for the package's top level):
+//   TFolderPtr FindFolder(const TFolderPtr& parent, const TUTF16String& name, u32 hash): the first
+//       folder of the name (ignoring case) in parent, or null; a file of the name does not count;
+//   TFolderPtr MakeFolder(const TFolderPtr& parent, const TUTF16String& name, u32 hash);
+//   void AddFile(const TFolderPtr& folder, const TUTF16String& name, const TEntryData& data);
+//   void AddHidden(const TUTF16String& name, const TEntryData& data).
+template <class TFolderPtr> class TEntryTreeBuilder
+{
+public:
+    // rows: the rows the index holds.
+    explicit TEntryTreeBuilder(u64 rows) : fFoldersLeft(rows * kFoldersPerRow + kFoldersBeyondRows) {}
+
+    template <class TTree, class TEntryData>
+    void AddRow(TTree& tree, const NSTextPackage::TUTF16String& name, bool hidden, const TEntryData& data)
+    {
+        const std::size_t separator = name.rfind(kEntryPathSeparator);
+        if (hidden)
+        {
+            if (separator == NSTextPackage::TUTF16String::npos)
+                tree.AddHidden(name, data);
+            return;
+        }
+        if (separator == NSTextPackage::TUTF16String::npos)
+        {
+            tree.AddFile(TFolderPtr(), name, data);
+            return;
+        }
+        const TFolderPtr folder = FindOrMakeFolder(tree, name.substr(0, separator));
+        tree.AddFile(folder, name.substr(separator + 1), data);
+    }
+
+    // How many more folders the tree may make.
+    u64 GetFoldersLeft() const { return fFoldersLeft; }
+
+private:
+    template <class TTree> TFolderPtr FindOrMakeFolder(TTree& tree, const NSTextPackage::TUTF16String& path)
+    {
+        if (fLastFolder && path == fLastFolderPath)
+            return fLastFolder;
+        CheckEntryPathDepth(path);
+        TFolderPtr folder;
+        std::size_t start = 0;
+        for (;;)
+        {
+            const std::size_t end = path.find(kEntryPathSeparator, start);
+            const NSTextPackage::TUTF16String name =
+                path.substr(start, end == NSTextPackage::TUTF16String::npos ? end : end - start);
+            const u32 hash = HashEntryName(name);
+            TFolderPtr found = tree.FindFolder(folder, name, hash);
+            if (!found)
+            {
+                if (fFoldersLeft == 0)
+                    ThrowPackageFormatViolation();
+                --fFoldersLeft;
+                found = tree.MakeFolder(folder, name, hash);
+            }
+            folder = std::move(found);
+            if (end == NSTextPackage::TUTF16String::npos)
+                break;
+            start = end + 1;
+        }
+        fLastFolder = folder;
+        fLastFolderPath = path;
+        return folder;
+    }
+
+    u64 fFoldersLeft;
+    // Rows of one folder usually follow each other: the last folder is found without a search.
+    NSTextPackage::TUTF16String fLastFolderPath;
+    TFolderPtr fLastFolder;
+};

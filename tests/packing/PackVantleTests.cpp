@@ -1763,6 +1763,14 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
          [](const fs::path& source)
          { std::ofstream(source / "SPLASH.JPG", std::ios::binary) << "not a jpeg"; },
          "Bad format", nullptr},
+        // Its SKIP_ITEM past the largest size an information file may have would be lost.
+        {"INFO.TXT over the largest size",
+         [](const fs::path& source)
+         {
+             std::ofstream(source / "INFO.TXT", std::ios::binary)
+                 << "NAME=\"Test Bank\"\r\n" << std::string(1050000, ' ') << "\r\nSKIP_ITEM=\"Samples\"\r\n";
+         },
+         "File error", nullptr},
     };
     for (const TSetupCase& c : cases)
     {
@@ -1782,6 +1790,10 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
         else if (std::string(c.fTitle) == "Bad format")
         {
             EXPECT_NE(alerts[0].fMessage.find("SPLASH.JPG"), std::string::npos) << alerts[0].fMessage;
+        }
+        else if (std::string(c.fTitle) == "File error")
+        {
+            EXPECT_NE(alerts[0].fMessage.find("INFO.TXT"), std::string::npos) << alerts[0].fMessage;
         }
         EXPECT_TRUE(OutputNames().empty());
     }

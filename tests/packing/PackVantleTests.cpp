@@ -1878,6 +1878,23 @@ TEST_F(PackVantleTest, FilesTheWalkCannotListAreNamedAsFailedNeverLeftOut)
     EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
 }
 
+// The fixture's cased/ holds Samples/Kick.wav and Samples/kick.wav, which Windows names cannot tell
+// apart: the walk lists one of them, and the other is named among the failed files, never left out
+// of a pack that completes. Packed in place: a copy through Windows paths would keep one.
+TEST_F(PackVantleTest, NamesThatDifferOnlyInCaseAreNamedAsFailedNeverLeftOut)
+{
+    const fs::path source = (PackFixtures() / "cased").make_preferred();
+    EXPECT_FALSE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
+    EXPECT_EQ(Describe(Alerts()),
+              "[Pack has been aborted] Problems were encountered during the packing of the "
+              "Vantle. See the generated log file in the destination folder for more info.\n");
+    const std::string log = LogTexts();
+    const auto failedLog = [](const char* name)
+    { return "Failed validating:\r\n    Samples/" + std::string(name) + "\r\n\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n"; };
+    EXPECT_TRUE(log == failedLog("Kick.wav") || log == failedLog("kick.wav")) << log;
+    EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+}
+
 TEST_F(PackVantleTest, CancelKeepsTheExistingPackageAndReplaceReplacesItOnlyWhenDone)
 {
     UseSource("clean");

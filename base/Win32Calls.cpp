@@ -33,6 +33,8 @@ const TWin32Calls TCallTable<TWin32Calls>::kReal = {
     &::CoCreateInstance,
     &::GetFileSizeEx,
     &::GetFileInformationByHandle,
+    &::GetFileInformationByHandleEx,
+    &::NtQueryInformationFile,
     &::SetFilePointerEx,
     &::ReadFile,
     &::WriteFile,

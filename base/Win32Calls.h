@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <winternl.h>
 
 struct TWin32Calls
 {
@@ -45,6 +46,8 @@ struct TWin32Calls
     decltype(&::CoCreateInstance) CoCreateInstance;
     decltype(&::GetFileSizeEx) GetFileSizeEx;
     decltype(&::GetFileInformationByHandle) GetFileInformationByHandle;
+    decltype(&::GetFileInformationByHandleEx) GetFileInformationByHandleEx;
+    decltype(&::NtQueryInformationFile) NtQueryInformationFile;
     decltype(&::SetFilePointerEx) SetFilePointerEx;
     decltype(&::ReadFile) ReadFile;
     decltype(&::WriteFile) WriteFile;
@@ -57,6 +60,16 @@ struct TWin32Calls
     decltype(&::WaitForSingleObject) WaitForSingleObject;
     decltype(&::Sleep) Sleep;
     decltype(&::CreateThread) CreateThread;
+};
+
+// The class of GetFileInformationByHandleEx that gives a file's 128-bit id and its record, which
+// the platform headers declare only when building for Windows 8 and later; Windows 7 refuses the
+// class (ERROR_INVALID_PARAMETER).
+constexpr FILE_INFO_BY_HANDLE_CLASS kFileIdInfo = FILE_INFO_BY_HANDLE_CLASS(18);
+struct TFileIdInfo
+{
+    ULONGLONG fVolumeSerialNumber;
+    BYTE fFileId[16];
 };
 
 template <> const TWin32Calls TCallTable<TWin32Calls>::kReal;

@@ -5,6 +5,9 @@
 
 #include <winternl.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 CWinFileHandle OpenFolder(const NSTextPackage::TUTF16String& folderPath)
@@ -15,15 +18,16 @@ CWinFileHandle OpenFolder(const NSTextPackage::TUTF16String& folderPath)
                                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
-// The index and the volume's serial number; none when the folder cannot be asked.
-std::optional<std::pair<u32, u64>> ReadVolumeSerialAndIndex(const NSTextPackage::TUTF16String& folderPath)
+// Whether the id names a file: 0 and all ones are what file systems without ids answer.
+bool IsKnownId(const std::array<u8, 16>& id)
 {
-    const CWinFileHandle folder = OpenFolder(folderPath);
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!folder.IsOpen() || !Win32Calls().GetFileInformationByHandle(folder.Get(), &information))
-        return std::nullopt;
-    return std::pair{u32(information.dwVolumeSerialNumber),
-                     (u64(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+    return std::any_of(id.begin(), id.end(), [](u8 byte) { return byte != 0; }) &&
+           std::any_of(id.begin(), id.end(), [](u8 byte) { return byte != 0xFF; });
+}
+
+bool IsKnownIndex(u64 index)
+{
+    return index != 0 && index != ~u64(0);
 }
 } // namespace
 
@@ -40,17 +44,52 @@ std::optional<CFolderIdentity> CFolderIdentity::Read(const NSTextPackage::TUTF16
     // The index GetFileInformationByHandle reports, without the volume query it makes as well.
     IO_STATUS_BLOCK status{};
     FILE_INTERNAL_INFORMATION information{};
-    if (!NT_SUCCESS(::NtQueryInformationFile(folder.Get(), &status, &information, sizeof information,
-                                             FileInternalInformation)))
+    if (!NT_SUCCESS(Win32Calls().NtQueryInformationFile(folder.Get(), &status, &information, sizeof information,
+                                                        FileInternalInformation)))
         return std::nullopt;
     return CFolderIdentity(folderPath, u64(information.IndexNumber.QuadPart));
+}
+
+const std::optional<CFolderIdentity::TFullIdentity>& CFolderIdentity::GetFullIdentity() const
+{
+    if (fFullIdentityRead)
+        return fFullIdentity;
+    fFullIdentityRead = true;
+    const CWinFileHandle folder = OpenFolder(fPath);
+    if (!folder.IsOpen())
+        return fFullIdentity;
+    TFullIdentity identity;
+    TFileIdInfo idInformation{};
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (Win32Calls().GetFileInformationByHandleEx(folder.Get(), kFileIdInfo, &idInformation, sizeof idInformation))
+    {
+        identity.fVolumeSerial = idInformation.fVolumeSerialNumber;
+        std::memcpy(identity.fId.data(), idInformation.fFileId, identity.fId.size());
+    }
+    else if (Win32Calls().GetFileInformationByHandle(folder.Get(), &information))
+    {
+        // Systems before the 128-bit ids: the 64-bit index, laid out as the low half of the id
+        // that NTFS gives both ways.
+        const u64 index = (u64(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+        if (!IsKnownIndex(index))
+            return fFullIdentity;
+        identity.fVolumeSerial = information.dwVolumeSerialNumber;
+        std::memcpy(identity.fId.data(), &index, sizeof index);
+    }
+    else
+    {
+        return fFullIdentity;
+    }
+    if (IsKnownId(identity.fId))
+        fFullIdentity = identity;
+    return fFullIdentity;
 }
 
 bool CFolderIdentity::IsSameFolder(const CFolderIdentity& other) const
 {
     if (fIndex != other.fIndex)
         return false;
-    const auto mine = ReadVolumeSerialAndIndex(fPath);
-    const auto theirs = ReadVolumeSerialAndIndex(other.fPath);
+    const std::optional<TFullIdentity>& mine = GetFullIdentity();
+    const std::optional<TFullIdentity>& theirs = other.GetFullIdentity();
     return mine && theirs && *mine == *theirs;
 }

@@ -1,10 +1,14 @@
 #pragma once
 // What tells one folder on disk from every other, whatever path leads to it: a symbolic link or a
 // junction shows its target under a path of its own, which no comparison of paths or shell items
-// sees through. A folder is known by its index on its volume and the volume's serial number.
+// sees through. A folder is known by its file id on its volume and the volume's serial number.
+// Not every file system gives an id that is unique: ReFS ids take 128 bits, and some network
+// servers answer 0 for every file. An id of 0 (or all ones, the system's "no id") is unknown, and
+// a folder whose id is unknown is the same as no other, itself included.
 #include "base/Types.h"
 #include "base/UTF16String.h"
 
+#include <array>
 #include <optional>
 
 class CFolderIdentity
@@ -14,16 +18,26 @@ public:
     // folder cannot be opened to be asked.
     static std::optional<CFolderIdentity> Read(const NSTextPackage::TUTF16String& folderPath);
 
-    // Whether both are one folder. Only its index is read with the identity: asking a volume for
-    // its serial number costs many times more than asking a folder (Wine reads the device each
-    // time), and the indexes of two different folders differ but on different volumes. The
-    // serial numbers are asked of the two folders only when their indexes agree; false when
-    // either folder can no longer be asked.
+    // Whether both are one folder. Only the folder's 64-bit index is read with the identity:
+    // asking for the volume's serial number costs many times more than asking a folder (Wine reads
+    // the device each time), and two folders whose indexes differ are two folders. Where the
+    // indexes agree, the volume's serial number and the full 128-bit id are asked of each folder
+    // once and kept; false when either cannot be given. Not for use by two threads at once.
     bool IsSameFolder(const CFolderIdentity& other) const;
 
 private:
+    struct TFullIdentity
+    {
+        u64 fVolumeSerial = 0;
+        std::array<u8, 16> fId{};
+        bool operator==(const TFullIdentity&) const = default;
+    };
+
     CFolderIdentity(const NSTextPackage::TUTF16String& folderPath, u64 index);
+    const std::optional<TFullIdentity>& GetFullIdentity() const;
 
     NSTextPackage::TUTF16String fPath;
     u64 fIndex = 0;
+    mutable bool fFullIdentityRead = false;
+    mutable std::optional<TFullIdentity> fFullIdentity;
 };

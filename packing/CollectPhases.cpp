@@ -284,7 +284,7 @@ void CollectSourceEntries(TPackJobHandle& job, IVantlePackingProgress* progress)
     job->fInputFolderIdentity = ReadIdentityOfFolder(job->fInputFolder);
     std::vector<CItemPtr> children;
     job->fInputFolder->GetChildren(children, nullptr);
-    NoteFilesMissedByWalk(*job, nullptr, children);
+    NoteFilesMissedByWalk(*job, GetWalkedSourceFolder(*job), children);
     job->fEntries.reserve(children.size());
     BeginPhase(job, progress, 0, children.size());
     for (std::size_t i = 0; i < children.size(); ++i)
@@ -361,12 +361,24 @@ void FilterEntries(TPackJobHandle& job, IVantlePackingProgress* progress)
     EndPhase(job, progress, 2);
 }
 
-void ScanSourceTree(TPackJobHandle& job, CSourceNode& folder, u32& count, IVantlePackingProgress* progress)
+namespace
+{
+TWalkedFolder GetWalkedFolder(const CPackJob& job, const CSourceNode& folder)
+{
+    return GetWalkedSubfolder(folder.fParent != nullptr ? GetWalkedFolder(job, *folder.fParent)
+                                                        : GetWalkedSourceFolder(job),
+                              folder);
+}
+
+// ScanSourceTree with where the folder lies, handed down so that the walk's time grows with the
+// depth of the folders, not with its square.
+void ScanFolder(TPackJobHandle& job, CSourceNode& folder, const TWalkedFolder& walked, u32& count,
+                IVantlePackingProgress* progress)
 {
     RefuseEndlessShortcut(*job, folder);
     std::vector<CItemPtr> children;
     folder.fResolvedItem->GetChildren(children, nullptr);
-    NoteFilesMissedByWalk(*job, &folder, children);
+    NoteFilesMissedByWalk(*job, walked, children);
     if (IsShortcutOutside(*job, folder))
         job->fOutsideShortcuts.insert(&folder);
     TSourceNodes kept;
@@ -378,7 +390,7 @@ void ScanSourceTree(TPackJobHandle& job, CSourceNode& folder, u32& count, IVantl
         ReportItem(job, progress, 0, node.get(), node->GetRelativePath());
         if (node->fIsFolder != 0)
         {
-            ScanSourceTree(job, *node, count, progress);
+            ScanFolder(job, *node, GetWalkedSubfolder(walked, *node), count, progress);
             kept.push_back(std::move(node));
             continue;
         }
@@ -391,5 +403,11 @@ void ScanSourceTree(TPackJobHandle& job, CSourceNode& folder, u32& count, IVantl
     }
     SortSourceNodes(kept);
     folder.SwapChildren(kept);
+}
+} // namespace
+
+void ScanSourceTree(TPackJobHandle& job, CSourceNode& folder, u32& count, IVantlePackingProgress* progress)
+{
+    ScanFolder(job, folder, GetWalkedFolder(*job, folder), count, progress);
 }
 } // namespace NSVantlePacking

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace NSVantlePacking
@@ -20,8 +22,7 @@ using NSTextPackage::TUTF16String;
 constexpr u16 kBackslash = u'\\';
 constexpr u16 kLogSeparator = u'/';
 
-// File names compare without regard to case on Windows.
-TUTF16String NameKey(const TUTF16String& name)
+TUTF16String CaselessKey(const TUTF16String& name)
 {
     return NSTextPackage::ToUpper(name);
 }
@@ -53,30 +54,6 @@ TUTF16String NameOnDisk(const CItemPtr& item)
     return path.substr(path.rfind(kBackslash) + 1);
 }
 
-// The folder's path on disk, built down from the source folder so that it holds names the shell
-// shows otherwise; a shortcut's target has a path of its own.
-TUTF16String FolderPathOnDisk(const CPackJob& job, const CSourceNode* folder)
-{
-    if (folder == nullptr)
-        return FolderPath(job.fInputFolder);
-    if (!(folder->fResolvedItem == folder->fItem))
-        return FolderPath(folder->fResolvedItem);
-    const TUTF16String parent = FolderPathOnDisk(job, folder->fParent);
-    return parent.empty() ? parent : parent + NameOnDisk(folder->fItem) + kBackslash;
-}
-
-// The folder's path as the log names its entries ("Samples/Old/"); empty for the source folder.
-TUTF16String LogFolderPath(const CSourceNode* folder)
-{
-    if (folder == nullptr)
-        return {};
-    TUTF16String path = folder->GetRelativePath();
-    for (u16& unit : path)
-        if (unit == u':')
-            unit = kLogSeparator;
-    return path + kLogSeparator;
-}
-
 bool IsHidden(const SWinFolderEntry& entry)
 {
     return (entry.fAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
@@ -105,11 +82,39 @@ const std::vector<SWinFolderEntry>* FindEntriesListedWith(const std::vector<CIte
     return nullptr;
 }
 
-// Notes the entries of the folder on disk whose names are not among seen, a folder among them with
+// The names the walk listed in one folder.
+struct TListedNames
+{
+    std::set<TUTF16String> fExact;
+    std::set<TUTF16String> fCaseless;
+};
+
+// The entries whose names the walk did not list. A name is listed by its exact form, or in any
+// case when no other entry of the folder differs from it only in case: an item the item database
+// already held keeps the name in the case it was first asked for.
+std::vector<const SWinFolderEntry*> FindUnlistedEntries(const std::vector<SWinFolderEntry>& entries,
+                                                        const TListedNames& listed)
+{
+    std::map<TUTF16String, u32> entriesByKey;
+    for (const SWinFolderEntry& entry : entries)
+        ++entriesByKey[CaselessKey(entry.fName)];
+    std::vector<const SWinFolderEntry*> unlisted;
+    for (const SWinFolderEntry& entry : entries)
+    {
+        const TUTF16String key = CaselessKey(entry.fName);
+        const bool seen = listed.fExact.count(entry.fName) != 0 ||
+                          (entriesByKey[key] == 1 && listed.fCaseless.count(key) != 0);
+        if (!seen)
+            unlisted.push_back(&entry);
+    }
+    return unlisted;
+}
+
+// Notes the entries of the folder on disk whose names were not listed, a folder among them with
 // every file below it. A folder that cannot be listed is noted itself, by its log path, or by its
 // Windows path when it is the source folder. The entries are listed here unless given.
 void NoteUnseenEntries(CPackJob& job, const TUTF16String& path, const TUTF16String& logPath,
-                       const std::set<TUTF16String>& seen, const std::vector<SWinFolderEntry>* listedEntries)
+                       const TListedNames& listed, const std::vector<SWinFolderEntry>* listedEntries)
 {
     std::vector<SWinFolderEntry> entries;
     if (listedEntries == nullptr)
@@ -125,27 +130,50 @@ void NoteUnseenEntries(CPackJob& job, const TUTF16String& path, const TUTF16Stri
         }
         listedEntries = &entries;
     }
-    for (const SWinFolderEntry& entry : *listedEntries)
+    for (const SWinFolderEntry* entry : FindUnlistedEntries(*listedEntries, listed))
     {
-        if (IsHidden(entry) || seen.count(NameKey(entry.fName)) != 0)
+        if (IsHidden(*entry))
             continue;
-        if (IsFolder(entry))
-            NoteUnseenEntries(job, path + entry.fName + kBackslash, logPath + entry.fName + kLogSeparator, {},
+        if (IsFolder(*entry))
+            NoteUnseenEntries(job, path + entry->fName + kBackslash, logPath + entry->fName + kLogSeparator, {},
                               nullptr);
         else
-            job.fUnreadFiles.push_back(logPath + entry.fName);
+            job.fUnreadFiles.push_back(logPath + entry->fName);
     }
 }
 } // namespace
 
-void NoteFilesMissedByWalk(CPackJob& job, const CSourceNode* folder, const std::vector<CItemPtr>& listed)
+TWalkedFolder GetWalkedSourceFolder(const CPackJob& job)
 {
-    const TUTF16String path = FolderPathOnDisk(job, folder);
-    if (path.empty())
+    return {FolderPath(job.fInputFolder), {}};
+}
+
+TWalkedFolder GetWalkedSubfolder(const TWalkedFolder& parent, const CSourceNode& folder)
+{
+    TWalkedFolder walked;
+    if (!(folder.fResolvedItem == folder.fItem))
+        walked.fPathOnDisk = FolderPath(folder.fResolvedItem);
+    else if (!parent.fPathOnDisk.empty())
+        walked.fPathOnDisk = parent.fPathOnDisk + NameOnDisk(folder.fItem) + kBackslash;
+    // The log names entries by their relative paths with "/" in place of ":".
+    TUTF16String name = folder.GetDisplayName();
+    std::replace(name.begin(), name.end(), u16(':'), kLogSeparator);
+    walked.fLogPath = parent.fLogPath + name + kLogSeparator;
+    return walked;
+}
+
+void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, const std::vector<CItemPtr>& listed)
+{
+    if (folder.fPathOnDisk.empty())
         return;
-    std::set<TUTF16String> seen;
+    TListedNames names;
     for (const CItemPtr& item : listed)
-        seen.insert(NameKey(NameOnDisk(item)));
-    NoteUnseenEntries(job, path, LogFolderPath(folder), seen, FindEntriesListedWith(listed, path));
+    {
+        const TUTF16String name = NameOnDisk(item);
+        names.fCaseless.insert(CaselessKey(name));
+        names.fExact.insert(name);
+    }
+    NoteUnseenEntries(job, folder.fPathOnDisk, folder.fLogPath, names,
+                      FindEntriesListedWith(listed, folder.fPathOnDisk));
 }
 } // namespace NSVantlePacking

@@ -11,9 +11,26 @@
 
 namespace NSVantlePacking
 {
-// Notes the files of the folder (the source folder itself when null) that are on disk but not
-// among the items the walk listed, with every file of a subfolder the walk did not list and every
-// folder that cannot be listed on disk. Hidden entries are left out, as the walk's listing leaves
-// them out. A folder that is not on disk is not looked at.
-void NoteFilesMissedByWalk(CPackJob& job, const CSourceNode* folder, const std::vector<CItemPtr>& listed);
+// Where a folder of the walk lies on disk and how the log names what it holds. Each folder's is
+// made from its parent's as the walk goes down, so that no folder's path is built from the top.
+struct TWalkedFolder
+{
+    // The Windows path ending in "", built down from the source folder so that it holds the
+    // names on disk where the shell shows others; a shortcut's target has a path of its own.
+    // Empty for a folder that is not on disk.
+    NSTextPackage::TUTF16String fPathOnDisk;
+    // "Samples/Old/"; empty for the source folder.
+    NSTextPackage::TUTF16String fLogPath;
+};
+
+TWalkedFolder GetWalkedSourceFolder(const CPackJob& job);
+TWalkedFolder GetWalkedSubfolder(const TWalkedFolder& parent, const CSourceNode& folder);
+
+// Notes the files of the folder that are on disk but not among the items the walk listed, with
+// every file of a subfolder the walk did not list and every folder that cannot be listed on disk.
+// Hidden entries are left out, as the walk's listing leaves them out. Names that differ only in
+// case are two files where the folder is case-sensitive (under Wine, on shares): of such names,
+// each one the walk did not list by its exact name is noted. A folder that is not on disk is not
+// looked at.
+void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, const std::vector<CItemPtr>& listed);
 } // namespace NSVantlePacking

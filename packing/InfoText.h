@@ -31,8 +31,8 @@ namespace NSVantlePacking
 // The text without the NUL, LF and CR characters at its end; everything else is kept.
 NSTextPackage::TUTF16String TrimText(const NSTextPackage::TUTF16String& text);
 
-// Reads the media (up to kLargestInformationFile bytes) in the encoding it declares and applies
-// its keys to the settings. The answer carries NAME, COMMENTS, URL, COPYRIGHT and VERSION (1.0.0
+// Reads the media in the encoding it declares and applies its keys to the settings; a media of
+// more than kLargestInformationFile bytes is XRead. The answer carries NAME, COMMENTS, URL, COPYRIGHT and VERSION (1.0.0
 // when absent) with creator version 1.2.0. The media's position is left at its end. The content
 // never fails the parse: what is no character in the encoding reads as U+FFFD, unknown keys and
 // an unfinished last entry are passed over, and VERSION is read as leniently as every version

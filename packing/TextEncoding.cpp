@@ -1,6 +1,7 @@
 #include "packing/TextEncoding.h"
 
 #include "base/TextConversions.h"
+#include "base/Throw.h"
 #include "base/Media.h"
 
 #include <algorithm>
@@ -110,7 +111,10 @@ NSTextPackage::TUTF16String DecodeText(const std::string& bytes, ETextEncoding e
 
 std::string ReadInformationFileBytes(NSFerrant::CMedia& media)
 {
-    std::string bytes(std::size_t(std::min(media.GetSize(), kLargestInformationFile)), '\0');
+    const i64 size = media.GetSize();
+    if (size > kLargestInformationFile)
+        NSQuorral::Throw<NSQuorral::XRead>("information file larger than 1 MiB");
+    std::string bytes(std::size_t(size), '\0');
     media.Read(0, i64(bytes.size()), bytes.data());
     return bytes;
 }

@@ -26,7 +26,8 @@ enum ETextEncoding : u32
 // written in any letter case in the file's own encoding at its very start.
 ETextEncoding SniffTextEncoding(NSFerrant::CMedia& media);
 
-// Information files are small by nature: what lies beyond this is not read.
+// Information files are small by nature; a larger one is refused rather than read in part, as
+// whatever it lists past the bound (an item to skip) would be lost without a word.
 constexpr i64 kLargestInformationFile = i64(1) << 20;
 
 // Never fails: a byte sequence that is no character in the encoding (malformed UTF-8, an
@@ -34,7 +35,7 @@ constexpr i64 kLargestInformationFile = i64(1) << 20;
 // byte of UTF-16 is ignored.
 NSTextPackage::TUTF16String DecodeText(const std::string& bytes, ETextEncoding encoding);
 
-// The file's bytes from offset 0, at most kLargestInformationFile of them; the media's position
-// is neither used nor moved.
+// The file's bytes from offset 0; the media's position is neither used nor moved. A file of more
+// than kLargestInformationFile bytes is XRead.
 std::string ReadInformationFileBytes(NSFerrant::CMedia& media);
 } // namespace NSVantlePacking

@@ -60,8 +60,13 @@ NSVirtualFS::CShellFile* CItemCache::Find(const TShellItemPtr& key) const
     for (auto node = bucket.rbegin(); node != bucket.rend(); ++node)
         if (node->fHash == hash && HaveSameIDList(*node->fKey, *key))
             return node->fItem;
+    // The shell compares id lists a level at a time, binding each folder on the way: lists of
+    // other lengths are never the same item, and items of one name at other depths of a deep
+    // folder are passed over without asking it.
+    const u32 levels = NSFerrant::CountItemIDs(key->GetIDList());
     for (auto node = bucket.rbegin(); node != bucket.rend(); ++node)
-        if (node->fHash == hash && gShellItemEquality(*node->fKey, *key))
+        if (node->fHash == hash && NSFerrant::CountItemIDs(node->fKey->GetIDList()) == levels &&
+            gShellItemEquality(*node->fKey, *key))
             return node->fItem;
     return nullptr;
 }

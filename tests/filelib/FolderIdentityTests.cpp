@@ -1,5 +1,6 @@
 // Folder identities on a real folder under Wine: one folder is the same under any path that leads
-// to it, and two folders are never the same, also when one volume's folder index matches another's.
+// to it, and two folders are never the same, also when one volume's folder index matches
+// another's, when the file system's 64-bit indexes are not unique, or when it gives no ids.
 #include "filelib/FolderIdentity.h"
 
 #include "base/TextConversions.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 using NSTextPackage::TUTF16String;
@@ -22,6 +24,15 @@ BOOL WINAPI GetInformationOnAVolumeOfItsOwn(HANDLE file, LPBY_HANDLE_FILE_INFORM
     static DWORD serial = 0;
     const BOOL read = RealWin32Calls().GetFileInformationByHandle(file, information);
     information->dwVolumeSerialNumber = ++serial;
+    return read;
+}
+
+BOOL WINAPI GetIdOnAVolumeOfItsOwn(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size)
+{
+    static ULONGLONG serial = 0;
+    const BOOL read = RealWin32Calls().GetFileInformationByHandleEx(file, kind, information, size);
+    if (kind == kFileIdInfo)
+        static_cast<TFileIdInfo*>(information)->fVolumeSerialNumber = ++serial;
     return read;
 }
 
@@ -65,12 +76,117 @@ TEST(FolderIdentity, OneIndexOnTwoVolumesIsTwoFolders)
 {
     NSFileLibTests::CScratchFolder scratch;
     std::filesystem::create_directories(scratch.Path() / "One");
-    const std::optional<CFolderIdentity> one = CFolderIdentity::Read(scratch.PathOf(u"One\\"));
-    ASSERT_TRUE(one);
     TWin32Calls calls = RealWin32Calls();
     calls.GetFileInformationByHandle = GetInformationOnAVolumeOfItsOwn;
+    calls.GetFileInformationByHandleEx = GetIdOnAVolumeOfItsOwn;
     CWin32CallsOverride volumes(calls);
-    EXPECT_FALSE(one->IsSameFolder(*one));
+    const std::optional<CFolderIdentity> one = CFolderIdentity::Read(scratch.PathOf(u"One\\"));
+    const std::optional<CFolderIdentity> again = CFolderIdentity::Read(scratch.PathOf(u"One\\"));
+    ASSERT_TRUE(one && again);
+    EXPECT_FALSE(one->IsSameFolder(*again));
+}
+
+// How the file system of a case answers for its folders; what it leaves unset is Wine's answer.
+struct TFileSystem
+{
+    const char* fName;
+    // The 64-bit index every folder answers, in NtQueryInformationFile and in
+    // GetFileInformationByHandle; Wine's own when unset.
+    std::optional<u64> fIndex;
+    enum EIds
+    {
+        kWinesIds,
+        // ReFS: the 128-bit id holds the real index in its high half and the shared 64-bit index
+        // in its low half.
+        kIdsBehindTheIndex,
+        // The shared index as the whole id.
+        kIndexAsId,
+        // GetFileInformationByHandleEx knows no FileIdInfo (systems before Windows 8).
+        kNoIds,
+    } fIds;
+    bool fSameFolderIsSame;
+};
+
+const TFileSystem* gFileSystem = nullptr;
+
+u64 RealIndex(HANDLE file)
+{
+    IO_STATUS_BLOCK status{};
+    FILE_INTERNAL_INFORMATION information{};
+    RealWin32Calls().NtQueryInformationFile(file, &status, &information, sizeof information,
+                                            FileInternalInformation);
+    return u64(information.IndexNumber.QuadPart);
+}
+
+NTSTATUS NTAPI QueryFileSystemIndex(HANDLE file, PIO_STATUS_BLOCK status, PVOID information, ULONG size,
+                                    FILE_INFORMATION_CLASS kind)
+{
+    const NTSTATUS result = RealWin32Calls().NtQueryInformationFile(file, status, information, size, kind);
+    if (kind == FileInternalInformation && gFileSystem->fIndex)
+        static_cast<FILE_INTERNAL_INFORMATION*>(information)->IndexNumber.QuadPart = LONGLONG(*gFileSystem->fIndex);
+    return result;
+}
+
+BOOL WINAPI GetFileSystemInformation(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information)
+{
+    const BOOL read = RealWin32Calls().GetFileInformationByHandle(file, information);
+    if (gFileSystem->fIndex)
+    {
+        information->nFileIndexHigh = DWORD(*gFileSystem->fIndex >> 32);
+        information->nFileIndexLow = DWORD(*gFileSystem->fIndex);
+    }
+    return read;
+}
+
+BOOL WINAPI GetFileSystemId(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size)
+{
+    if (kind == kFileIdInfo && gFileSystem->fIds == TFileSystem::kNoIds)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const BOOL read = RealWin32Calls().GetFileInformationByHandleEx(file, kind, information, size);
+    if (kind != kFileIdInfo || gFileSystem->fIds == TFileSystem::kWinesIds)
+        return read;
+    u8* id = static_cast<TFileIdInfo*>(information)->fFileId;
+    const u64 index = gFileSystem->fIndex.value_or(0);
+    const u64 high = gFileSystem->fIds == TFileSystem::kIdsBehindTheIndex ? RealIndex(file) : index;
+    std::memcpy(id, &index, 8);
+    std::memcpy(id + 8, &high, 8);
+    return read;
+}
+
+TEST(FolderIdentity, IdsThatAreNotUniqueOrMissingNeverMakeTwoFoldersOne)
+{
+    NSFileLibTests::CScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path() / "One");
+    std::filesystem::create_directories(scratch.Path() / "Two");
+    const TFileSystem kFileSystems[] = {
+        {"ReFS: 128-bit ids, 64-bit indexes that agree", 7, TFileSystem::kIdsBehindTheIndex, true},
+        {"a server that answers 0 for every file", 0, TFileSystem::kIndexAsId, false},
+        {"a server that answers no id (all ones) for every file", ~u64(0), TFileSystem::kIndexAsId, false},
+        {"no 128-bit ids", std::nullopt, TFileSystem::kNoIds, true},
+        {"no 128-bit ids and an index of 0 for every file", 0, TFileSystem::kNoIds, false},
+        {"no 128-bit ids and no index (all ones) for every file", ~u64(0), TFileSystem::kNoIds, false},
+    };
+    for (const TFileSystem& fileSystem : kFileSystems)
+    {
+        SCOPED_TRACE(fileSystem.fName);
+        gFileSystem = &fileSystem;
+        TWin32Calls calls = RealWin32Calls();
+        calls.NtQueryInformationFile = QueryFileSystemIndex;
+        calls.GetFileInformationByHandle = GetFileSystemInformation;
+        calls.GetFileInformationByHandleEx = GetFileSystemId;
+        CWin32CallsOverride override(calls);
+        const std::optional<CFolderIdentity> one = CFolderIdentity::Read(scratch.PathOf(u"One\\"));
+        const std::optional<CFolderIdentity> oneAgain = CFolderIdentity::Read(scratch.PathOf(u"One\\"));
+        const std::optional<CFolderIdentity> two = CFolderIdentity::Read(scratch.PathOf(u"Two\\"));
+        ASSERT_TRUE(one && oneAgain && two);
+        EXPECT_FALSE(one->IsSameFolder(*two));
+        EXPECT_FALSE(two->IsSameFolder(*one));
+        EXPECT_EQ(one->IsSameFolder(*oneAgain), fileSystem.fSameFolderIsSame);
+    }
+    gFileSystem = nullptr;
 }
 
 TEST(FolderIdentity, NoneForAFolderThatCannotBeOpened)

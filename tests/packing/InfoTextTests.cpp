@@ -108,10 +108,10 @@ const TInfoCase kInfoCases[] = {
      WithName("a\xEF\xBF\xBD")},
     {"UTF-16LE with a surrogate pair", UTF16Bytes("\xEF\xBB\xBFNAME=\"\xF0\x9F\x8E\xB5\"", false),
      WithName("\xF0\x9F\x8E\xB5")},
-    // Information files are small: what lies beyond the bound is not read.
-    {"an entry beyond the bound", std::string(size_t(NSVantlePacking::kLargestInformationFile) - 9, ' ') +
-                                      "NAME=\"a\" URL=\"b\"",
-     WithName("a")},
+    // Information files are small, but one that reaches the bound is read to its end.
+    {"an entry at the end of a file of the largest size",
+     std::string(size_t(NSVantlePacking::kLargestInformationFile) - 16, ' ') + "NAME=\"a\" URL=\"b\"",
+     "name=a url=b comments= copyright= version=1.0.0 devices=[] flags=10000 skip=[]"},
     // Scanner states.
     {"lower-case key", "name=\"a\"", WithName("a")},
     {"blank and colon before the quote", "NAME : \"a\"", WithName("a")},
@@ -146,6 +146,18 @@ TEST(InfoTextTest, ParsesEachCase)
 {
     for (const TInfoCase& c : kInfoCases)
         EXPECT_EQ(Parsed(c.fBytes), c.fExpected) << c.fWhat;
+}
+
+// What lies beyond the bound is never dropped without a word: an INFO.TXT whose SKIP_ITEM lines
+// lie past it would pack the items it lists.
+TEST(InfoTextTest, AFileOverTheLargestSizeIsRefusedNotReadInPart)
+{
+    const std::string bytes =
+        "NAME=\"a\"" + std::string(size_t(NSVantlePacking::kLargestInformationFile), ' ') + "SKIP_ITEM=\"Old\"";
+    NSFerrant::COwnedMemoryMedia media(i64(bytes.size()), bytes.data());
+    SPackSettings settings;
+    EXPECT_THROW(NSVantlePacking::ParseInfoText(media, settings), NSQuorral::XRead);
+    EXPECT_THROW(NSVantlePacking::ReadInformationFileBytes(media), NSQuorral::XRead);
 }
 
 TEST(InfoTextTest, SniffingReadsOnlyTheStartAndLeavesThePosition)

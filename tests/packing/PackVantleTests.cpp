@@ -1897,6 +1897,14 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
          { std::ofstream(source / "SPLASH.JPG", std::ios::binary) << "not a jpeg"; },
          "Bad format for Vantle splash",
          "The splash image (Splash.jpg) must be a JPEG with the size 64x64 pixels. Cancelling."},
+        // Its SKIP_ITEM past the largest size an information file may have would be lost.
+        {"INFO.TXT over the largest size",
+         [](const fs::path& source)
+         {
+             std::ofstream(source / "INFO.TXT", std::ios::binary)
+                 << "NAME=\"Test Bank\"\r\n" << std::string(1050000, ' ') << "\r\nSKIP_ITEM=\"Samples\"\r\n";
+         },
+         "File error", nullptr},
     };
     for (const TSetupCase& c : cases)
     {
@@ -1912,6 +1920,10 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
         if (c.fMessage != nullptr)
         {
             EXPECT_EQ(alerts[0].fMessage, c.fMessage);
+        }
+        else if (std::string(c.fTitle) == "File error")
+        {
+            EXPECT_NE(alerts[0].fMessage.find("INFO.TXT"), std::string::npos) << alerts[0].fMessage;
         }
         EXPECT_TRUE(OutputNames().empty());
 
@@ -2057,6 +2069,23 @@ TEST_F(PackVantleTest, FilesTheWalkCannotListAreNamedAsFailedNeverLeftOut)
     EXPECT_EQ(LogTexts(), "Failed validating:\r\n    " + deep +
                               "\r\n    Dot.wav.\r\n    Folder./In.wav\r\n    Locked\r\n    Space.wav \r\n"
                               "\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
+    EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+}
+
+// The fixture's cased/ holds Samples/Kick.wav and Samples/kick.wav, which Windows names cannot tell
+// apart: the walk lists one of them, and the other is named among the failed files, never left out
+// of a pack that completes. Packed in place: a copy through Windows paths would keep one.
+TEST_F(PackVantleTest, NamesThatDifferOnlyInCaseAreNamedAsFailedNeverLeftOut)
+{
+    const fs::path source = (PackFixtures() / "cased").make_preferred();
+    EXPECT_FALSE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
+    EXPECT_EQ(Describe(Alerts()),
+              "[Pack has been aborted] Problems were encountered during the packing of the "
+              "Vantle. See the generated log file in the destination folder for more info.\n");
+    const std::string log = LogTexts();
+    const auto failedLog = [](const char* name)
+    { return "Failed validating:\r\n    Samples/" + std::string(name) + "\r\n\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n"; };
+    EXPECT_TRUE(log == failedLog("Kick.wav") || log == failedLog("kick.wav")) << log;
     EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
 }
 

@@ -176,6 +176,37 @@ TEST_F(ItemDatabaseTest, ManyRegisteredItemsAreFoundWithoutAskingTheShell)
     EXPECT_LE(gShellComparisons, found);
 }
 
+// A folder nested deep under folders of one name, a file of one name on each level: walked down,
+// no new item is compared by the shell with the items of its name above it, which would bind every
+// level of both and make the walk's time grow with the cube of the depth.
+TEST_F(ItemDatabaseTest, ItemsOfOneNameAtOtherDepthsAreNotComparedByTheShell)
+{
+    constexpr u32 kDepth = 12;
+    std::string path = "deep";
+    for (u32 level = 0; level < kDepth; ++level)
+    {
+        path += "/d";
+        MakeFile(path + "/t.txt");
+    }
+    const CItemCache::TShellItemEquality previous = CItemCache::ExchangeShellItemEquality(CountingEquality);
+    gShellComparisons = 0;
+    {
+        const CItemDatabaseBatch batch;
+        u32 levels = 0;
+        for (CItemPtr folder = FolderItem("deep"); !folder.IsEmpty(); ++levels)
+        {
+            CItemPtr next;
+            for (const CItemPtr& child : GetChildItems(folder))
+                if (child->IsFolder())
+                    next = child;
+            folder = next;
+        }
+        EXPECT_EQ(levels, kDepth + 1);
+    }
+    CItemCache::ExchangeShellItemEquality(previous);
+    EXPECT_EQ(gShellComparisons, 0u);
+}
+
 TEST_F(ItemDatabaseTest, TheRootFolderListsTheMountedPackages)
 {
     const CTestItemFactory factory;

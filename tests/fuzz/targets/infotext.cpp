@@ -1,7 +1,8 @@
 // The information files of a source folder. The first byte chooses: even INFO.TXT, in whatever
 // encoding it declares; odd one of the text files (NAME.TXT and the others), read as code page
-// 1252. Their content never fails the read, and what is read must go into a package: the texts
-// into its header, and every SKIP_ITEM path into the skip-items tree, where it is found again.
+// 1252. Their content never fails the read (only a file over the size bound is refused), and what
+// is read must go into a package: the texts into its header, and every SKIP_ITEM path into the
+// skip-items tree, where it is found again.
 #include "base/Media.h"
 #include "packing/InfoText.h"
 #include "packing/SkipItemsNode.h"
@@ -21,12 +22,21 @@ void WritesIntoAHeader(const CVantleInfo& info)
                     "what an information file gave cannot be written into a header");
 }
 
+// Whether the read of the media may be refused: only for its size.
+bool MayBeRefused(COwnedMemoryMedia& media)
+{
+    return media.GetSize() > NSVantlePacking::kLargestInformationFile;
+}
+
 void ReadInfoText(COwnedMemoryMedia& media)
 {
     SPackSettings settings;
     std::optional<CVantleInfo> info;
-    NSFuzz::Require(NSFuzz::ReadsOrRefuses([&] { info.emplace(NSVantlePacking::ParseInfoText(media, settings)); }),
-                    "INFO.TXT failed its parse");
+    const bool read =
+        NSFuzz::ReadsOrRefuses([&] { info.emplace(NSVantlePacking::ParseInfoText(media, settings)); });
+    NSFuzz::Require(read || MayBeRefused(media), "INFO.TXT failed its parse");
+    if (!read)
+        return;
     WritesIntoAHeader(*info);
     CSkipItemsNode skipped;
     for (const NSTextPackage::TUTF16String& path : settings.fSkipItems)
@@ -38,13 +48,15 @@ void ReadInfoText(COwnedMemoryMedia& media)
 void ReadTextFile(COwnedMemoryMedia& media)
 {
     NSTextPackage::TUTF16String text;
-    NSFuzz::Require(NSFuzz::ReadsOrRefuses(
-                        [&]
-                        {
-                            text = NSVantlePacking::TrimText(NSVantlePacking::DecodeText(
-                                NSVantlePacking::ReadInformationFileBytes(media), NSVantlePacking::kTextWindowsLatin));
-                        }),
-                    "a text file failed its read");
+    const bool read = NSFuzz::ReadsOrRefuses(
+        [&]
+        {
+            text = NSVantlePacking::TrimText(NSVantlePacking::DecodeText(
+                NSVantlePacking::ReadInformationFileBytes(media), NSVantlePacking::kTextWindowsLatin));
+        });
+    NSFuzz::Require(read || MayBeRefused(media), "a text file failed its read");
+    if (!read)
+        return;
     WritesIntoAHeader(CVantleInfo(text, text, text, text, NSFerrant::TVersion{1, 0, 0}));
 }
 } // namespace

@@ -49,8 +49,9 @@ void DeleteFileQuietly(const TUTF16String& path)
 }
 } // namespace
 
+// Another program may save, rename or delete the file meanwhile.
 COpenReadFileImpl::COpenReadFileImpl(const TUTF16String& path)
-    : fFile(OpenHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING))
+    : fFile(OpenHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING))
 {
     if (!fFile.IsOpen())
         WinThrowForLastError<NSQuorral::XNotFound>("CreateFile failed with unrecognized error type");

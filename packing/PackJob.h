@@ -13,7 +13,7 @@
 #include "content/vfs/VirtualFileItem.h"
 #include "filelib/FolderIdentity.h"
 #include "packing/SourceFileSizes.h"
-#include "packing/SourceFilesKeptOpen.h"
+#include "packing/SourceFilesKept.h"
 #include "packing/PackingProgress.h"
 #include "packing/SourceNode.h"
 
@@ -104,9 +104,9 @@ public:
     std::map<CSourceNode*, u64> fPackedSizes;
     // Each sample file's size as the verifying phase read it.
     NSVantlePacking::TSourceFileSizes fSourceSizes;
-    // Sample files the verifying phase left open for the packing phase; closed by the end of that
-    // phase, or when the pack ends early, before it reports.
-    NSVantlePacking::TSourceFilesKeptOpen fSourcesKeptOpen;
+    // The bytes of small sample files the verifying phase kept for the packing phase; let go of
+    // by the end of that phase, or when the pack ends early.
+    NSVantlePacking::CSourceFilesKept fSourcesKept;
     // Per file, the references to entries that will be packed, those that resolve to nothing or
     // to a skip item, and those into other packages.
     TReferencesByNode fResolvedReferences;

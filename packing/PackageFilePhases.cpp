@@ -473,7 +473,7 @@ void DiscardUnfinishedPackage(CPackJob& job) noexcept
         job.fSampleChecks.reset();
         job.fOutputMedia.reset();
         // A pack that ends early lets go of its sources before it tells why.
-        job.fSourcesKeptOpen.clear();
+        job.fSourcesKept.Clear();
         if (!job.fOutputFolder.IsEmpty() && !job.fOutputFileName.empty())
             NSFileLibSupport::DeleteChildFileIfExists(job.fOutputFolder->GetDirSpec().get(),
                                                       MakeTemporaryPackageFileName(job.fOutputFileName));

@@ -44,21 +44,6 @@ TPacked PackOpenedUnlessGrown(const CSampleFileTypePacker& packer, NSFerrant::CM
     return PackOpened(packer, source, size);
 }
 
-// A file kept open since it was verified that cannot be packed from there is packed in its turn,
-// opened again by its name, so that a failure is the one its turn meets (a drive gone away fails
-// that open, where the kept handle would only fail to read).
-TPacked PackKeptOpen(const CSampleFileTypePacker& packer, NSFerrant::CMedia& source)
-{
-    try
-    {
-        return PackOpenedUnlessGrown(packer, source);
-    }
-    catch (...)
-    {
-        return {};
-    }
-}
-
 // A media that passes everything on to another: the source and destination of a sample coded in
 // its turn, watched.
 class CPassingMedia : public NSFerrant::CMedia
@@ -139,31 +124,35 @@ public:
 };
 
 CSamplePackAhead::CSamplePackAhead(std::vector<CItemPtr> files, const TSourceFileSizes& knownSizes,
-                                   TSourceFilesKeptOpen* keptOpen)
-    : fFiles(std::move(files)), fKnownSizes(knownSizes), fKeptOpen(keptOpen)
+                                   CSourceFilesKept* kept)
+    : fFiles(std::move(files)), fKnownSizes(knownSizes), fKept(kept)
 {
     const u32 threads = CWorkerThreads::GetProcessorThreadCount();
     // Items are not safe to share between threads: only the source's media or its file's spec
     // reaches a worker.
     auto prepare = [this](std::size_t index) -> std::optional<CWindow::TPrepared> {
         const CItemPtr& file = fFiles[index];
-        std::shared_ptr<NSFerrant::CMedia> keptOpen = TakeKeptOpen(file);
+        CSourceFilesKept::TBytes kept = TakeKept(file);
         const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(FindPacker(file));
         if (packer == nullptr)
             return std::nullopt;
+        // The bytes its check read, never opened again; a failure to pack them is the file's.
+        if (kept)
+        {
+            kept->fPosition = 0;
+            const u64 size = u64(kept->GetSize());
+            return CWindow::TPrepared{[packer, kept, size] { return PackOpened(*packer, *kept, size); }, size,
+                                      size < kSmallestSampleForWorkers};
+        }
         // A small sample is coded in its turn here: batching such samples to the workers was
         // measured slower, their system calls queue at the Wine server all the same.
         if (const std::optional<u64> known = KnownSizeOfFile(file); known && *known >= kSmallestSampleForWorkers)
         {
             if (*known > kLargestSourceAhead)
                 return std::nullopt;
-            if (keptOpen)
-                return CWindow::TPrepared{[packer, keptOpen] { return PackKeptOpen(*packer, *keptOpen); }, *known};
             return CWindow::TPrepared{[packer, spec = file->GetFileSpec()] { return PackFileOpenedHere(*packer, *spec); },
                                       *known};
         }
-        if (keptOpen)
-            return CWindow::TPrepared{[packer, keptOpen] { return PackKeptOpen(*packer, *keptOpen); }, 0, true};
         // The size of the open file, not the item's: asking the item looks the file up again.
         const std::shared_ptr<NSFerrant::CMedia> source = OpenSourceMedia(file);
         source->fPosition = 0;
@@ -188,16 +177,11 @@ std::optional<u64> CSamplePackAhead::KnownSizeOfFile(const CItemPtr& file) const
     return known->second;
 }
 
-std::shared_ptr<NSFerrant::CMedia> CSamplePackAhead::TakeKeptOpen(const CItemPtr& file)
+CSourceFilesKept::TBytes CSamplePackAhead::TakeKept(const CItemPtr& file)
 {
-    if (fKeptOpen == nullptr)
+    if (fKept == nullptr)
         return {};
-    const auto kept = fKeptOpen->find(file.Get());
-    if (kept == fKeptOpen->end())
-        return {};
-    std::shared_ptr<NSFerrant::CMedia> media = std::move(kept->second);
-    fKeptOpen->erase(kept);
-    return media;
+    return fKept->Take(file.Get());
 }
 
 CSamplePackAhead::~CSamplePackAhead() = default;

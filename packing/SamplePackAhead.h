@@ -6,7 +6,7 @@
 #include "content/vfs/VirtualFileItem.h"
 #include "packing/FileTypeProcessors.h"
 #include "packing/SourceFileSizes.h"
-#include "packing/SourceFilesKeptOpen.h"
+#include "packing/SourceFilesKept.h"
 
 #include <cstddef>
 #include <functional>
@@ -30,12 +30,12 @@ class CSamplePackAhead
 {
 public:
     // knownSizes: the size of a sample file as it was last read, by item; a file found there and
-    // not kept open is opened by the worker that codes it instead of by the thread that plans
-    // the work. keptOpen: sample files still open, by item; each is read from there instead of
-    // opened again, and taken out when the work on its file is planned: closed once coded ahead,
-    // or at once when the file is packed in its turn instead (which opens it again).
+    // not kept is opened by the worker that codes it instead of by the thread that plans the
+    // work. kept: the bytes the verifying phase kept of sample files, by item; a file is packed
+    // from those instead of opened again, and they are taken out when the work on its file is
+    // planned.
     CSamplePackAhead(std::vector<CItemPtr> files, const TSourceFileSizes& knownSizes,
-                     TSourceFilesKeptOpen* keptOpen = nullptr);
+                     CSourceFilesKept* kept = nullptr);
     ~CSamplePackAhead();
     CSamplePackAhead(const CSamplePackAhead&) = delete;
     CSamplePackAhead& operator=(const CSamplePackAhead&) = delete;
@@ -55,10 +55,10 @@ public:
 private:
     class CWindow;
     std::optional<u64> KnownSizeOfFile(const CItemPtr& file) const;
-    std::shared_ptr<NSFerrant::CMedia> TakeKeptOpen(const CItemPtr& file);
+    CSourceFilesKept::TBytes TakeKept(const CItemPtr& file);
     std::vector<CItemPtr> fFiles;
     const TSourceFileSizes& fKnownSizes;
-    TSourceFilesKeptOpen* fKeptOpen;
+    CSourceFilesKept* fKept;
     std::unique_ptr<CWindow> fWindow;
 };
 } // namespace NSVantlePacking

@@ -10,6 +10,24 @@
 #include "packing/PackedSampleDecoding.h"
 #include "packing/ProcessorSupport.h"
 
+namespace
+{
+// What a source sample must be to be packed: its library reads its format, and it has one or two
+// channels. Reads from the media's position, which it leaves as it was.
+void CheckSourceSample(void (*readInfo)(NSFerrant::CMedia&, NSFerrant::TSampleInfo&), NSFerrant::CMedia& media)
+{
+    const i64 start = media.fPosition;
+    {
+        NSFerrant::CBufferedMedia source(media);
+        NSFerrant::TSampleInfo info;
+        readInfo(source, info);
+        if (info.fFormat.fChannelCount != 1 && info.fFormat.fChannelCount != 2)
+            NSQuorral::Throw<NSQuorral::XFormatViolation>();
+    }
+    media.fPosition = start;
+}
+} // namespace
+
 void CSampleFileVerifier::Verify(NSFerrant::CMedia& media, const TDeviceNameList&, IReferenceResolver&,
                                  TReferenceList&, TReferenceList&, TReferenceList&, TDeviceNameList&, bool&)
 {
@@ -18,11 +36,7 @@ void CSampleFileVerifier::Verify(NSFerrant::CMedia& media, const TDeviceNameList
 
 void CSampleFileVerifier::VerifyOpened(NSFerrant::CMedia& media) const
 {
-    NSFerrant::CBufferedMedia source(media);
-    NSFerrant::TSampleInfo info;
-    fReadInfo(source, info);
-    if (info.fFormat.fChannelCount != 1 && info.fFormat.fChannelCount != 2)
-        NSQuorral::Throw<NSQuorral::XFormatViolation>();
+    CheckSourceSample(fReadInfo, media);
 }
 
 CAIFFFileVerifier::CAIFFFileVerifier() : CSampleFileVerifier(NSCorlissUtils::ReadAIFFInfo)
@@ -46,6 +60,7 @@ void CSampleFileTypePacker::Pack(const CItemPtr& source, IReferenceRelocator&, N
 
 void CSampleFileTypePacker::PackOpened(NSFerrant::CMedia& source, NSFerrant::CMedia& destination) const
 {
+    CheckSourceSample(fReadInfo, source);
     NSFerrant::CBufferedMedia bufferedSource(source);
     NSFerrant::CBufferedMedia buffered(destination);
     fEncode(bufferedSource, buffered);
@@ -53,11 +68,11 @@ void CSampleFileTypePacker::PackOpened(NSFerrant::CMedia& source, NSFerrant::CMe
     destination.fPosition = buffered.fPosition;
 }
 
-CAIFFFileTypePacker::CAIFFFileTypePacker() : CSampleFileTypePacker(EncodeAIFFToKORB)
+CAIFFFileTypePacker::CAIFFFileTypePacker() : CSampleFileTypePacker(EncodeAIFFToKORB, NSCorlissUtils::ReadAIFFInfo)
 {
 }
 
-CWAVEFileTypePacker::CWAVEFileTypePacker() : CSampleFileTypePacker(EncodeWAVEToKORB)
+CWAVEFileTypePacker::CWAVEFileTypePacker() : CSampleFileTypePacker(EncodeWAVEToKORB, NSUndineUtils::ReadWAVEInfo)
 {
 }
 

@@ -41,22 +41,27 @@ public:
 };
 
 // Writes the complete KORB stream of the source sample (the relocator is not used). The source
-// is read and the destination written through buffers, so neither sees small calls.
+// is read and the destination written through buffers, so neither sees small calls. The source is
+// checked again first, as its verifier checks it, from the bytes it is packed from: a file
+// changed, replaced or cut short since the verifying phase is packed only as it passes the check
+// now, and otherwise fails with the check's failure.
 class CSampleFileTypePacker : public IFileTypePacker
 {
 public:
     u32 GetPackedType() const override;
     void Pack(const CItemPtr& source, IReferenceRelocator& relocator, NSFerrant::CMedia& destination) final;
-    // Packs a source already opened from its item; it touches no item and no state shared with
-    // other packings, so it may run on any thread.
+    // Packs a source already opened from its item, or its bytes, from its position; it touches no
+    // item and no state shared with other packings, so it may run on any thread.
     void PackOpened(NSFerrant::CMedia& source, NSFerrant::CMedia& destination) const;
 
 protected:
     using TEncoder = void (*)(NSFerrant::CMedia& source, NSFerrant::CMedia& destination);
-    explicit CSampleFileTypePacker(TEncoder encode) : fEncode(encode) {}
+    using TInfoReader = void (*)(NSFerrant::CMedia& source, NSFerrant::TSampleInfo& info);
+    CSampleFileTypePacker(TEncoder encode, TInfoReader readInfo) : fEncode(encode), fReadInfo(readInfo) {}
 
 private:
     TEncoder fEncode;
+    TInfoReader fReadInfo;
 };
 
 class CAIFFFileTypePacker final : public CSampleFileTypePacker

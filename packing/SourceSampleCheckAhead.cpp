@@ -7,24 +7,29 @@
 #include "packing/SampleProcessors.h"
 
 #include <limits>
-#include <mutex>
+#include <vector>
 
 namespace NSVantlePacking
 {
 namespace
 {
 // A check reads a sample's header and holds nothing but the open file while it waits, so the
-// files ahead are bounded by count alone. A batch of checks is one hand-off to a worker.
+// files ahead are bounded by count alone; those are all the files the phase holds open at once,
+// far below any limit on handles or descriptors (under Wine 1,024 is common). A batch of checks is one hand-off to a worker.
 constexpr u32 kChecksPerBatch = 32;
 constexpr u32 kBatchesAhead = 2;
 // A check is mostly system calls, which the Wine server answers one at a time: what pays is
 // the verifying thread opening the next files while one worker reads and checks them; more
 // workers only queue at the server and were measured slower.
 constexpr u32 kCheckThreads = 1;
-// Each file left open holds a handle, and under Wine a file descriptor in the server too, until
-// the packing phase reaches it or the pack ends early: a bound far below any limit on
-// descriptors.
-constexpr u32 kMostFilesKeptOpen = 1024;
+
+// The whole file, read at once: a small sample's check reads it whole all the same.
+std::shared_ptr<NSFerrant::COwnedMemoryMedia> ReadWhole(const NSFerrant::CMedia& file, u64 size)
+{
+    std::vector<u8> bytes(size);
+    file.Read(0, i64(size), bytes.data());
+    return std::make_shared<NSFerrant::COwnedMemoryMedia>(i64(size), bytes.data());
+}
 } // namespace
 
 class CSourceSampleCheckAhead::CWindow : public CWorkAhead<void>
@@ -33,8 +38,8 @@ public:
     using CWorkAhead<void>::CWorkAhead;
 };
 
-CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<CItemPtr> files)
-    : fFiles(std::move(files)), fSizes(fFiles.size()), fKeptOpen(fFiles.size())
+CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<CItemPtr> files, CSourceFilesKept& kept)
+    : fFiles(std::move(files)), fSizes(fFiles.size()), fKept(kept)
 {
     // Items are not safe to share between threads: only the source's media reaches a worker.
     auto prepare = [this](std::size_t index) -> std::optional<CWindow::TPrepared> {
@@ -42,12 +47,21 @@ CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<CItemPtr> files)
         const auto* verifier = dynamic_cast<const CSampleFileVerifier*>(FindVerifier(file));
         if (verifier == nullptr)
             return std::nullopt;
-        return CWindow::TPrepared{[this, index, verifier, source = OpenSourceMedia(file)]() mutable {
-                                      // Closed by the worker when its check fails, or left open.
+        return CWindow::TPrepared{[this, item = file.Get(), index, verifier, source = OpenSourceMedia(file)]() mutable {
+                                      // Closed by the worker once checked: no file is held open
+                                      // until its packing.
                                       std::shared_ptr<NSFerrant::CMedia> media = std::move(source);
-                                      fSizes[index].store(u64(media->GetSize()), std::memory_order_relaxed);
-                                      verifier->VerifyOpened(*media);
-                                      KeepOpen(index, std::move(media));
+                                      const u64 size = u64(media->GetSize());
+                                      fSizes[index].store(size, std::memory_order_relaxed);
+                                      if (!fKept.HasRoomFor(size))
+                                      {
+                                          verifier->VerifyOpened(*media);
+                                          return;
+                                      }
+                                      CSourceFilesKept::TBytes bytes = ReadWhole(*media, size);
+                                      media.reset();
+                                      verifier->VerifyOpened(*bytes);
+                                      fKept.Keep(item, std::move(bytes));
                                   },
                                   0, false, true};
     };
@@ -62,23 +76,6 @@ CSourceSampleCheckAhead::~CSourceSampleCheckAhead() = default;
 CTaskResult<void> CSourceSampleCheckAhead::Take(std::size_t index)
 {
     return fWindow->Take(index);
-}
-
-void CSourceSampleCheckAhead::KeepOpen(std::size_t index, std::shared_ptr<NSFerrant::CMedia> media)
-{
-    const std::lock_guard lock(fKeptLock);
-    if (fKeptCount == kMostFilesKeptOpen)
-        return;
-    ++fKeptCount;
-    fKeptOpen[index] = std::move(media);
-}
-
-void CSourceSampleCheckAhead::CollectKeptOpen(TSourceFilesKeptOpen& files)
-{
-    const std::lock_guard lock(fKeptLock);
-    for (std::size_t i = 0; i < fFiles.size(); ++i)
-        if (fKeptOpen[i])
-            files[fFiles[i].Get()] = std::move(fKeptOpen[i]);
 }
 
 void CSourceSampleCheckAhead::CollectSizes(TSourceFileSizes& sizes) const

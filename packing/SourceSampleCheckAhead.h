@@ -3,11 +3,10 @@
 // worker threads, a batch of files to a task. A sample's check reads only its own bytes; what the
 // outcome does to the job (a failed file collected, the walk going on) still happens in the
 // file's turn on the verifying thread, so the phase ends as one that checks each file in turn.
-#include "base/SlimLock.h"
 #include "base/TaskResult.h"
 #include "content/vfs/VirtualFileItem.h"
 #include "packing/SourceFileSizes.h"
-#include "packing/SourceFilesKeptOpen.h"
+#include "packing/SourceFilesKept.h"
 
 #include <atomic>
 #include <cstddef>
@@ -19,7 +18,9 @@ namespace NSVantlePacking
 class CSourceSampleCheckAhead
 {
 public:
-    explicit CSourceSampleCheckAhead(std::vector<CItemPtr> files);
+    // The bytes of each small sample that passes its check ahead are kept in kept, within its
+    // budget.
+    CSourceSampleCheckAhead(std::vector<CItemPtr> files, CSourceFilesKept& kept);
     ~CSourceSampleCheckAhead();
     CSourceSampleCheckAhead(const CSourceSampleCheckAhead&) = delete;
     CSourceSampleCheckAhead& operator=(const CSourceSampleCheckAhead&) = delete;
@@ -31,19 +32,14 @@ public:
     // The size each sample checked ahead had when its check read it; a file no check has read
     // yet is left out.
     void CollectSizes(TSourceFileSizes& sizes) const;
-    // Hands over the samples that passed their check ahead and were left open, up to a bound.
-    void CollectKeptOpen(TSourceFilesKeptOpen& files);
 
 private:
     class CWindow;
-    void KeepOpen(std::size_t index, std::shared_ptr<NSFerrant::CMedia> media);
 
     std::vector<CItemPtr> fFiles;
     // Written by the check of each file on its worker; 0 where no check has read the file.
     std::vector<std::atomic<u64>> fSizes;
-    CSlimLock fKeptLock;
-    std::vector<std::shared_ptr<NSFerrant::CMedia>> fKeptOpen; // by index; null where closed
-    u32 fKeptCount = 0;
+    CSourceFilesKept& fKept;
     // Last member: destroyed first, so no check is left to keep a file.
     std::unique_ptr<CWindow> fWindow;
 };

@@ -135,14 +135,13 @@ u32 VerifySourceTree(TPackJobHandle& job, CSourceNode& node, u32& index, IVantle
 
 void VerifyEveryEntry(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
-    CSourceSampleCheckAhead checkAhead(CollectFiles(*job));
+    job->fSourcesKept.Clear();
+    CSourceSampleCheckAhead checkAhead(CollectFiles(*job), job->fSourcesKept);
     u32 index = 0;
     for (const std::unique_ptr<CSourceNode>& entry : job->fEntries)
         VerifySourceTree(job, *entry, index, progress, checkAhead);
     job->fSourceSizes.clear();
     checkAhead.CollectSizes(job->fSourceSizes);
-    job->fSourcesKeptOpen.clear();
-    checkAhead.CollectKeptOpen(job->fSourcesKeptOpen);
 }
 
 // The data area is written front to back: its position is the bytes written so far.
@@ -243,11 +242,11 @@ void PackEntriesToDataFile(TPackJobHandle& job, IVantlePackingProgress* progress
     NSFerrant::CPartialMedia data(job->fOutputMedia.get(), i64(dataStart), NSFerrant::CPartialMedia::kOpenEnded);
     data.fPosition = 0;
     job->fSampleChecks = std::make_unique<CSampleChecksAhead>(*job->fOutputMedia, i64(dataStart), whileWaiting);
-    CSamplePackAhead packAhead(CollectFiles(*job), job->fSourceSizes, &job->fSourcesKeptOpen);
+    CSamplePackAhead packAhead(CollectFiles(*job), job->fSourceSizes, &job->fSourcesKept);
     u32 index = 0;
     for (const std::unique_ptr<CSourceNode>& entry : job->fEntries)
         PackSourceTree(job, *entry, index, progress, packAhead, data);
-    job->fSourcesKeptOpen.clear();
+    job->fSourcesKept.Clear();
     ThrowIfDataTooLarge(data);
     job->fSampleChecks->WaitForAll();
     EndPhase(job, progress, 4);

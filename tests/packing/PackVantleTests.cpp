@@ -1171,24 +1171,40 @@ TEST_F(PackVantleTest, AK42ContainerFileIsNeverOutOfThePacksHands)
     EXPECT_EQ(TemporaryFolderNames(), temporaryBefore) << "a temporary file is left";
 }
 
+// Writes count mono WAVE samples "Long 1.wav" and on into Samples/Long of the source folder, each
+// too large for the verifying phase to keep its bytes: it keeps such a file open, or lets it go.
+void AddLongSamples(const fs::path& source, int count)
+{
+    NSTestSupport::TWAVESpec wave;
+    for (i32 i = 0; i < 140000; ++i)
+        wave.fSamples.push_back((i * 37) % 4001 - 2000);
+    const std::string bytes = Bytes(NSTestSupport::BuildWAVE(wave));
+    const fs::path folder = source / "Samples" / "Long";
+    fs::create_directories(folder);
+    for (int i = 1; i <= count; ++i)
+        std::ofstream(folder / ("Long " + std::to_string(i) + ".wav"), std::ios::binary) << bytes;
+}
+
 // Samples are coded ahead of their turn on other threads, yet a sample that breaks between
 // verifying and packing still ends the pack at its own turn, with the file error naming it: the
-// files before it were reported, none after it.
+// files before it were reported, none after it. (A sample whose bytes the verifying phase kept is
+// packed from those and never meets the break.)
 TEST_F(PackVantleTest, ASampleBrokenBetweenVerifyingAndPackingEndsThePackAtItsOwnTurn)
 {
     UseSource("clean");
+    AddLongSamples(Scratch().Path() / "Source", 2);
     const std::vector<std::string> temporaryBefore = TemporaryFolderNames();
     CRecordingProgress progress;
     progress.fOnBeginPhase = [&](u32 phase)
     {
         if (phase == 4)
-            fs::resize_file(Scratch().Path() / "Source" / "Samples" / "AIFF" / "Tone 16.aif", 60);
+            fs::resize_file(Scratch().Path() / "Source" / "Samples" / "Long" / "Long 1.wav", 60);
     };
 
     EXPECT_FALSE(Pack(&progress));
     EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(Narrow(progress.fLastItem), "Samples:AIFF:Tone 16.aif");
-    EXPECT_EQ(Describe(Alerts()), BadFormatAlert(Narrow(FilePath("Source/Samples/AIFF/Tone 16.aif"))));
+    EXPECT_EQ(Narrow(progress.fLastItem), "Samples:Long:Long 1.wav");
+    EXPECT_EQ(Describe(Alerts()), BadFormatAlert(Narrow(FilePath("Source/Samples/Long/Long 1.wav"))));
     EXPECT_EQ(TemporaryFolderNames(), temporaryBefore) << "a temporary file is left";
     EXPECT_TRUE(OutputNames().empty()) << "no package and no log";
 }
@@ -1239,8 +1255,8 @@ HANDLE WINAPI CountingCreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPS
     return RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
 }
 
-// A sample read by the verifying phase is packed from the file it left open instead of being
-// opened again. No sample is left open past the packing phase, nor once a pack has failed, when
+// A sample read by the verifying phase is packed from the bytes it kept instead of being opened
+// again. No sample is left open past the packing phase, nor once a pack has failed, when
 // it writes its log and tells why: a held file cannot be deleted or replaced meanwhile.
 TEST_F(PackVantleTest, EachSampleIsOpenedOnceAndNoneIsLeftOpen)
 {
@@ -1349,13 +1365,14 @@ BOOL WINAPI StaleSamplesReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWOR
     return RealWin32Calls().ReadFile(file, buffer, count, read, overlapped);
 }
 
-// A sample that the verifying phase left open and that can no longer be read there is opened
-// again by its name in its turn, as a sample not kept open is: its failure, if any, is the one of
-// that open, and a file that opens again packs as it is.
+// A sample whose handle of the verifying phase can no longer be read is opened again by its name
+// in its turn: no handle is held from its check to its packing. A small sample is packed from the
+// bytes its check read, and never opened again.
 TEST_F(PackVantleTest, ASampleThatCannotBeReadWhereItWasKeptOpenIsOpenedAgainInItsTurn)
 {
     UseSource("clean");
-    const NSPackingTests::TIndependentPackage expected = PackClean(9);
+    AddLongSamples(Scratch().Path() / "Source", 2);
+    const NSPackingTests::TIndependentPackage expected = PackClean(11);
     ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
     CRecordingProgress progress;
     progress.fOnBeginPhase = [](u32 phase) {
@@ -1372,15 +1389,212 @@ TEST_F(PackVantleTest, ASampleThatCannotBeReadWhereItWasKeptOpenIsOpenedAgainInI
         ASSERT_TRUE(Pack(&progress)) << Describe(Alerts());
     }
     gStaleSamples.fStale = false;
-    ASSERT_EQ(gSampleOpens.fCounts.size(), 8u);
+    ASSERT_EQ(gSampleOpens.fCounts.size(), 10u);
     for (const auto& [name, opens] : gSampleOpens.fCounts)
-        EXPECT_EQ(opens, 2u) << "opened once to verify, once more in its turn: " << fs::path(name);
+    {
+        if (name.rfind(L"Long ", 0) == 0)
+        {
+            EXPECT_EQ(opens, 2u) << "opened once to verify, once more in its turn: " << fs::path(name);
+        }
+        else
+        {
+            EXPECT_EQ(opens, 1u) << "packed from the bytes its check read: " << fs::path(name);
+        }
+    }
     const NSPackingTests::TIndependentPackage packed = NSPackingTests::ReadPackageIndependently(Package());
     ASSERT_EQ(packed.fEntries.size(), expected.fEntries.size());
     for (std::size_t i = 0; i < packed.fEntries.size(); ++i)
     {
         EXPECT_EQ(packed.fEntries[i].fName, expected.fEntries[i].fName);
         EXPECT_EQ(packed.fEntries[i].fContent, expected.fEntries[i].fContent) << packed.fEntries[i].fName;
+    }
+}
+
+// Sample files as a process meets them that may hold only so many files (under Wine, a limit on
+// descriptors of the process and its server): while kMostOpenSamples are open, an open of one more
+// fails for want of handles, or, in the other mode, a transfer on any of them does (Wine hands a
+// handle's descriptor to the process at its first use).
+constexpr std::size_t kMostOpenSamples = 100;
+struct TScarceHandles
+{
+    CSlimLock fLock;
+    std::set<HANDLE> fOpen;
+    u32 fFailedCalls = 0;
+    bool fOpensFail = true;
+} gScarceHandles;
+
+HANDLE WINAPI ScarceHandlesCreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
+                                       DWORD disposition, DWORD flags, HANDLE templateFile)
+{
+    const bool sample = IsSampleFileName(fs::path(path));
+    if (sample)
+    {
+        const std::lock_guard lock(gScarceHandles.fLock);
+        if (gScarceHandles.fOpensFail && gScarceHandles.fOpen.size() >= kMostOpenSamples)
+        {
+            ++gScarceHandles.fFailedCalls;
+            ::SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    const HANDLE file = RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+    if (sample && file != INVALID_HANDLE_VALUE)
+    {
+        const std::lock_guard lock(gScarceHandles.fLock);
+        gScarceHandles.fOpen.insert(file);
+    }
+    return file;
+}
+
+BOOL WINAPI ScarceHandlesCloseHandle(HANDLE handle)
+{
+    {
+        const std::lock_guard lock(gScarceHandles.fLock);
+        gScarceHandles.fOpen.erase(handle);
+    }
+    return RealWin32Calls().CloseHandle(handle);
+}
+
+bool FailsForWantOfHandles(HANDLE file)
+{
+    const std::lock_guard lock(gScarceHandles.fLock);
+    if (gScarceHandles.fOpensFail || gScarceHandles.fOpen.count(file) == 0 ||
+        gScarceHandles.fOpen.size() <= kMostOpenSamples)
+        return false;
+    ++gScarceHandles.fFailedCalls;
+    ::SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return true;
+}
+
+BOOL WINAPI ScarceHandlesReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped)
+{
+    if (FailsForWantOfHandles(file))
+        return FALSE;
+    return RealWin32Calls().ReadFile(file, buffer, count, read, overlapped);
+}
+
+DWORD WINAPI ScarceHandlesGetFileSize(HANDLE file, LPDWORD high)
+{
+    if (FailsForWantOfHandles(file))
+        return INVALID_FILE_SIZE;
+    return RealWin32Calls().GetFileSize(file, high);
+}
+
+// A pack holds no file open from its check to its packing, only the few it reads ahead: where
+// the process may hold only so many files, it packs all the same, the package the one a pack
+// without the limit makes.
+TEST_F(PackVantleTest, APackWhereFewFilesMayBeOpenHoldsOnlyTheFilesItReads)
+{
+    UseSource("clean");
+    AddLongSamples(Scratch().Path() / "Source", 110);
+    const NSPackingTests::TIndependentPackage expected = PackClean(119);
+    for (const bool opensFail : {true, false})
+    {
+        SCOPED_TRACE(opensFail ? "opens fail" : "transfers fail");
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        fs::remove(Package());
+        gScarceHandles.fOpensFail = opensFail;
+        gScarceHandles.fFailedCalls = 0;
+        {
+            TWin32Calls calls = RealWin32Calls();
+            calls.CreateFileW = &ScarceHandlesCreateFileW;
+            calls.CloseHandle = &ScarceHandlesCloseHandle;
+            calls.ReadFile = &ScarceHandlesReadFile;
+            calls.GetFileSize = &ScarceHandlesGetFileSize;
+            const CWin32CallsOverride scarce(calls);
+            ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
+        }
+        EXPECT_EQ(gScarceHandles.fFailedCalls, 0u) << "calls that met the limit";
+        EXPECT_TRUE(gScarceHandles.fOpen.empty()) << "sample files left open";
+        EXPECT_EQ(Describe(Alerts()), "[Pack complete] The Vantle file has been packed successfully! 119 files "
+                                      "were added.\n");
+        const NSPackingTests::TIndependentPackage packed = NSPackingTests::ReadPackageIndependently(Package());
+        ASSERT_EQ(packed.fEntries.size(), expected.fEntries.size());
+        for (std::size_t i = 0; i < packed.fEntries.size(); ++i)
+        {
+            EXPECT_EQ(packed.fEntries[i].fName, expected.fEntries[i].fName);
+            EXPECT_EQ(packed.fEntries[i].fContent, expected.fEntries[i].fContent) << packed.fEntries[i].fName;
+        }
+    }
+}
+
+// Writes bytes over the file as an editor saves: into a new file beside it, then moved over it.
+void SaveByRename(const fs::path& file, const std::string& bytes)
+{
+    const fs::path saved = fs::path(file).concat(".saving");
+    std::ofstream(saved, std::ios::binary) << bytes;
+    EXPECT_TRUE(::MoveFileExW(saved.wstring().c_str(), file.wstring().c_str(), MOVEFILE_REPLACE_EXISTING))
+        << "saving " << file << " failed with error " << ::GetLastError();
+}
+
+// No pack holds a source file in a way that stops another program from saving, renaming or
+// deleting it, and a sample changed between its check and its packing is never packed from bytes
+// that were not checked. A sample whose bytes the verifying phase kept is packed from exactly
+// those, whatever became of its file; a larger one is opened again in its turn and checked again
+// from what is packed: it packs as it is now, or fails at its own file with the alert of a file
+// that cannot be read. (One cut short fails its check again:
+// ASampleBrokenBetweenVerifyingAndPackingEndsThePackAtItsOwnTurn.)
+TEST_F(PackVantleTest, ASampleChangedBetweenItsCheckAndItsPackingIsPackedOnlyFromCheckedBytes)
+{
+    UseSource("clean");
+    const fs::path source = Scratch().Path() / "Source";
+    AddLongSamples(source, 1);
+    const NSPackingTests::TIndependentPackage expected = PackClean(10);
+    const std::string otherSample = ReadAll(source / "Samples" / "WAVE" / "Tone 16.wav");
+    const auto saveOther = [&](const fs::path& file) { SaveByRename(file, otherSample); };
+    const auto cut = [](const fs::path& file) { fs::resize_file(file, 60); };
+    const auto remove = [](const fs::path& file) {
+        EXPECT_TRUE(::DeleteFileW(file.wstring().c_str())) << "error " << ::GetLastError();
+    };
+    struct TCase
+    {
+        const char* fName;
+        const char* fSample;
+        std::function<void(const fs::path&)> fChange;
+        // The entry of the unchanged pack that the sample's entry must equal; none when the pack
+        // fails at the sample.
+        const char* fPackedAs;
+    };
+    const TCase cases[] = {
+        {"a small sample saved over", "Samples/WAVE/Tone 8.wav", saveOther, "Samples:WAVE:Tone 8.wav"},
+        {"a small sample cut short", "Samples/WAVE/Tone 8.wav", cut, "Samples:WAVE:Tone 8.wav"},
+        {"a small sample deleted", "Samples/WAVE/Tone 8.wav", remove, "Samples:WAVE:Tone 8.wav"},
+        {"a long sample saved over", "Samples/Long/Long 1.wav", saveOther, "Samples:WAVE:Tone 16.wav"},
+        {"a long sample deleted", "Samples/Long/Long 1.wav", remove, nullptr},
+    };
+    for (const TCase& test : cases)
+    {
+        SCOPED_TRACE(test.fName);
+        const fs::path sample = source / test.fSample;
+        const std::string original = ReadAll(sample);
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        fs::remove(Package());
+        CRecordingProgress progress;
+        progress.fOnBeginPhase = [&](u32 phase) {
+            if (phase == 4)
+                test.fChange(sample);
+        };
+        const bool packed = Pack(&progress);
+        const std::string entryName = std::string(test.fSample);
+        if (test.fPackedAs == nullptr)
+        {
+            EXPECT_FALSE(packed);
+            EXPECT_EQ(Describe(Alerts()), "[Bad format] The file \xE2\x80\x9C" +
+                                              Narrow(FilePath("Source/" + entryName)) +
+                                              "\xE2\x80\x9D could not be packed. Packing is cancelled.\n");
+        }
+        else
+        {
+            ASSERT_TRUE(packed) << Describe(Alerts());
+            const NSPackingTests::TIndependentPackage package = NSPackingTests::ReadPackageIndependently(Package());
+            std::string name = entryName;
+            std::replace(name.begin(), name.end(), '/', ':');
+            const NSPackingTests::TIndependentEntry* entry = FindEntry(package, name);
+            const NSPackingTests::TIndependentEntry* as = FindEntry(expected, test.fPackedAs);
+            ASSERT_TRUE(entry != nullptr && as != nullptr);
+            EXPECT_EQ(entry->fContent, as->fContent);
+        }
+        std::ofstream(sample, std::ios::binary) << original;
     }
 }
 

@@ -279,6 +279,18 @@ TEST_F(PackageFolderTest, FileEntriesNameTheirTypesByTheirExtensions)
     EXPECT_EQ(first, Text(".unknownzz"));
 }
 
+// Whether some handle holds the file: an open that shares nothing is refused then. (Files are
+// opened shared for deletion, so whether a delete succeeds tells nothing.)
+bool IsHeldOpen(const NSTextPackage::TUTF16String& path)
+{
+    const HANDLE file =
+        ::CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return true;
+    ::CloseHandle(file);
+    return false;
+}
+
 struct TOpenFileCase
 {
     const char* fWhat;
@@ -300,13 +312,11 @@ TEST_F(PackageFolderTest, APackageStaysOpenWhileItsTreeHoldsAFile)
         WritePackage("open.vtl", PackageOf(openCase.fRows));
         CItemPtr package = PackageItem("open.vtl");
         GetChildItems(package);
-        const bool deleted = ::DeleteFileW(reinterpret_cast<LPCWSTR>(FilePath("open.vtl").c_str())) != FALSE;
-        EXPECT_EQ(deleted, !openCase.fHeldOpen) << openCase.fWhat;
-        // Once the item is gone, the file goes in any case.
+        EXPECT_EQ(IsHeldOpen(FilePath("open.vtl")), openCase.fHeldOpen) << openCase.fWhat;
+        // Once the item is gone, nothing holds the file in any case.
         package.Reset();
-        if (!deleted)
-            EXPECT_TRUE(::DeleteFileW(reinterpret_cast<LPCWSTR>(FilePath("open.vtl").c_str())))
-                << openCase.fWhat;
+        EXPECT_FALSE(IsHeldOpen(FilePath("open.vtl"))) << openCase.fWhat;
+        EXPECT_TRUE(::DeleteFileW(reinterpret_cast<LPCWSTR>(FilePath("open.vtl").c_str()))) << openCase.fWhat;
     }
 }
 
@@ -448,8 +458,9 @@ TEST_F(PackageFolderTest, ADeepEntryKeepsThePackageUntilItsLastPointerGoes)
     // The tree, and with it the package's open file, lives on through the entry.
     EXPECT_EQ(deep->GetParent()->GetParent()->GetParent()->GetDisplayName(), Text("Drums"));
     EXPECT_EQ(BytesOf(*OpenItemMedia(deep)), "deep bytes");
-    EXPECT_FALSE(::DeleteFileW(reinterpret_cast<LPCWSTR>(FilePath("a.vtl").c_str())));
+    EXPECT_TRUE(IsHeldOpen(FilePath("a.vtl")));
     deep.Reset();
+    EXPECT_FALSE(IsHeldOpen(FilePath("a.vtl")));
     EXPECT_TRUE(::DeleteFileW(reinterpret_cast<LPCWSTR>(FilePath("a.vtl").c_str())));
 }
 

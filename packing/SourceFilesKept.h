@@ -1,0 +1,44 @@
+#pragma once
+// The bytes of the small sample files the verifying phase read whole and checked, by item, kept
+// within a budget for the packing phase, which packs exactly those bytes and never opens such a
+// file again: under Wine each open, first read and close of a file is a round trip to the one
+// server thread that every thread of the pack waits on. No file is held open from one phase to the
+// next: under Wine an open file cannot be replaced, so an editor could not save over it meanwhile.
+#include "base/Media.h"
+#include "base/SlimLock.h"
+#include "base/Types.h"
+
+#include <map>
+#include <memory>
+
+namespace NSVirtualFS
+{
+class CABCVirtualFileItem;
+}
+
+namespace NSVantlePacking
+{
+class CSourceFilesKept
+{
+public:
+    using TItem = const NSVirtualFS::CABCVirtualFileItem*;
+    using TBytes = std::shared_ptr<NSFerrant::COwnedMemoryMedia>;
+
+    CSourceFilesKept() = default;
+    CSourceFilesKept(const CSourceFilesKept&) = delete;
+    CSourceFilesKept& operator=(const CSourceFilesKept&) = delete;
+
+    // Whether the bytes of a file of that size would be kept now.
+    bool HasRoomFor(u64 size) const;
+    // Keeps what the budget allows; answers whether it kept the bytes.
+    bool Keep(TItem item, TBytes bytes);
+    // The bytes kept of the file, or null; given up by this holder.
+    TBytes Take(TItem item);
+    void Clear();
+
+private:
+    mutable CSlimLock fLock;
+    std::map<TItem, TBytes> fKept;
+    u64 fBytesKept = 0;
+};
+} // namespace NSVantlePacking

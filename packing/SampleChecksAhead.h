@@ -1,4 +1,5 @@
 #pragma once
+// Work ahead of its turn; the pack's threads as a whole: packing/THREADS.md.
 // Packed samples checked while the pack goes on: each is decoded from the package file as soon as
 // its bytes are there, on worker threads (or on the packing thread, when it would otherwise wait
 // for a check no worker has begun), while the entries after it are packed; a large sample

@@ -1,4 +1,5 @@
 #pragma once
+// Work ahead of its turn; the pack's threads as a whole: packing/THREADS.md.
 // The files of a packing run in order, with their samples coded ahead of their turn on worker
 // threads, each into memory of its own. Coding samples is most of a pack's work and one sample
 // does not depend on another; the data file is still written by one thread in order, so it is

@@ -1,4 +1,5 @@
 #pragma once
+// Work ahead of its turn; the pack's threads as a whole: packing/THREADS.md.
 // The files of the verifying phase in order, with their samples checked ahead of their turn on
 // worker threads, a batch of files to a task. A sample's check reads only its own bytes; what the
 // outcome does to the job (a failed file collected, the walk going on) still happens in the

@@ -4,7 +4,7 @@
 #include "media/bigfile/BigFile.h"
 #include "media/bigfile/BigFileMediaWrapper.h"
 #include "media/bigfile/BigFileStreamMedia.h"
-#include "media/bigfile/StdioMedia.h"
+#include "tests/support/StdioMedia.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,7 +28,7 @@ TBytes MakeK42Container(const NSTextPackage::TUTF16String& path, const TBytes& s
     const std::filesystem::path file(std::u16string(path.begin(), path.end()));
     std::filesystem::remove(file);
     {
-        NSBigFilePackage::CStdioMedia medium(path);
+        NSTestSupport::CStdioMedia medium(path);
         NSBigFilePackage::CreateBigFile(medium);
         NSBigFilePackage::CBigFile container(medium);
         const auto write =

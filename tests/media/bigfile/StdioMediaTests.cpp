@@ -1,7 +1,7 @@
-#include "media/bigfile/StdioMedia.h"
+#include "tests/support/StdioMedia.h"
 
-#include "filelib/RobustFileSpec.h"
 #include "base/Win32Calls.h"
+#include "filelib/RobustFileSpec.h"
 #include "media/bigfile/BigFile.h"
 #include "tests/media/bigfile/ContainerImages.h"
 #include "tests/media/bigfile/ContainerStreams.h"
@@ -14,6 +14,7 @@
 
 using namespace NSBigFilePackage;
 using NSContainerImages::Pattern;
+using NSTestSupport::CStdioMedia;
 using NSTestSupport::TBytes;
 
 namespace
@@ -58,6 +59,12 @@ BOOL WINAPI FailingWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD written, LPOVERLAPP
     *written = 0;
     ::SetLastError(gWriteError);
     return FALSE;
+}
+
+// The path a file medium takes for a file named by its folder: the folder's Windows path and the name.
+NSTextPackage::TUTF16String FileSpecPath(const NSFileLibSupport::CRobustFileSpec& file)
+{
+    return NSFileLibSupport::GetDirWinPath(file.GetDirSpec().get()) + file.GetFileName();
 }
 } // namespace
 
@@ -191,7 +198,7 @@ TEST_F(StdioMedia, FileSpecPathIsTheFoldersPathAndTheName)
         NSFileLibSupport::DirSpecFromWinPath(NSTextPackage::FromWide(fPath.parent_path().c_str()));
     const NSTextPackage::TUTF16String name = NSTextPackage::FromWide(fPath.filename().c_str());
     const NSFileLibSupport::CRobustFileSpec file(folder.get(), name);
-    const NSTextPackage::TUTF16String path = NSFileLibSupport::GetFileSpecPath(file);
+    const NSTextPackage::TUTF16String path = FileSpecPath(file);
     EXPECT_EQ(path.substr(path.size() - name.size() - 1), u16('\\') + name);
     CStdioMedia medium(path);
     medium.Create();

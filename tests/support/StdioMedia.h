@@ -1,16 +1,17 @@
 #pragma once
-// A container's medium over a Windows file named by a path. While open, the file is shared for
-// reading only and its first byte is locked, so no other process writes it or opens it as a
-// container. Writes go through to the disk, so the container's flushed writes land in order.
+// A container's medium over a Windows file named by a path, for tests that keep a container on
+// the disk. While open, the file is shared for reading only and its first byte is locked, so no
+// other process writes it or opens it as a container. Writes go through to the disk, so the
+// container's flushed writes land in order.
 #include "base/UTF16String.h"
 #include "base/WinHandles.h"
 #include "media/bigfile/BigFileMedium.h"
 
 #include <optional>
 
-namespace NSBigFilePackage
+namespace NSTestSupport
 {
-class CStdioMedia : public IMedia
+class CStdioMedia : public NSBigFilePackage::IMedia
 {
 public:
     // Closed and unlocked until Create or Open.
@@ -48,4 +49,4 @@ private:
     std::optional<CWinFileHandle> fFile;
     bool fFirstByteLocked = false;
 };
-} // namespace NSBigFilePackage
+} // namespace NSTestSupport

@@ -1,11 +1,13 @@
-#include "media/bigfile/StdioMedia.h"
+#include "tests/support/StdioMedia.h"
 
 #include "base/PieceWiseTransfer.h"
 #include "base/Throw.h"
 #include "media/bigfile/BigFileFailures.h"
 
-namespace NSBigFilePackage
+namespace NSTestSupport
 {
+using NSBigFilePackage::ThrowForFile;
+
 namespace
 {
 constexpr DWORD kContainerAccess = GENERIC_READ | GENERIC_WRITE;
@@ -175,4 +177,4 @@ void CStdioMedia::Delete()
     if (!Win32Calls().DeleteFileW(NSTextPackage::AsWide(fPath)) || Exists())
         ThrowForFile<NSQuorral::XWrite>();
 }
-} // namespace NSBigFilePackage
+} // namespace NSTestSupport

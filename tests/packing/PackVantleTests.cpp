@@ -817,7 +817,10 @@ TEST_F(PackVantleTest, PackedSongReferencesOfEveryKindPointIntoThePackageAndTheR
     EXPECT_EQ(packedK42->fPackedType, 34u); // a Tessaro song
     std::map<u32, H::TBytes> streams = NSPackingTests::StreamsOf(packedK42->fContent);
     ASSERT_EQ(streams.count(1), 1u);
-    EXPECT_EQ(ExpectMembersRelocated(streams[1], k42Song, check), 4);
+    // Its "REMB" group holds the references alone.
+    const H::TBytes k42SongPacked =
+        H::FORM("K42S", {H::Chunk("HEAD", H::Text("k42")), H::FORM("REMB", {references})});
+    EXPECT_EQ(ExpectMembersRelocated(streams[1], k42SongPacked, check), 4);
     streams.erase(1);
     EXPECT_TRUE(streams == otherStreams) << "the streams besides the song are copies";
 }

@@ -157,7 +157,8 @@ void RunPhases(TPackJobHandle& job, IVantlePackingProgress* progress)
 
 void ReportResult(CPackJob& job, const CVantleInfo& info)
 {
-    const NSFileLibSupport::TFileSpecPtr log = WriteJobLog(job, 1);
+    // A pack with problems kept no package: its log says the pack was aborted.
+    const NSFileLibSupport::TFileSpecPtr log = WriteJobLog(job, job.HasProblems() ? 0 : 1);
     const TUTF16String count = NSTextPackage::FormatGroupedNumber(info.fFileCount);
     if (job.HasProblems())
         OfferLog(kAlertPackAborted, {}, log);

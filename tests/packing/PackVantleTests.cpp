@@ -1456,6 +1456,9 @@ TEST_F(PackVantleTest, APackageFailingItsCheckNeverReplacesTheEarlierOne)
             EXPECT_FALSE(fs::exists(UncheckedPackage()));
             EXPECT_EQ(OutputNames().size(), (hasEarlier ? 1u : 0u) + failure.fLogs) << "the earlier package and the log";
             EXPECT_EQ(Logs().size(), failure.fLogs);
+            // No package was kept, so no log calls the pack complete.
+            for (const fs::path& log : Logs())
+                EXPECT_TRUE(ReadAll(log).ends_with("\r\nPacking aborted\r\n")) << ReadAll(log);
             EXPECT_EQ(TemporaryFolderNames(), temporaryBefore) << "a temporary file is left";
         }
     }

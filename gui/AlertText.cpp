@@ -20,16 +20,23 @@ enum EAlertTextState
     kButtonEscape
 };
 
-TUTF16String EscapeAlertParameter(const TUTF16String& parameter)
+// Text that reads back unchanged inside a title, the message or a button.
+TUTF16String EscapeAlertText(const TUTF16String& text)
 {
     TUTF16String escaped;
-    for (const u16 c : parameter)
+    for (const u16 c : text)
     {
         if (c == u'[' || c == u']' || c == u'\\')
             escaped += u'\\';
         escaped += c;
     }
     return escaped;
+}
+
+// A part in its brackets.
+TUTF16String Bracketed(const TUTF16String& text)
+{
+    return u16(u'[') + text + u16(u']');
 }
 } // namespace
 
@@ -120,8 +127,16 @@ void ParseAlertText(const TUTF16String& text, TUTF16String& kind, TUTF16String& 
 
 TUTF16String ExpandAlertText(const TUTF16String& text, const std::vector<TUTF16String>& parameters)
 {
-    std::vector<TUTF16String> escaped;
-    for (const TUTF16String& parameter : parameters)
-        escaped.push_back(EscapeAlertParameter(parameter));
-    return NSTextPackage::ExpandTemplate(text, escaped);
+    // The template's parts are found before any parameter enters them, so that no parameter,
+    // whatever it holds (an empty one right after the kind included), can move where a part begins
+    // or ends; each part is then written back escaped, the title in its brackets even when empty.
+    TUTF16String kind, title, message;
+    std::vector<TUTF16String> buttons;
+    ParseAlertText(text, kind, title, message, buttons);
+    const auto expand = [&](const TUTF16String& part)
+    { return EscapeAlertText(NSTextPackage::ExpandTemplate(part, parameters)); };
+    TUTF16String expanded = Bracketed(kind) + Bracketed(expand(title)) + expand(message);
+    for (const TUTF16String& button : buttons)
+        expanded += Bracketed(expand(button));
+    return expanded;
 }

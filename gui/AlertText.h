@@ -14,7 +14,9 @@ using NSTextPackage::TUTF16String;
 void ParseAlertText(const TUTF16String& text, TUTF16String& kind, TUTF16String& title, TUTF16String& message,
                     std::vector<TUTF16String>& buttons);
 
-// The text with "^0", "^1" ... replaced by the parameters (nothing for a missing one), each with
-// "[", "]" and "\" escaped, so that it reads back unchanged and opens no title or button. Every
-// parameter that enters an alert text comes in here.
+// The finished alert text of a template: "^0", "^1" ... in its title, message and buttons replaced
+// by the parameters (nothing for a missing one). The template's parts are found first, so each
+// parameter reads back exactly as it is, whatever it holds, and opens no title or button; a
+// finished text is never expanded again. A malformed template throws as ParseAlertText does.
+// Every parameter that enters an alert text comes in here.
 TUTF16String ExpandAlertText(const TUTF16String& text, const std::vector<TUTF16String>& parameters);

@@ -54,9 +54,14 @@ void CopyAlertField(u16 (&target)[1024], const TUTF16String& text)
 
 u32 RunAlertText(ITrellis* trellis, const TUTF16String& text, const std::vector<TUTF16String>& parameters)
 {
+    return RunAlertText(trellis, ExpandAlertText(text, parameters));
+}
+
+u32 RunAlertText(ITrellis* trellis, const TUTF16String& text)
+{
     TUTF16String kind, title, message;
     std::vector<TUTF16String> buttons;
-    ParseAlertText(ExpandAlertText(text, parameters), kind, title, message, buttons);
+    ParseAlertText(text, kind, title, message, buttons);
     const u32 icon = IconOfKind(kind);
     const u32 operation = OperationOfButtonCount(buttons.size());
     for (TUTF16String& button : buttons)
@@ -128,7 +133,7 @@ u32 DoAlert(const NSFerrant::TResourceID& alert, const std::vector<TUTF16String>
 
 u32 DoAlertText(const TUTF16String& text)
 {
-    return DoAlertText(text, {});
+    return MapAlertAnswer(RunAlertText(GetTrellisInterface(), text));
 }
 
 u32 DoAlertText(const TUTF16String& text, const std::vector<TUTF16String>& parameters)

@@ -13,10 +13,12 @@ constexpr u32 kAlertLastButton = 33;
 constexpr u32 kAlertNextToLastButton = 34;
 constexpr u32 kAlertThirdToLastButton = 35;
 
-// Shows the alert text with its parameters ("^0" ... stand for them, escaped) through the
-// library and returns the library's answer. A title, message or button that parameters make
-// longer than 1023 units is cut, ending in an ellipsis. A malformed text, an unknown kind or a
-// button count other than 1 to 3 throws std::invalid_argument before anything is shown.
+// Shows a finished alert text as it is (see ExpandAlertText) through the library and returns the
+// library's answer. A title, message or button longer than 1023 units is cut, ending in an
+// ellipsis. A malformed text, an unknown kind or a button count other than 1 to 3 throws
+// std::invalid_argument before anything is shown.
+u32 RunAlertText(ITrellis* trellis, const TUTF16String& text);
+// The same for a template and its parameters ("^0" ... stand for them), expanded first.
 u32 RunAlertText(ITrellis* trellis, const TUTF16String& text, const std::vector<TUTF16String>& parameters);
 
 // Fills the descriptor and runs the alert; returns when it is closed, with the library's
@@ -44,7 +46,8 @@ u32 MapAlertAnswer(u32 libraryAnswer);
 u32 DoAlert(const NSFerrant::TResourceID& alert);
 u32 DoAlert(const NSFerrant::TResourceID& alert, const TUTF16String& p0);
 u32 DoAlert(const NSFerrant::TResourceID& alert, const std::vector<TUTF16String>& parameters);
-// An alert given as its text. Every failure passes to the caller.
+// An alert given as its finished text, shown as it is. Every failure passes to the caller.
 u32 DoAlertText(const TUTF16String& text);
+// An alert given as a template and its parameters.
 u32 DoAlertText(const TUTF16String& text, const std::vector<TUTF16String>& parameters);
 } // namespace NSTrellisUtils

@@ -264,9 +264,9 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
             try
             {
                 RunPhases(job, progress);
-                const NSFileLibSupport::TFileSpecPtr log = WriteJobLog(*job, 1);
                 // A package whose check found broken references is no package: the pack is
-                // reported aborted, and an earlier package of its name stays.
+                // reported aborted, its log says so, and an earlier package of its name stays.
+                const NSFileLibSupport::TFileSpecPtr log = WriteJobLog(*job, job->HasProblems() ? 0 : 1);
                 if (job->HasProblems())
                     DiscardUnfinishedPackage(*job);
                 else

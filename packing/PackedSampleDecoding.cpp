@@ -17,6 +17,9 @@ CKORBRunDecoder::CKORBRunDecoder(NSFerrant::CMedia& stream)
 CKORBRunDecoder::CKORBRunDecoder(NSFerrant::CMedia& stream, TEndUnknown)
 {
     ReadKORBHeaderUnchecked(fHeader, stream);
+    // The runs are sized and decoded by the channels and bits: a header read back damaged must
+    // not reach them.
+    CheckKORBHeaderFields(fHeader);
     StartDecoding(stream);
 }
 

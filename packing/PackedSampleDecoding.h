@@ -25,9 +25,9 @@ class CKORBRunDecoder
 {
 public:
     explicit CKORBRunDecoder(NSFerrant::CMedia& stream);
-    // For a stream read while it is written, whose end is not known yet: the header is not checked
-    // against the bytes after it (the caller does that with CheckKORBHeader and GetCodeStart once
-    // the end is known).
+    // For a stream read while it is written, whose end is not known yet: the header's fields are
+    // checked (CheckKORBHeaderFields) before any frame is decoded, but not against the bytes after
+    // it (the caller does that with CheckKORBHeader and GetCodeStart once the end is known).
     struct TEndUnknown
     {
     };
@@ -60,7 +60,8 @@ private:
 void DecodeKORBSample(NSFerrant::CMedia& stream);
 // The same check of a stream read while it is written front to back, whose size is only what is
 // written until waitForEnd, called after the last frame, has waited for the writer to finish and
-// answered the stream's size: the header is then checked against the bytes that follow it, as
-// DecodeKORBSample checks it first, before the trailer is looked for.
+// answered the stream's size: the header's fields are checked before the first frame, and the
+// header against the bytes that follow it once they are known, before the trailer is looked for
+// (DecodeKORBSample checks both first).
 void DecodeKORBSampleBehindWriter(NSFerrant::CMedia& stream, const std::function<i64()>& waitForEnd);
 } // namespace NSVantlePacking

@@ -21,22 +21,22 @@ bool IsChunk(const TIFFChunk& chunk, u32 kind, NSFerrant::TFourCC fourCC)
 }
 
 // The one walk of a document's top group that both verifying and rewriting follow, so that
-// verification looks at exactly the reference groups the packer rewrites. A "FORM" "REMB" is
-// looked into at the document level only, so that nesting in a hostile document never makes the
-// walk recurse deeper; it must hold a "REFS" group.
+// verification looks at exactly the reference groups the packer rewrites. A "FORM" "REMB" at the
+// document level stands for its first "REFS" group (it must hold one); nothing else of it is
+// looked at, so nesting in a hostile document never makes the walk go deeper.
 class IDocumentLevelVisitor
 {
 public:
     virtual ~IDocumentLevelVisitor() = default;
-    // The reader has entered a "REFS" group; atDocumentLevel is false inside a "REMB".
-    virtual void ReferenceGroup(CIFFFileReader& reader, bool atDocumentLevel) = 0;
-    virtual void BeginREMB() = 0;
-    virtual void EndREMB() = 0;
+    // The reader has entered a "REFS" group of the document's top group.
+    virtual void ReferenceGroup(CIFFFileReader& reader) = 0;
+    // The reader has entered the first "REFS" group of a "REMB" group.
+    virtual void RembReferenceGroup(CIFFFileReader& reader) = 0;
     // The reader has entered any other chunk.
     virtual void OtherChunk(CIFFFileReader& reader) = 0;
 };
 
-void WalkLevel(CIFFFileReader& reader, IDocumentLevelVisitor& visitor, bool atDocumentLevel)
+void WalkDocumentLevel(CIFFFileReader& reader, IDocumentLevelVisitor& visitor)
 {
     if (!reader.EnterFirstChunk())
         return;
@@ -44,15 +44,13 @@ void WalkLevel(CIFFFileReader& reader, IDocumentLevelVisitor& visitor, bool atDo
     {
         const TIFFChunk& chunk = reader.GetCurrentChunk();
         if (IsChunk(chunk, NSFerrant::kChunkKindCAT, kFourCC_REFS))
-            visitor.ReferenceGroup(reader, atDocumentLevel);
-        else if (atDocumentLevel && IsChunk(chunk, NSFerrant::kChunkKindFORM, kFourCC_REMB))
+            visitor.ReferenceGroup(reader);
+        else if (IsChunk(chunk, NSFerrant::kChunkKindFORM, kFourCC_REMB))
         {
-            TIFFChunk references;
-            if (!reader.GetCurrentReader().FindCAT(kFourCC_REFS, references))
+            if (!reader.EnterCAT(kFourCC_REFS))
                 NSQuorral::Throw<NSQuorral::XFormatViolation>();
-            visitor.BeginREMB();
-            WalkLevel(reader, visitor, false);
-            visitor.EndREMB();
+            visitor.RembReferenceGroup(reader);
+            reader.LeaveLevel();
         }
         else
             visitor.OtherChunk(reader);
@@ -71,19 +69,14 @@ public:
     {
     }
 
-    void ReferenceGroup(CIFFFileReader& reader, bool atDocumentLevel) override
+    void ReferenceGroup(CIFFFileReader& reader) override
     {
-        if (atDocumentLevel)
-        {
-            if (fOneGroupAtTop && fGroupsAtTop > 0)
-                NSQuorral::Throw<NSQuorral::XFormatViolation>();
-            ++fGroupsAtTop;
-        }
-        ParseReferencesChunk(reader.GetCurrentReader().GetMedia(), fResolver, fResolved, fUnresolvable,
-                             fInOtherPackage, fSkippedTarget);
+        if (fOneGroupAtTop && fGroupsAtTop > 0)
+            NSQuorral::Throw<NSQuorral::XFormatViolation>();
+        ++fGroupsAtTop;
+        File(reader);
     }
-    void BeginREMB() override {}
-    void EndREMB() override {}
+    void RembReferenceGroup(CIFFFileReader& reader) override { File(reader); }
     void OtherChunk(CIFFFileReader&) override {}
 
     void RequireGroupAtTop() const
@@ -93,6 +86,12 @@ public:
     }
 
 private:
+    void File(CIFFFileReader& reader)
+    {
+        ParseReferencesChunk(reader.GetCurrentReader().GetMedia(), fResolver, fResolved, fUnresolvable,
+                             fInOtherPackage, fSkippedTarget);
+    }
+
     IReferenceResolver& fResolver;
     TReferenceList& fResolved;
     TReferenceList& fUnresolvable;
@@ -107,12 +106,12 @@ void FileDocumentReferences(CIFFFileReader& reader, IReferenceResolver& resolver
                             bool oneGroupAtTop)
 {
     CFilingVisitor visitor(resolver, resolved, unresolvable, inOtherPackage, skippedTarget, oneGroupAtTop);
-    WalkLevel(reader, visitor, true);
+    WalkDocumentLevel(reader, visitor);
     visitor.RequireGroupAtTop();
 }
 
 // Copies every chunk into the writer's level, each "REFS" group written anew with its references
-// relocated.
+// relocated; a "REMB" group is written anew holding its rewritten "REFS" group alone.
 class CRewritingVisitor : public IDocumentLevelVisitor
 {
 public:
@@ -121,15 +120,19 @@ public:
     {
     }
 
-    void ReferenceGroup(CIFFFileReader& reader, bool) override
+    void ReferenceGroup(CIFFFileReader& reader) override
     {
         fWriter.BeginCAT(kFourCC_REFS);
         RewriteReferencesChunk(fDocument, fRelocator, reader.GetCurrentReader().GetMedia(),
                                fWriter.GetCurrentWriter().GetMedia());
         fWriter.EndLevel();
     }
-    void BeginREMB() override { fWriter.BeginFORM(kFourCC_REMB); }
-    void EndREMB() override { fWriter.EndLevel(); }
+    void RembReferenceGroup(CIFFFileReader& reader) override
+    {
+        fWriter.BeginFORM(kFourCC_REMB);
+        ReferenceGroup(reader);
+        fWriter.EndLevel();
+    }
     void OtherChunk(CIFFFileReader& reader) override { CopyEnteredChunk(reader, fWriter); }
 
 private:
@@ -226,7 +229,7 @@ void RewriteReferences(const CItemPtr& document, IReferenceRelocator& relocator,
                        CIFFFileWriter& writer)
 {
     CRewritingVisitor visitor(document, relocator, writer);
-    WalkLevel(reader, visitor, true);
+    WalkDocumentLevel(reader, visitor);
 }
 
 void RewriteReferencesChunk(const CItemPtr& document, IReferenceRelocator& relocator,

@@ -14,9 +14,10 @@ class CMedia;
 
 // Walks the level the reader has entered (the document's top group) as RewriteReferences does
 // and files the references of every group it rewrites: exactly one "REFS" group must stand at
-// that level, and every "FORM" "REMB" there must hold one, else XFormatViolation; other groups
-// are not looked into. The lists receive copies: unresolvable holds the references not found and
-// those the skip list leaves out, which also set skippedTarget (never cleared here).
+// that level, and every "FORM" "REMB" there must hold one (only its first is filed), else
+// XFormatViolation; other groups are not looked into. The lists receive copies: unresolvable
+// holds the references not found and those the skip list leaves out, which also set
+// skippedTarget (never cleared here).
 void FindReferenceChunk(NSFerrant::CIFFFileReader& reader, IReferenceResolver& resolver,
                         TReferenceList& resolved, TReferenceList& unresolvable,
                         TReferenceList& inOtherPackage, bool& skippedTarget);
@@ -44,8 +45,8 @@ void FileReference(const CSF10ReferenceChunk& reference, IReferenceResolver& res
 
 // Copies the reader's current level into the writer's current level, both entered into the
 // document's top group. Every "REFS" group is written anew with its references relocated; a
-// "FORM" "REMB" keeps all its chunks, in order, with the "REFS" groups in it rewritten (one must
-// be there); every other chunk is copied as opaque data.
+// "FORM" "REMB" is written anew holding its first "REFS" group, rewritten, alone (one must be
+// there; its other chunks are left out); every other chunk is copied as opaque data.
 void RewriteReferences(const CItemPtr& document, IReferenceRelocator& relocator,
                        NSFerrant::CIFFFileReader& reader, NSFerrant::CIFFFileWriter& writer);
 

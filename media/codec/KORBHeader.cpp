@@ -75,9 +75,15 @@ void ReadKORBHeaderUnchecked(TKORBHeader& out, NSFerrant::CMedia& source)
 
 void CheckKORBHeader(const TKORBHeader& header, i64 codeBytes)
 {
+    CheckKORBHeaderFields(header);
     const u64 samples = u64(header.fFrameCount) * header.fChannelCount;
+    if (codeBytes < 0 || samples > u64(codeBytes) * 8)
+        NSQuorral::Throw<NSQuorral::XFormatViolation>();
+}
+
+void CheckKORBHeaderFields(const TKORBHeader& header)
+{
     if ((header.fChannelCount != 1 && header.fChannelCount != 2) ||
-        (header.fBitsPerSample != 16 && header.fBitsPerSample != 24) || codeBytes < 0 ||
-        samples > u64(codeBytes) * 8)
+        (header.fBitsPerSample != 16 && header.fBitsPerSample != 24))
         NSQuorral::Throw<NSQuorral::XFormatViolation>();
 }

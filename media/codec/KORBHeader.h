@@ -52,7 +52,9 @@ void ReadKORBHeader(TKORBHeader& out, NSFerrant::CMedia& source);
 // yet: the caller checks the header with CheckKORBHeader once it is.
 void ReadKORBHeaderUnchecked(TKORBHeader& out, NSFerrant::CMedia& source);
 
-// Throws XFormatViolation for a header a decoder cannot trust: a channel count other than 1 or 2,
-// bits other than 16 or 24, or more samples than codeBytes can hold (every sample takes at least
-// one code bit).
+// Throws XFormatViolation for a header a decoder cannot trust: one CheckKORBHeaderFields refuses,
+// or more samples than codeBytes can hold (every sample takes at least one code bit).
 void CheckKORBHeader(const TKORBHeader& header, i64 codeBytes);
+// The part of that check that needs no end: throws XFormatViolation for a header no decoder can
+// decode, a channel count other than 1 or 2 or bits other than 16 or 24.
+void CheckKORBHeaderFields(const TKORBHeader& header);

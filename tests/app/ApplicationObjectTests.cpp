@@ -4,12 +4,16 @@
 
 #include "app/ProgramRun.h"
 #include "base/CodeModule.h"
+#include "base/ExceptionProperty.h"
 #include "base/ExceptionResponder.h"
+#include "base/ObjectTypeNames.h"
 #include "base/Quorral.h"
+#include "base/TextConversions.h"
 #include "gui/BitmapService.h"
 #include "gui/ImageIDs.h"
 #include "gui/ScreenInfo.h"
 #include "tests/app/ApplicationObject.h"
+#include "tests/gui/AlertParameters.h"
 #include "tests/gui/HeadlessTrellis.h"
 
 #include <gtest/gtest.h>
@@ -81,5 +85,36 @@ TEST_F(ApplicationResponder, ShowsFailuresWhileTheObjectLivesAndNothingOnceItIsG
     // Answered by no one: the process goes on, and nothing is shown.
     RespondToAFailure();
     EXPECT_EQ(Records().size(), 1u);
+}
+// A shortcut that cannot be followed, named by its path, reaches the responder: the alert names
+// the path exactly as it is, whatever it holds.
+TEST_F(ApplicationResponder, ShowsABrokenShortcutsPathExactlyAsItIs)
+{
+    const auto application = NSAppTests::MakeApplication();
+    for (const std::u16string& parameter : kAlertParameters)
+    {
+        const NSTextPackage::TUTF16String path(parameter.begin(), parameter.end());
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        try
+        {
+            NSQuorral::CThrowContext context{NSQuorral::TThrowSite{}};
+            context << NSQuorral::XResolve("");
+            context.SetTargetObjectType(NSQuorral::GetFileObjectType());
+            context.SetProperty({NSQuorral::GetTargetObjectIDKey(),
+                                 NSQuorral::TPropertyValue(NSTextPackage::UTF16ToUTF8(path))});
+            NSQuorral::ThrowException(context);
+        }
+        catch (...)
+        {
+            NSQuorral::RespondToCurrentException();
+        }
+        const auto records = Records();
+        ASSERT_EQ(records.size(), 1u) << NSTextPackage::UTF16ToUTF8(path);
+        EXPECT_EQ(
+            NSTextPackage::UTF16ToUTF8(NSTextPackage::TUTF16String(records[0].fAlert.fMessage)),
+            "The shortcut \xE2\x80\x9C" + NSTextPackage::UTF16ToUTF8(path) +
+                "\xE2\x80\x9D could not be resolved. Please delete or repair it in the Explorer and try "
+                "again.");
+    }
 }
 } // namespace

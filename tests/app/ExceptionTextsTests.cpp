@@ -182,15 +182,55 @@ TEST_F(ExceptionTexts, BrokenShortcutNamesItsTextTargetAsWritten)
         }
 }
 
-// A Windows error shows the same alert whether the file library or the program's own registry
-// and process calls met it.
-TEST_F(ExceptionTexts, AWindowsErrorShowsOneAlertWhicheverCallMetIt)
+// Every Windows error the program's own registry and process calls know shows the alert that says
+// what happened, and the alert the file library shows for it wherever the file library's says
+// more than "Unknown exception.".
+TEST_F(ExceptionTexts, AWindowsErrorOfARegistryOrProcessCallSaysWhatHappened)
 {
-    for (const u32 error : {2u, 3u, 4u, 5u, 8u, 15u, 19u, 21u, 29u, 30u, 32u, 33u, 39u, 82u, 87u, 112u, 1237u})
-        EXPECT_EQ(NSTextPackage::UTF16ToUTF8(DescribeThrown([&] { WinThrowExceptionForKnownError(error); })),
-                  NSTextPackage::UTF16ToUTF8(
-                      DescribeThrown([&] { NSFileLibSupport::ThrowExceptionForWindowsError(error); })))
-            << error;
+    struct TWindowsError
+    {
+        u32 error;
+        u16 table;
+        u16 index;
+    };
+    const TWindowsError kErrors[] = {
+        {ERROR_FILE_NOT_FOUND, kStandardAlerts, 4},
+        {ERROR_PATH_NOT_FOUND, kStandardAlerts, 4},
+        {ERROR_TOO_MANY_OPEN_FILES, kProgramAlerts, 241},
+        {ERROR_ACCESS_DENIED, kStandardAlerts, 17},
+        {ERROR_NOT_ENOUGH_MEMORY, kStandardAlerts, 0},
+        {ERROR_INVALID_DRIVE, kStandardAlerts, 4},
+        {ERROR_WRITE_PROTECT, kStandardAlerts, 13},
+        {ERROR_NOT_READY, kStandardAlerts, 4},
+        {ERROR_WRITE_FAULT, kStandardAlerts, 9},
+        {ERROR_READ_FAULT, kStandardAlerts, 8},
+        {ERROR_GEN_FAILURE, kProgramAlerts, 200}, // a device's general failure says no more
+        {ERROR_SHARING_VIOLATION, kStandardAlerts, 13},
+        {ERROR_LOCK_VIOLATION, kStandardAlerts, 13},
+        {ERROR_HANDLE_DISK_FULL, kStandardAlerts, 3},
+        {ERROR_CANNOT_MAKE, kStandardAlerts, 9},
+        {ERROR_INVALID_PARAMETER, kProgramAlerts, 201},
+        {ERROR_DISK_FULL, kStandardAlerts, 3},
+        {ERROR_REQUEST_ABORTED, kStandardAlerts, 4},
+        {ERROR_RETRY, kStandardAlerts, 4},
+    };
+    const TUTF16String unknown = Alert(kProgramAlerts, 200);
+    for (const TWindowsError& e : kErrors)
+    {
+        const TUTF16String shown =
+            DescribeThrown([&] { NSFileLibSupport::ThrowExceptionForWindowsError(e.error); });
+        EXPECT_EQ(NSTextPackage::UTF16ToUTF8(Alert(e.table, e.index)), NSTextPackage::UTF16ToUTF8(shown))
+            << e.error;
+        // A code the file library does not know shows the unknown-exception text there.
+        const TUTF16String fileLibrary = DescribeThrown(
+            [&]
+            {
+                WinThrowExceptionForKnownError(e.error);
+                throw std::exception();
+            });
+        if (fileLibrary != unknown)
+            EXPECT_EQ(NSTextPackage::UTF16ToUTF8(fileLibrary), NSTextPackage::UTF16ToUTF8(shown)) << e.error;
+    }
 }
 
 TEST_F(ExceptionTexts, TextsReachTheUserAsWritten)

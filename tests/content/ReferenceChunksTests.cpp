@@ -230,16 +230,20 @@ TEST(RewriteReferences, GivesOddChunksAZeroPadByte)
     EXPECT_EQ(Rewrite(source, "PTCH"), expected);
 }
 
-TEST(RewriteReferences, ARembGroupKeepsItsOtherChunksInOrder)
+// A "REMB" group comes out holding its first reference group, rewritten, alone: the chunks beside
+// it (the device list, anything else, a second reference group) are left out, wherever they stand.
+TEST(RewriteReferences, ARembGroupHoldsItsRewrittenReferenceGroupAlone)
 {
     const TBytes extra = Chunk("XTRA", Text("odd"));
-    const TBytes source =
-        FORM("K42S", {Chunk("HEAD", Text("h")),
-                      FORM("REMB", {kDevices, CAT("REFS", {REFE("a"), kEmbedded}), extra})});
-    const TBytes expected =
-        FORM("K42S", {Chunk("HEAD", Text("h")),
-                      FORM("REMB", {kDevices, CAT("REFS", {RelocatedREFE("a"), kEmbedded}), extra})});
-    EXPECT_EQ(Rewrite(source, "K42S"), expected);
+    const TBytes expected = FORM(
+        "K42S", {Chunk("HEAD", Text("h")), FORM("REMB", {CAT("REFS", {RelocatedREFE("a"), kEmbedded})})});
+    const TBytes kRembGroups[] = {
+        FORM("REMB", {kDevices, CAT("REFS", {REFE("a"), kEmbedded}), extra}),
+        FORM("REMB", {CAT("REFS", {REFE("a"), kEmbedded}), CAT("REFS", {REFE("b")}), LIST("MISC", {extra})}),
+        FORM("REMB", {CAT("REFS", {REFE("a"), kEmbedded})}),
+    };
+    for (const TBytes& remb : kRembGroups)
+        EXPECT_EQ(Rewrite(FORM("K42S", {Chunk("HEAD", Text("h")), remb}), "K42S"), expected);
 
     EXPECT_THROW(Rewrite(FORM("K42S", {FORM("REMB", {kDevices})}), "K42S"), NSQuorral::XFormatViolation);
 }
@@ -285,7 +289,7 @@ TEST(FindReferenceChunk, RefusesAReferenceThatRelocationRefuses)
     }
 }
 
-TEST(FindEveryReferenceGroup, FilesEveryGroupAtTheDocumentLevelAndInItsRembGroups)
+TEST(FindEveryReferenceGroup, FilesEveryGroupAtTheDocumentLevelAndTheFirstOfEachRembGroup)
 {
     const TBytes song = FORM("K42S", {CAT("REFS", {REFE("a")}), FORM("REMB", {CAT("REFS", {REFE("b")}), kDevices}),
                                       FORM("REMB", {CAT("REFS", {REFE("c")}), CAT("REFS", {REFE("d")})})});
@@ -298,7 +302,7 @@ TEST(FindEveryReferenceGroup, FilesEveryGroupAtTheDocumentLevelAndInItsRembGroup
     FindEveryReferenceGroup(reader, resolver, resolved, unresolvable, inOtherPackage, skipped);
     EXPECT_EQ(NamesOf(resolved), (std::vector<std::string>{"a"}));
     EXPECT_EQ(NamesOf(unresolvable), (std::vector<std::string>{"b", "c"}));
-    EXPECT_EQ(NamesOf(inOtherPackage), (std::vector<std::string>{"d"}));
+    EXPECT_TRUE(inOtherPackage.empty()); // a second group of a "REMB" is left out by the rewrite
 }
 
 TEST(DamagedHostDocuments, AreWalkedAndRewrittenOrRefusedAndWhatVerifiesAlsoRewrites)

@@ -273,14 +273,15 @@ struct WindowsErrorCase
     u32 kind;
     const char* objectType;
 };
-// The codes the Windows layer knows raise its classes; the others are this function's own.
+// The codes the Windows layer knows raise its classes, but for those it leaves to its generic
+// logic error (21, 87, 1237); the others are this function's own.
 const WindowsErrorCase kWindowsErrorCases[] = {
     {2, kFailureCode_RuntimeError_NotFound, ""},
     {3, kFailureCode_RuntimeError_NotFound, ""},
     {15, kFailureCode_RuntimeError_NotFound, ""},
-    {21, kFailureCode_LogicError, ""},
+    {21, kFailureCode_RuntimeError_NotFound, "file"},
     {1235, kFailureCode_RuntimeError_NotFound, "file"},
-    {1237, kFailureCode_LogicError, ""},
+    {1237, kFailureCode_RuntimeError_NotFound, "file"},
     {4, kFailureCode_RuntimeError_OutOfItems, "file_handle"},
     {5, kFailureCode_RuntimeError_Permission, ""},
     {19, kFailureCode_RuntimeError_Locked, ""},
@@ -293,7 +294,7 @@ const WindowsErrorCase kWindowsErrorCases[] = {
     {39, kFailureCode_RuntimeError_OutOfSpace, ""},
     {112, kFailureCode_RuntimeError_OutOfSpace, ""},
     {82, kFailureCode_RuntimeError_Create, ""},
-    {87, kFailureCode_LogicError, ""},
+    {87, kFailureCode_LogicError_InvalidArgument, ""},
     {6, kFailureCode_Exception, ""},
 };
 

@@ -2,7 +2,9 @@
 // headless.
 #include "base/Quorral.h"
 #include "base/ResourceID.h"
+#include "base/TextConversions.h"
 #include "gui/Alerts.h"
+#include "tests/gui/AlertParameters.h"
 #include "tests/gui/HeadlessTrellis.h"
 #include "tests/support/TextLiterals.h"
 
@@ -208,6 +210,31 @@ TEST_F(AlertsTest, ParametersAreShownAsWrittenAndCannotAddButtons)
     EXPECT_EQ(FieldOf(records[1].fAlert.fTitle), hostile);
     EXPECT_EQ(FieldOf(records[1].fAlert.fMessage), hostile);
     EXPECT_EQ(FieldOf(records[2].fAlert.fMessage), Text(u"ab"));
+}
+
+// A parameter is shown exactly as it is, wherever it stands: right after the kind (empty, it
+// must not make the button a title), in the title, the message and a button.
+TEST_F(AlertsTest, AParameterIsShownExactlyAsItIsWhateverItHolds)
+{
+    for (const std::u16string& parameter : kAlertParameters)
+    {
+        const TUTF16String p = Text(parameter);
+        SCOPED_TRACE(NSTextPackage::UTF16ToUTF8(p));
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        EXPECT_EQ(NSTrellisUtils::DoAlertText(Text(u"[STOP]^0[OK]"), {p}), kAlertLastButton);
+        NSTrellisUtils::DoAlertText(Text(u"[WARN][^0]^0 and ^1[Keep ^1][OK]"), {p, p});
+        const auto records = Records();
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(FieldOf(records[0].fAlert.fTitle), TUTF16String());
+        EXPECT_EQ(FieldOf(records[0].fAlert.fMessage), p);
+        EXPECT_EQ(records[0].fAlert.fOperation, kAlertOneButton);
+        EXPECT_EQ(FieldOf(records[0].fAlert.fButtons[0]), Text(u"OK"));
+        EXPECT_EQ(FieldOf(records[1].fAlert.fTitle), p);
+        EXPECT_EQ(FieldOf(records[1].fAlert.fMessage), p + Text(u" and ") + p);
+        EXPECT_EQ(records[1].fAlert.fOperation, kAlertTwoButtons);
+        EXPECT_EQ(FieldOf(records[1].fAlert.fButtons[0]), Text(u"Keep ") + p);
+        EXPECT_EQ(FieldOf(records[1].fAlert.fButtons[1]), Text(u"OK"));
+    }
 }
 
 TEST_F(AlertsTest, AParameterTooLongForTheMessageIsCutWithAnEllipsis)

@@ -828,7 +828,10 @@ TEST_F(PackVantleTest, PackedSongReferencesOfEveryKindPointIntoThePackageAndTheR
     EXPECT_EQ(packedK42->fPackedType, 34u); // a Tessaro song
     std::map<u32, H::TBytes> streams = NSPackingTests::StreamsOf(packedK42->fContent);
     ASSERT_EQ(streams.count(1), 1u);
-    EXPECT_EQ(ExpectMembersRelocated(streams[1], k42Song, check), 4);
+    // Its "REMB" group holds the references alone.
+    const H::TBytes k42SongPacked =
+        H::FORM("K42S", {H::Chunk("HEAD", H::Text("k42")), H::FORM("REMB", {references})});
+    EXPECT_EQ(ExpectMembersRelocated(streams[1], k42SongPacked, check), 4);
     streams.erase(1);
     EXPECT_TRUE(streams == otherStreams) << "the streams besides the song are copies";
 }
@@ -1672,6 +1675,115 @@ TEST_F(PackVantleTest, APackedSampleBrokenInTheFinishedPackageFailsTheCheckAtTha
     EXPECT_TRUE(OutputNames().empty()) << "no package, no temporary file and no log";
 }
 
+// The package file as a disk that gives back other bytes than were written gives it back: every
+// read of it holds a 0 at one offset (fChannelsAt), the channel count of one entry's KORB header.
+struct TDamagedReadBack
+{
+    CSlimLock fLock;
+    std::set<HANDLE> fHandles;
+    std::atomic<i64> fChannelsAt{-1};
+    std::atomic<u32> fDamagedReads{0};
+} gDamagedReadBack;
+
+HANDLE WINAPI DamagedReadBackCreateFileW(LPCWSTR path, DWORD access, DWORD sharing,
+                                         LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                         HANDLE templateFile)
+{
+    const HANDLE file =
+        RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+    if (file != INVALID_HANDLE_VALUE && fs::path(path).filename() == L"~Test Bank.vtl.packing.tmp")
+    {
+        const std::lock_guard lock(gDamagedReadBack.fLock);
+        gDamagedReadBack.fHandles.insert(file);
+    }
+    return file;
+}
+
+BOOL WINAPI DamagedReadBackCloseHandle(HANDLE handle)
+{
+    {
+        const std::lock_guard lock(gDamagedReadBack.fLock);
+        gDamagedReadBack.fHandles.erase(handle);
+    }
+    return RealWin32Calls().CloseHandle(handle);
+}
+
+BOOL WINAPI DamagedReadBackReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read,
+                                    LPOVERLAPPED overlapped)
+{
+    bool package = false;
+    {
+        const std::lock_guard lock(gDamagedReadBack.fLock);
+        package = gDamagedReadBack.fHandles.count(file) != 0;
+    }
+    LARGE_INTEGER at{};
+    if (package && (overlapped != nullptr || !RealWin32Calls().SetFilePointerEx(file, {}, &at, FILE_CURRENT)))
+    {
+        ADD_FAILURE() << "the package file is read at an offset the test cannot see";
+        package = false;
+    }
+    const BOOL result = RealWin32Calls().ReadFile(file, buffer, count, read, overlapped);
+    const i64 channelsAt = gDamagedReadBack.fChannelsAt;
+    if (package && result && at.QuadPart <= channelsAt && channelsAt < at.QuadPart + i64(*read))
+    {
+        static_cast<u8*>(buffer)[channelsAt - at.QuadPart] = 0;
+        ++gDamagedReadBack.fDamagedReads;
+    }
+    return result;
+}
+
+// A packed sample whose header reads back with 0 channels while it is checked behind its writer
+// fails that check before a frame is decoded, and fails the package's check at that entry: the
+// pack ends with the entry's bad-format alert, and the process lives on.
+TEST_F(PackVantleTest, APackedSampleWhoseHeaderReadsBackDamagedFailsTheCheckAtThatEntry)
+{
+    const std::string name = "Samples:Noise.wav";
+    UseSource("clean");
+    // Noise, which codes to about its own size: large enough to be checked behind its writer.
+    NSTestSupport::TWAVESpec wave;
+    u32 noise = 1;
+    for (u32 frame = 0; frame < 40000; ++frame)
+    {
+        noise = noise * 1103515245u + 12345u;
+        wave.fSamples.push_back(i32(i16(noise >> 16)));
+    }
+    WriteWAVE(Scratch().Path() / "Source" / "Samples" / "Noise.wav", wave);
+    const NSPackingTests::TIndependentPackage clean = PackClean(10);
+    const NSPackingTests::TIndependentEntry* entry = FindEntry(clean, name);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_GE(entry->fSize, 32u * 1024) << "checked behind its writer";
+    ASSERT_EQ(entry->fBytes.at(0), 0xBC) << "a version 1.0.0 header in its short form";
+    ASSERT_EQ(entry->fBytes.at(12), 1)
+        << "the channel count, after the version, frames, key, tune and loop mode";
+    fs::remove_all(Out());
+    fs::create_directories(Out());
+    ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+
+    gDamagedReadBack.fChannelsAt = i64(clean.fDataStart) + entry->fOffset + 12;
+    gDamagedReadBack.fDamagedReads = 0;
+    u32 damagedWhilePacking = 0;
+    CRecordingProgress progress;
+    progress.fOnBeginPhase = [&](u32 phase)
+    {
+        if (phase == 5)
+            damagedWhilePacking = gDamagedReadBack.fDamagedReads;
+    };
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.CreateFileW = &DamagedReadBackCreateFileW;
+        calls.CloseHandle = &DamagedReadBackCloseHandle;
+        calls.ReadFile = &DamagedReadBackReadFile;
+        const CWin32CallsOverride damaged(calls);
+        EXPECT_FALSE(Pack(&progress));
+    }
+    gDamagedReadBack.fChannelsAt = -1;
+    EXPECT_GE(damagedWhilePacking, 1u) << "the check behind the writer read the damaged header";
+    EXPECT_GT(gDamagedReadBack.fDamagedReads, damagedWhilePacking) << "the package's check read it again";
+    EXPECT_EQ(Narrow(progress.fLastItem), name);
+    EXPECT_EQ(Describe(Alerts()), BadFormatAlert(name));
+    EXPECT_TRUE(OutputNames().empty()) << "no package, no temporary file and no log";
+}
+
 // A package that fails its check, in each way the check can fail, leaves an earlier package of
 // its name byte for byte as it was, and without one nothing under the name; no temporary file is
 // left, here or in the temporary folder, and the alert is the one of the failure.
@@ -1752,6 +1864,9 @@ TEST_F(PackVantleTest, APackageFailingItsCheckNeverReplacesTheEarlierOne)
             EXPECT_FALSE(fs::exists(UncheckedPackage()));
             EXPECT_EQ(OutputNames().size(), (hasEarlier ? 1u : 0u) + failure.fLogs) << "the earlier package and the log";
             EXPECT_EQ(Logs().size(), failure.fLogs);
+            // No package was kept, so no log calls the pack complete.
+            for (const fs::path& log : Logs())
+                EXPECT_TRUE(ReadAll(log).ends_with("\r\nPacking aborted\r\n")) << ReadAll(log);
             EXPECT_EQ(TemporaryFolderNames(), temporaryBefore) << "a temporary file is left";
         }
     }

@@ -114,4 +114,41 @@ TEST(SampleChecksAheadTests, AWriterThatEndsPartWayEndsTheCheckReadingBehindIt)
     checks.WaitForAll();
     EXPECT_EQ(checks.Find(0), nullptr);
 }
+// A package file whose reads give back the first entry's KORB header with a channel count of 0,
+// as a disk that returns other bytes than were written would; writes reach the file unchanged.
+class CZeroChannelsReadBack : public NSFerrant::CMedia
+{
+public:
+    explicit CZeroChannelsReadBack(NSFerrant::CMedia& file) : fFile(file) {}
+
+    void Read(i64 offset, i64 size, void* destination) const override
+    {
+        fFile.Read(offset, size, destination);
+        if (offset <= kChannelsAt && kChannelsAt < offset + size)
+            static_cast<u8*>(destination)[kChannelsAt - offset] = 0;
+    }
+    void Write(i64 offset, i64 size, const void* source) override { fFile.Write(offset, size, source); }
+    i64 GetSize() const override { return fFile.GetSize(); }
+
+    // After the version (5 bytes), the frame count, the root key, the fine tune and the loop mode.
+    static constexpr i64 kChannelsAt = kDataStart + 12;
+
+private:
+    NSFerrant::CMedia& fFile;
+};
+
+// A header read back with a channel count no decoder can decode fails its check before a frame
+// is decoded: the check keeps nothing, and the entry is checked again in its turn.
+TEST(SampleChecksAheadTests, AHeaderReadBackDamagedFailsItsCheckBeforeAnyFrame)
+{
+    const std::vector<u8> packed = PackedNoise();
+    ASSERT_EQ(packed[0], 0xBC) << "a version 1.0.0 header in its short form";
+    ASSERT_EQ(packed[12], 2) << "stereo";
+    TPackage package(i64(packed.size()));
+    const CZeroChannelsReadBack readBack(package.fFile);
+    CSampleChecksAhead checks(readBack, kDataStart);
+    ASSERT_TRUE(WriteEntry(checks, 0, package.fData, packed, packed.size()));
+    checks.WaitForAll();
+    EXPECT_EQ(checks.Find(0), nullptr);
+}
 } // namespace

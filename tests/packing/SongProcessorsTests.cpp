@@ -140,10 +140,11 @@ TEST_F(K42Songs, AreVerifiedFromStreamOneAndPackedWithTheOtherStreamsCopied)
         ExpectSongFindings(Verify(processor, container, {"My Device"}));
         const TBytes packed = Pack(processor, SourceFile("song.tessaro", container), 11);
         std::map<u32, TBytes> expected = fOther;
-        expected[1] = FORM("K42S", {Chunk("HEAD", Text("k42")),
-                                    FORM("REMB", {CAT("REFS", {RelocatedREFE("a1"), RelocatedREFE("u1"),
-                                                               RelocatedREFE("x1")}),
-                                                  DeviceList("My Device")})});
+        // The "REMB" group holds its references alone: the device list is left out.
+        expected[1] = FORM(
+            "K42S",
+            {Chunk("HEAD", Text("k42")),
+             FORM("REMB", {CAT("REFS", {RelocatedREFE("a1"), RelocatedREFE("u1"), RelocatedREFE("x1")})})});
         EXPECT_EQ(StreamsOf(packed), expected);
     }
     EXPECT_EQ(CountTemporaryContainers(), containersBefore);

@@ -14,6 +14,7 @@
 #include "packing/InformationFiles.h"
 #include "packing/PackFailures.h"
 #include "packing/PackageFileNames.h"
+#include "packing/PhaseProgress.h"
 #include "packing/ProcessorRegistry.h"
 #include "packing/SkipItems.h"
 #include "packing/SourcePaths.h"
@@ -232,38 +233,6 @@ bool IsShortcutOutside(const CPackJob& job, const CSourceNode& node)
            IsOutsideFolder(node.fResolvedItem, job.fInputFolder);
 }
 } // namespace
-
-void BeginPhase(TPackJobHandle& job, IVantlePackingProgress* progress, u32 phase, u64 count)
-{
-    if (progress != nullptr)
-        progress->BeginPhase(job, phase, count);
-}
-
-void ReportItem(TPackJobHandle& job, IVantlePackingProgress* progress, u64 index, const CSourceNode* entry,
-                const NSTextPackage::TUTF16String& text)
-{
-    if (progress != nullptr)
-        progress->Item(job, index, entry, text);
-}
-
-void EndPhase(TPackJobHandle& job, IVantlePackingProgress* progress, u32 phase)
-{
-    if (progress != nullptr)
-        progress->EndPhase(job, phase);
-}
-
-void ReportContinuing(TPackJobHandle& job, IVantlePackingProgress* progress, u64 done, u64 total)
-{
-    if (progress != nullptr)
-        progress->Continue(job, done, total);
-}
-
-std::function<void()> WhileWaiting(TPackJobHandle& job, IVantlePackingProgress* progress)
-{
-    if (progress == nullptr)
-        return {};
-    return [&job, progress] { progress->Continue(job, 0, 0); };
-}
 
 bool IsOutsideFolder(const CItemPtr& item, const CItemPtr& folder)
 {

@@ -9,8 +9,6 @@
 #include "packing/PackJob.h"
 #include "packing/PackingProgress.h"
 
-#include <functional>
-
 namespace NSVantlePacking
 {
 void CollectSourceEntries(TPackJobHandle& job, IVantlePackingProgress* progress);
@@ -23,15 +21,4 @@ void ScanSourceTree(TPackJobHandle& job, CSourceNode& folder, u32& count, IVantl
 bool IsOutsideFolder(const CItemPtr& item, const CItemPtr& folder);
 // The packed type of the item's packer; 0 when no packer takes it.
 u32 GetPackedTypeOfItem(const CItemPtr& item);
-
-// The user's Stop is tested at the start of a phase by the progress object's own calls; this is
-// the one test the phases share: BeginPhase when there is a progress object.
-void BeginPhase(TPackJobHandle& job, IVantlePackingProgress* progress, u32 phase, u64 count);
-void ReportItem(TPackJobHandle& job, IVantlePackingProgress* progress, u64 index, const CSourceNode* entry,
-                const NSTextPackage::TUTF16String& text);
-void EndPhase(TPackJobHandle& job, IVantlePackingProgress* progress, u32 phase);
-void ReportContinuing(TPackJobHandle& job, IVantlePackingProgress* progress, u64 done, u64 total);
-// What a phase does while it waits for another thread (CTaskResult::Get): it reports that it goes
-// on. Nothing (an empty function) without a progress object.
-std::function<void()> WhileWaiting(TPackJobHandle& job, IVantlePackingProgress* progress);
 } // namespace NSVantlePacking

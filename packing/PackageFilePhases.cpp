@@ -24,6 +24,7 @@
 #include "packing/PackageFileMedia.h"
 #include "packing/PackageFileNames.h"
 #include "packing/PackageFlush.h"
+#include "packing/PhaseProgress.h"
 #include "packing/SampleChecksAhead.h"
 #include "packing/SamplePackAhead.h"
 #include "packing/SampleProcessors.h"

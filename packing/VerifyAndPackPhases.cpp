@@ -9,6 +9,7 @@
 #include "media/MediaCompression.h"
 #include "packing/CollectPhases.h"
 #include "packing/PackFailures.h"
+#include "packing/PhaseProgress.h"
 #include "packing/ProcessorRegistry.h"
 #include "packing/ReferenceRelocation.h"
 #include "packing/SourceSampleCheckAhead.h"

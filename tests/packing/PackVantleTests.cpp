@@ -2256,9 +2256,17 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
         }
         EXPECT_TRUE(OutputNames().empty());
 
-        // The same folder chosen in the window tells the same.
+        // The same folder chosen in the window tells the same; a file that cannot be read is
+        // left to the exception responder there, as every read failure of that choice is.
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
         CCreateWindowData data;
+        if (std::string(c.fTitle) == "File error")
+        {
+            EXPECT_THROW(
+                NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source"))),
+                NSQuorral::XRead);
+            continue;
+        }
         EXPECT_THROW(
             NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source"))),
             NSQuorral::XSilentAbort);

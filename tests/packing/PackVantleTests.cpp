@@ -20,6 +20,7 @@
 #include "tests/packing/IndependentPackageReader.h"
 #include "tests/packing/ProcessorTestSupport.h"
 #include "tests/support/AudioFileBuilder.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/DurabilityLog.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/HostDocumentBytes.h"
@@ -547,6 +548,16 @@ protected:
         return names;
     }
 
+    // A pack that fails or is stopped while its package is flushed does not wait for the flush:
+    // the unfinished package it deleted leaves the folder once the flush lets go of it.
+    bool OutputEmptyOnceFlushed() const
+    {
+        return WaitFor([&] { return OutputNames().empty(); });
+    }
+    bool UncheckedPackageGoneOnceFlushed() const
+    {
+        return WaitFor([&] { return !fs::exists(UncheckedPackage()); });
+    }
     std::vector<fs::path> Logs() const
     {
         std::vector<fs::path> logs;
@@ -1672,7 +1683,7 @@ TEST_F(PackVantleTest, APackedSampleBrokenInTheFinishedPackageFailsTheCheckAtTha
     EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(Narrow(progress.fLastItem), "Samples:AIFF:Tone 16.aif");
     EXPECT_EQ(Describe(Alerts()), BadFormatAlert("Samples:AIFF:Tone 16.aif"));
-    EXPECT_TRUE(OutputNames().empty()) << "no package, no temporary file and no log";
+    EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
 }
 
 // The package file as a disk that gives back other bytes than were written gives it back: every
@@ -1781,7 +1792,7 @@ TEST_F(PackVantleTest, APackedSampleWhoseHeaderReadsBackDamagedFailsTheCheckAtTh
     EXPECT_GT(gDamagedReadBack.fDamagedReads, damagedWhilePacking) << "the package's check read it again";
     EXPECT_EQ(Narrow(progress.fLastItem), name);
     EXPECT_EQ(Describe(Alerts()), BadFormatAlert(name));
-    EXPECT_TRUE(OutputNames().empty()) << "no package, no temporary file and no log";
+    EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
 }
 
 // A package that fails its check, in each way the check can fail, leaves an earlier package of
@@ -1861,7 +1872,7 @@ TEST_F(PackVantleTest, APackageFailingItsCheckNeverReplacesTheEarlierOne)
             {
                 EXPECT_FALSE(fs::exists(Package()));
             }
-            EXPECT_FALSE(fs::exists(UncheckedPackage()));
+            EXPECT_TRUE(UncheckedPackageGoneOnceFlushed());
             EXPECT_EQ(OutputNames().size(), (hasEarlier ? 1u : 0u) + failure.fLogs) << "the earlier package and the log";
             EXPECT_EQ(Logs().size(), failure.fLogs);
             // No package was kept, so no log calls the pack complete.
@@ -1950,7 +1961,7 @@ TEST_F(PackVantleTest, APackageThatCannotReachTheDiskNeverReplacesTheEarlierOne)
             }
         }
         EXPECT_EQ(ReadAll(Package()), "the earlier package");
-        EXPECT_FALSE(fs::exists(UncheckedPackage()));
+        EXPECT_TRUE(UncheckedPackageGoneOnceFlushed());
     }
 }
 
@@ -2467,7 +2478,7 @@ TEST_F(PackVantleTest, AStopInAnyPhaseLeavesNoPackageNoTemporaryFileAndNoLog)
             progress.fStopItem = item;
             EXPECT_FALSE(Pack(&progress));
             EXPECT_TRUE(Alerts().empty());
-            EXPECT_TRUE(OutputNames().empty());
+            EXPECT_TRUE(OutputEmptyOnceFlushed()) << testing::PrintToString(OutputNames());
         }
     }
 }
@@ -2828,7 +2839,7 @@ TEST_F(PackVantleTest, ASampleFailingItsCheckAmongSamplesCheckedAheadFailsTheChe
     EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(Narrow(progress.fLastItem), "Takes:Take 12b.wav");
     EXPECT_EQ(Describe(Alerts()), BadFormatAlert("Takes:Take 12b.wav"));
-    EXPECT_TRUE(OutputNames().empty()) << "no package, no temporary file and no log";
+    EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
 }
 
 // Packed samples of a few KiB are checked in the package's check by workers, several to a
@@ -2871,7 +2882,7 @@ TEST_F(PackVantleTest, ASmallSampleBrokenAmongSmallSamplesCheckedTogetherFailsTh
         EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
         EXPECT_EQ(Narrow(progress.fLastItem), broken);
         EXPECT_EQ(Describe(Alerts()), BadFormatAlert(broken));
-        EXPECT_TRUE(OutputNames().empty()) << "no package, no temporary file and no log";
+        EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
     }
 }
 

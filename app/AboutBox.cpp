@@ -17,7 +17,7 @@
 #include "gui/VRAMBitmap.h"
 #include "gui/VersionText.h"
 #include "gui/Windows.h"
-#include "packing/ProgramStrings.h"
+#include "packing/progress/ProgramStrings.h"
 
 #include <memory>
 

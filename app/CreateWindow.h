@@ -10,7 +10,7 @@
 #include "filelib/FileLibWrappers.h"
 #include "gui/SprocketUtils.h"
 #include "gui/Windows.h"
-#include "packing/CreateWindowData.h"
+#include "packing/job/CreateWindowData.h"
 
 #include <memory>
 

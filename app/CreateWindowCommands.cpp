@@ -14,8 +14,8 @@
 #include "gui/EditMenu.h"
 #include "gui/KeyMatching.h"
 #include "gui/TrellisInterface.h"
-#include "packing/PackDriver.h"
-#include "packing/VantlePackProgress.h"
+#include "packing/phases/PackDriver.h"
+#include "packing/progress/VantlePackProgress.h"
 
 #include <cstddef>
 #include <cstring>

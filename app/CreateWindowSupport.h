@@ -3,7 +3,7 @@
 // preferences and the host folder's status that asks for a choice.
 #include "app/Preferences.h"
 #include "app/VantlePacker.h"
-#include "packing/ProgramStrings.h"
+#include "packing/progress/ProgramStrings.h"
 
 namespace NSVantleApp
 {

@@ -12,7 +12,7 @@
 #include "gui/Alerts.h"
 #include "gui/DirectoryChooser.h"
 #include "gui/TrellisUtils.h"
-#include "packing/ProgramStrings.h"
+#include "packing/progress/ProgramStrings.h"
 
 #include <memory>
 

@@ -28,7 +28,7 @@
 #include "gui/TrellisInterface.h"
 #include "gui/TrellisUtils.h"
 #include "media/codec/KIVLibrary.h"
-#include "packing/ProgramStrings.h"
+#include "packing/progress/ProgramStrings.h"
 
 #include <vector>
 

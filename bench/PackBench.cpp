@@ -12,7 +12,7 @@
 #include "content/vfs/ItemDatabase.h"
 #include "filelib/FileLibWrappers.h"
 #include "filelib/FileMedia.h"
-#include "packing/SamplePackAhead.h"
+#include "packing/ahead/SamplePackAhead.h"
 
 #include <objbase.h>
 #include <windows.h>

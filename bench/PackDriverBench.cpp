@@ -12,7 +12,7 @@
 #include "dlls/trellis/TrellisHeadless.h"
 #include "filelib/FileLibWrappers.h"
 #include "gui/TrellisInterface.h"
-#include "packing/PackDriver.h"
+#include "packing/phases/PackDriver.h"
 
 #include <objbase.h>
 #include <windows.h>

@@ -21,7 +21,7 @@
 #include "gui/SimpleColorView.h"
 #include "gui/SprocketInterface.h"
 #include "gui/TrellisInterface.h"
-#include "packing/PackDriver.h"
+#include "packing/phases/PackDriver.h"
 #include "tests/app/ApplicationObject.h"
 #include "tests/content/vfs/ContentTestSupport.h"
 #include "tests/gui/HeadlessTrellis.h"

@@ -4,7 +4,7 @@
 // "Packed", and the findings of one verification.
 #include "base/TextConversions.h"
 #include "content/references/ReferenceResolution.h"
-#include "packing/FileTypeProcessors.h"
+#include "packing/processors/FileTypeProcessors.h"
 #include "tests/content/vfs/ContentTestSupport.h"
 #include "tests/support/HostDocumentBytes.h"
 

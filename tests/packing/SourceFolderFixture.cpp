@@ -3,7 +3,7 @@
 #include "base/TextConversions.h"
 #include "filelib/WinShortcuts.h"
 #include "media/xml/XMLElement.h"
-#include "packing/SourcePaths.h"
+#include "packing/job/SourcePaths.h"
 
 namespace NSPackingTests
 {

@@ -7,7 +7,7 @@
 // The job's tree is built the way the collecting phases build it: every entry a node, a folder's
 // entries below it, a shortcut to a folder outside an outside shortcut.
 #include "content/references/SampleReference.h"
-#include "packing/PackJob.h"
+#include "packing/job/PackJob.h"
 #include "tests/content/vfs/ContentTestSupport.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // The check of a Shufflo groove patch, for the source file and its packed copy alike: a non-empty
 // file that parses as one XML document. An input is a patch or is refused.
 #include "base/Media.h"
-#include "packing/GroovePatchCheck.h"
+#include "packing/processors/GroovePatchCheck.h"
 #include "tests/fuzz/support/FuzzChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)

@@ -4,9 +4,9 @@
 // is read must go into a package: the texts into its header, and every SKIP_ITEM path into the
 // skip-items tree, where it is found again.
 #include "base/Media.h"
-#include "packing/InfoText.h"
-#include "packing/SkipItemsNode.h"
-#include "packing/TextEncoding.h"
+#include "packing/information/InfoText.h"
+#include "packing/information/SkipItemsNode.h"
+#include "packing/information/TextEncoding.h"
 #include "tests/fuzz/support/FuzzChecks.h"
 
 #include <optional>

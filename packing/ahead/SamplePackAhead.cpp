@@ -1,0 +1,216 @@
+#include "packing/ahead/SamplePackAhead.h"
+
+#include "base/Media.h"
+#include "base/WorkAhead.h"
+#include "content/vfs/ShellFile.h"
+#include "filelib/FileMedia.h"
+#include "packing/processors/ProcessorRegistry.h"
+#include "packing/processors/ProcessorSupport.h"
+#include "packing/processors/SampleProcessors.h"
+#include "packing/phases/VerifyAndPackPhases.h"
+
+#include <algorithm>
+#include <new>
+
+namespace NSVantlePacking
+{
+namespace
+{
+using TPacked = std::unique_ptr<NSFerrant::COwnedMemoryMedia>;
+
+// A packed sample is about as large as its source, so these bound the memory of the files
+// waiting for their turn; a larger source is packed in its turn, straight into the data file.
+constexpr u64 kLargestSourceAhead = 16 * 1024 * 1024;
+constexpr u64 kMostBytesAhead = 64 * 1024 * 1024;
+// Beside a lone worker (two processors) the packing thread codes the later elements itself while
+// the worker finishes the front one: two elements a thread left both threads idle half the time.
+constexpr u32 kElementsAheadPerThread = 8;
+
+TPacked PackOpened(const CSampleFileTypePacker& packer, NSFerrant::CMedia& source, u64 size)
+{
+    auto packed = std::make_unique<NSFerrant::COwnedMemoryMedia>(i64(size));
+    packer.PackOpened(source, *packed);
+    return packed;
+}
+
+// Nothing when the file has grown past what is coded ahead since its size was read: it is
+// packed in its turn then.
+TPacked PackOpenedUnlessGrown(const CSampleFileTypePacker& packer, NSFerrant::CMedia& source)
+{
+    const u64 size = u64(source.GetSize());
+    if (size > kLargestSourceAhead)
+        return {};
+    source.fPosition = 0;
+    return PackOpened(packer, source, size);
+}
+
+// A media that passes everything on to another: the source and destination of a sample coded in
+// its turn, watched.
+class CPassingMedia : public NSFerrant::CMedia
+{
+public:
+    explicit CPassingMedia(NSFerrant::CMedia& inner) : fInner(inner) { fPosition = inner.fPosition; }
+    void Read(i64 offset, i64 size, void* destination) const override { fInner.Read(offset, size, destination); }
+    void Write(i64 offset, i64 size, const void* source) override { fInner.Write(offset, size, source); }
+    i64 GetSize() const override { return fInner.GetSize(); }
+
+private:
+    NSFerrant::CMedia& fInner;
+};
+
+// The source: how far the coding has read it.
+class CReadExtent final : public CPassingMedia
+{
+public:
+    using CPassingMedia::CPassingMedia;
+    void Read(i64 offset, i64 size, void* destination) const override
+    {
+        CPassingMedia::Read(offset, size, destination);
+        fEnd = std::max(fEnd, offset + size);
+    }
+    u64 GetEnd() const { return u64(fEnd); }
+
+private:
+    mutable i64 fEnd = 0;
+};
+
+// The destination: each write of coded bytes (a buffer of them, a block or so of the sample) is
+// followed by a report of how far the coding has read its source.
+class CReportingWrites final : public CPassingMedia
+{
+public:
+    CReportingWrites(NSFerrant::CMedia& inner, const CReadExtent& source, u64 sourceSize,
+                     const CSamplePackAhead::TReport& report)
+        : CPassingMedia(inner), fSource(source), fSourceSize(sourceSize), fReport(report)
+    {
+    }
+    void Write(i64 offset, i64 size, const void* source) override
+    {
+        CPassingMedia::Write(offset, size, source);
+        fReport(fSource.GetEnd(), fSourceSize);
+    }
+
+private:
+    const CReadExtent& fSource;
+    u64 fSourceSize;
+    const CSamplePackAhead::TReport& fReport;
+};
+
+// What PackFileToMedia does for a sample, telling the report how far the coding is.
+u64 PackSampleReporting(const CSampleFileTypePacker& packer, const CItemPtr& file, NSFerrant::CMedia& destination,
+                        const CSamplePackAhead::TReport& report)
+{
+    const std::shared_ptr<NSFerrant::CMedia> opened = OpenSourceMedia(file);
+    CReadExtent source(*opened);
+    CReportingWrites watched(destination, source, u64(opened->GetSize()), report);
+    packer.PackOpened(source, watched);
+    const i64 start = destination.fPosition;
+    destination.fPosition = watched.fPosition;
+    return u64(destination.fPosition - start);
+}
+
+// Opens the file on this thread, so that its system calls leave the planning thread.
+TPacked PackFileOpenedHere(const CSampleFileTypePacker& packer, NSFileLib::IFileSpec& file)
+{
+    NSFileLibSupport::COpenFile source(&file);
+    return PackOpenedUnlessGrown(packer, source);
+}
+} // namespace
+
+class CSamplePackAhead::CWindow : public CWorkAhead<TPacked>
+{
+public:
+    using CWorkAhead<TPacked>::CWorkAhead;
+};
+
+CSamplePackAhead::CSamplePackAhead(std::vector<CItemPtr> files, const TSourceFileSizes& knownSizes,
+                                   CSourceFilesKept* kept)
+    : fFiles(std::move(files)), fKnownSizes(knownSizes), fKept(kept)
+{
+    const u32 threads = CWorkerThreads::GetProcessorThreadCount();
+    // Items are not safe to share between threads: only the source's media or its file's spec
+    // reaches a worker.
+    auto prepare = [this](std::size_t index) -> std::optional<CWindow::TPrepared> {
+        const CItemPtr& file = fFiles[index];
+        CSourceFilesKept::TBytes kept = TakeKept(file);
+        const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(FindPacker(file));
+        if (packer == nullptr)
+            return std::nullopt;
+        // The bytes its check read, never opened again; a failure to pack them is the file's.
+        if (kept)
+        {
+            kept->fPosition = 0;
+            const u64 size = u64(kept->GetSize());
+            return CWindow::TPrepared{[packer, kept, size] { return PackOpened(*packer, *kept, size); }, size,
+                                      size < kSmallestSampleForWorkers};
+        }
+        // A small sample is coded in its turn here: batching such samples to the workers was
+        // measured slower, their system calls queue at the Wine server all the same.
+        if (const std::optional<u64> known = KnownSizeOfFile(file); known && *known >= kSmallestSampleForWorkers)
+        {
+            if (*known > kLargestSourceAhead)
+                return std::nullopt;
+            return CWindow::TPrepared{[packer, spec = file->GetFileSpec()] { return PackFileOpenedHere(*packer, *spec); },
+                                      *known};
+        }
+        // The size of the open file, not the item's: asking the item looks the file up again.
+        const std::shared_ptr<NSFerrant::CMedia> source = OpenSourceMedia(file);
+        source->fPosition = 0;
+        const u64 size = u64(source->GetSize());
+        if (size > kLargestSourceAhead)
+            return std::nullopt;
+        return CWindow::TPrepared{[packer, source, size] { return PackOpened(*packer, *source, size); }, size,
+                                  size < kSmallestSampleForWorkers};
+    };
+    fWindow = std::make_unique<CWindow>(fFiles.size(), std::move(prepare),
+                                        CWindow::TLimits{threads, threads * kElementsAheadPerThread, kMostBytesAhead});
+}
+
+std::optional<u64> CSamplePackAhead::KnownSizeOfFile(const CItemPtr& file) const
+{
+    // Only a file of the disk opens as its spec does.
+    if (dynamic_cast<NSVirtualFS::CShellFile*>(file.Get()) == nullptr || !file->IsRegularFile())
+        return std::nullopt;
+    const auto known = fKnownSizes.find(file.Get());
+    if (known == fKnownSizes.end())
+        return std::nullopt;
+    return known->second;
+}
+
+CSourceFilesKept::TBytes CSamplePackAhead::TakeKept(const CItemPtr& file)
+{
+    if (fKept == nullptr)
+        return {};
+    return fKept->Take(file.Get());
+}
+
+CSamplePackAhead::~CSamplePackAhead() = default;
+
+u64 CSamplePackAhead::Pack(std::size_t index, IReferenceRelocator& relocator, NSFerrant::CMedia& destination,
+                           const TReport& report)
+{
+    CTaskResult<TPacked> ahead = fWindow->Take(index);
+    TPacked packed;
+    if (ahead.IsValid())
+    {
+        try
+        {
+            packed = ahead.Get(report ? [&report] { report(0, 0); } : std::function<void()>());
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Memory ran out for the packed form ahead: the file is packed here, straight into
+            // the data file, as one too large to be packed ahead is.
+        }
+    }
+    if (packed)
+    {
+        NSFerrant::WriteBytes(destination, packed->GetSize(), packed->GetBytes().data());
+        return u64(packed->GetSize());
+    }
+    const CItemPtr& file = fFiles[index];
+    if (const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(FindPacker(file)); packer && report)
+        return PackSampleReporting(*packer, file, destination, report);
+    return PackFileToMedia(file, relocator, destination);
+}
+} // namespace NSVantlePacking

@@ -1,0 +1,65 @@
+#pragma once
+// Work ahead of its turn; the pack's threads as a whole: packing/THREADS.md.
+// The files of a packing run in order, with their samples coded ahead of their turn on worker
+// threads, each into memory of its own. Coding samples is most of a pack's work and one sample
+// does not depend on another; the data file is still written by one thread in order, so it is
+// the same byte for byte as one written without help.
+#include "content/vfs/VirtualFileItem.h"
+#include "packing/processors/FileTypeProcessors.h"
+#include "packing/job/SourceFileSizes.h"
+#include "packing/ahead/SourceFilesKept.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace NSFerrant
+{
+class CMedia;
+}
+
+namespace NSVantlePacking
+{
+// A sample of fewer bytes is coded or checked in its turn by the thread that needs it: handing
+// it to a worker and waiting for the answer costs more than the work (thread hand-offs are
+// system calls under Wine), which decides the time of a folder of thousands of short sounds.
+constexpr u64 kSmallestSampleForWorkers = 32 * 1024;
+
+class CSamplePackAhead
+{
+public:
+    // knownSizes: the size of a sample file as it was last read, by item; a file found there and
+    // not kept is opened by the worker that codes it instead of by the thread that plans the
+    // work. kept: the bytes the verifying phase kept of sample files, by item; a file is packed
+    // from those instead of opened again, and they are taken out when the work on its file is
+    // planned.
+    CSamplePackAhead(std::vector<CItemPtr> files, const TSourceFileSizes& knownSizes,
+                     CSourceFilesKept* kept = nullptr);
+    ~CSamplePackAhead();
+    CSamplePackAhead(const CSamplePackAhead&) = delete;
+    CSamplePackAhead& operator=(const CSamplePackAhead&) = delete;
+
+    // How far the work on the current file is: done of total parts, or not known when total is
+    // 0. It is called between two pieces of the work, so it may end it by throwing (a Stop).
+    using TReport = std::function<void(u64 done, u64 total)>;
+
+    // Does what PackFileToMedia does for the file at index, with the same result and failures:
+    // copies the packed form a worker made, or packs the file here when it was not packed ahead
+    // (also when memory ran out for it ahead). While it waits for a worker, and while it codes a
+    // sample here (which for a large one takes seconds), report, when given, is told how far it
+    // is. Indices are taken in increasing order.
+    u64 Pack(std::size_t index, IReferenceRelocator& relocator, NSFerrant::CMedia& destination,
+             const TReport& report = nullptr);
+
+private:
+    class CWindow;
+    std::optional<u64> KnownSizeOfFile(const CItemPtr& file) const;
+    CSourceFilesKept::TBytes TakeKept(const CItemPtr& file);
+    std::vector<CItemPtr> fFiles;
+    const TSourceFileSizes& fKnownSizes;
+    CSourceFilesKept* fKept;
+    std::unique_ptr<CWindow> fWindow;
+};
+} // namespace NSVantlePacking

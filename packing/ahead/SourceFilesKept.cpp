@@ -1,0 +1,54 @@
+#include "packing/ahead/SourceFilesKept.h"
+
+#include "media/BufferedMedia.h"
+
+#include <utility>
+
+namespace NSVantlePacking
+{
+namespace
+{
+// A sample file of at most this size is read whole by its check (the buffer its reader reads
+// through), so keeping its bytes costs no read of its own.
+constexpr u64 kLargestFileKept = u64(NSFerrant::CBufferedMedia::kDefaultBufferSize);
+// 20,000 one-shots of 200 frames hold 9 MB; a bank of longer samples fills the budget, and the
+// rest are opened again in their turn.
+constexpr u64 kMostBytesKept = 64 * 1024 * 1024;
+} // namespace
+
+bool CSourceFilesKept::HasRoomFor(u64 size) const
+{
+    const std::lock_guard lock(fLock);
+    return size <= kLargestFileKept && size <= kMostBytesKept - fBytesKept;
+}
+
+bool CSourceFilesKept::Keep(TItem item, TBytes bytes)
+{
+    const u64 size = u64(bytes->GetSize());
+    const std::lock_guard lock(fLock);
+    if (size > kLargestFileKept || size > kMostBytesKept - fBytesKept || fKept.count(item) != 0)
+        return false;
+    fBytesKept += size;
+    fKept.emplace(item, std::move(bytes));
+    return true;
+}
+
+CSourceFilesKept::TBytes CSourceFilesKept::Take(TItem item)
+{
+    const std::lock_guard lock(fLock);
+    const auto kept = fKept.find(item);
+    if (kept == fKept.end())
+        return {};
+    TBytes bytes = std::move(kept->second);
+    fKept.erase(kept);
+    fBytesKept -= u64(bytes->GetSize());
+    return bytes;
+}
+
+void CSourceFilesKept::Clear()
+{
+    const std::lock_guard lock(fLock);
+    fKept.clear();
+    fBytesKept = 0;
+}
+} // namespace NSVantlePacking

@@ -1,0 +1,87 @@
+#include "packing/ahead/SourceSampleCheckAhead.h"
+
+#include "base/Media.h"
+#include "base/WorkAhead.h"
+#include "packing/processors/ProcessorRegistry.h"
+#include "packing/processors/ProcessorSupport.h"
+#include "packing/processors/SampleProcessors.h"
+
+#include <limits>
+#include <vector>
+
+namespace NSVantlePacking
+{
+namespace
+{
+// A check reads a sample's header and holds nothing but the open file while it waits, so the
+// files ahead are bounded by count alone; those are all the files the phase holds open at once,
+// far below any limit on handles or descriptors (under Wine 1,024 is common). A batch of checks is one hand-off to a worker.
+constexpr u32 kChecksPerBatch = 32;
+constexpr u32 kBatchesAhead = 2;
+// A check is mostly system calls, which the Wine server answers one at a time: what pays is
+// the verifying thread opening the next files while one worker reads and checks them; more
+// workers only queue at the server and were measured slower.
+constexpr u32 kCheckThreads = 1;
+
+// The whole file, read at once: a small sample's check reads it whole all the same.
+std::shared_ptr<NSFerrant::COwnedMemoryMedia> ReadWhole(const NSFerrant::CMedia& file, u64 size)
+{
+    std::vector<u8> bytes(size);
+    file.Read(0, i64(size), bytes.data());
+    return std::make_shared<NSFerrant::COwnedMemoryMedia>(i64(size), bytes.data());
+}
+} // namespace
+
+class CSourceSampleCheckAhead::CWindow : public CWorkAhead<void>
+{
+public:
+    using CWorkAhead<void>::CWorkAhead;
+};
+
+CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<CItemPtr> files, CSourceFilesKept& kept)
+    : fFiles(std::move(files)), fSizes(fFiles.size()), fKept(kept)
+{
+    // Items are not safe to share between threads: only the source's media reaches a worker.
+    auto prepare = [this](std::size_t index) -> std::optional<CWindow::TPrepared> {
+        const CItemPtr& file = fFiles[index];
+        const auto* verifier = dynamic_cast<const CSampleFileVerifier*>(FindVerifier(file));
+        if (verifier == nullptr)
+            return std::nullopt;
+        return CWindow::TPrepared{[this, item = file.Get(), index, verifier, source = OpenSourceMedia(file)]() mutable {
+                                      // Closed by the worker once checked: no file is held open
+                                      // until its packing.
+                                      std::shared_ptr<NSFerrant::CMedia> media = std::move(source);
+                                      const u64 size = u64(media->GetSize());
+                                      fSizes[index].store(size, std::memory_order_relaxed);
+                                      if (!fKept.HasRoomFor(size))
+                                      {
+                                          verifier->VerifyOpened(*media);
+                                          return;
+                                      }
+                                      CSourceFilesKept::TBytes bytes = ReadWhole(*media, size);
+                                      media.reset();
+                                      verifier->VerifyOpened(*bytes);
+                                      fKept.Keep(item, std::move(bytes));
+                                  },
+                                  0, false, true};
+    };
+    fWindow = std::make_unique<CWindow>(
+        fFiles.size(), std::move(prepare),
+        CWindow::TLimits{kCheckThreads, kBatchesAhead * kChecksPerBatch,
+                         std::numeric_limits<u64>::max(), kChecksPerBatch});
+}
+
+CSourceSampleCheckAhead::~CSourceSampleCheckAhead() = default;
+
+CTaskResult<void> CSourceSampleCheckAhead::Take(std::size_t index)
+{
+    return fWindow->Take(index);
+}
+
+void CSourceSampleCheckAhead::CollectSizes(TSourceFileSizes& sizes) const
+{
+    for (std::size_t i = 0; i < fFiles.size(); ++i)
+        if (const u64 size = fSizes[i].load(std::memory_order_relaxed); size != 0)
+            sizes[fFiles[i].Get()] = size;
+}
+} // namespace NSVantlePacking

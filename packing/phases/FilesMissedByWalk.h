@@ -1,0 +1,36 @@
+#pragma once
+// The walk lists folders through the shell, which leaves out some of what a folder holds on disk
+// (names that end in a dot or a space, anything whose path passes 260 units) and shows a folder
+// it cannot read as empty. Each folder the walk lists is listed on disk as well; whatever is there
+// that the walk did not see goes into the job's unread files, so that the pack fails naming it
+// instead of finishing without it.
+#include "content/vfs/VirtualFileItem.h"
+#include "packing/job/PackJob.h"
+
+#include <vector>
+
+namespace NSVantlePacking
+{
+// Where a folder of the walk lies on disk and how the log names what it holds. Each folder's is
+// made from its parent's as the walk goes down, so that no folder's path is built from the top.
+struct TWalkedFolder
+{
+    // The Windows path ending in "", built down from the source folder so that it holds the
+    // names on disk where the shell shows others; a shortcut's target has a path of its own.
+    // Empty for a folder that is not on disk.
+    NSTextPackage::TUTF16String fPathOnDisk;
+    // "Samples/Old/"; empty for the source folder.
+    NSTextPackage::TUTF16String fLogPath;
+};
+
+TWalkedFolder GetWalkedSourceFolder(const CPackJob& job);
+TWalkedFolder GetWalkedSubfolder(const TWalkedFolder& parent, const CSourceNode& folder);
+
+// Notes the files of the folder that are on disk but not among the items the walk listed, with
+// every file of a subfolder the walk did not list and every folder that cannot be listed on disk.
+// Hidden entries are left out, as the walk's listing leaves them out. Names that differ only in
+// case are two files where the folder is case-sensitive (under Wine, on shares): of such names,
+// each one the walk did not list by its exact name is noted. A folder that is not on disk is not
+// looked at.
+void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, const std::vector<CItemPtr>& listed);
+} // namespace NSVantlePacking

@@ -1,0 +1,49 @@
+#include "packing/phases/PackageFileMedia.h"
+
+#include "base/ObjectTypeNames.h"
+#include "base/Quorral.h"
+
+namespace NSVantlePacking
+{
+namespace
+{
+template <class TCall> auto AsPackageFailure(TCall&& call)
+{
+    try
+    {
+        return call();
+    }
+    catch (const std::exception& failure)
+    {
+        if (IsPackageFileFailure(failure))
+            throw;
+        NSQuorral::CThrowContext context(NSQuorral::TThrowSite{});
+        context << failure;
+        context.SetTargetObjectType(NSQuorral::GetVantleObjectType());
+        NSQuorral::ThrowException(context);
+    }
+}
+} // namespace
+
+CPackageFileMedia::CPackageFileMedia(std::unique_ptr<NSFileLibSupport::COpenFile> file) : fFile(std::move(file)) {}
+
+void CPackageFileMedia::Read(i64 offset, i64 size, void* destination) const
+{
+    AsPackageFailure([&] { fFile->Read(offset, size, destination); });
+}
+
+void CPackageFileMedia::Write(i64 offset, i64 size, const void* source)
+{
+    AsPackageFailure([&] { fFile->Write(offset, size, source); });
+}
+
+i64 CPackageFileMedia::GetSize() const
+{
+    return AsPackageFailure([&] { return fFile->GetSize(); });
+}
+
+bool IsPackageFileFailure(const std::exception& failure)
+{
+    return NSQuorral::HasTargetObjectType(NSQuorral::GetExceptionBody(failure), NSQuorral::GetVantleObjectType());
+}
+} // namespace NSVantlePacking

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <tlhelp32.h>
-
 #include <optional>
-#include <set>
 
 namespace NSAppTests
 {
@@ -41,26 +38,13 @@ DWORD RunToEnd(const std::wstring& arguments)
     return program.WaitForExit().value_or(0xDEAD);
 }
 
-// The copies of the program that the process started, watched until its main window shows.
-std::set<DWORD> CopiesStartedUntilTheWindowShows(CRunningProgram& program)
+// How many processes the program started before its main window showed (the relaunched copy
+// may have ended long before).
+DWORD ProcessesStartedUntilTheWindowShows(const CRunningProgram& program)
 {
-    std::set<DWORD> copies;
-    const ULONGLONG end = GetTickCount64() + 60000;
-    while (GetTickCount64() < end)
-    {
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        PROCESSENTRY32W entry{};
-        entry.dwSize = sizeof(entry);
-        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-            if (entry.th32ParentProcessID == program.ProcessID() &&
-                _wcsicmp(entry.szExeFile, L"VantlePacker.exe") == 0)
-                copies.insert(entry.th32ProcessID);
-        CloseHandle(snapshot);
-        if (program.FindWindowNow(L"Vantle Packer"))
-            break;
-        Sleep(25);
-    }
-    return copies;
+    if (!program.WaitForWindow(L"Vantle Packer"))
+        return DWORD(-1);
+    return program.ProcessesStarted() - 1;
 }
 } // namespace
 
@@ -85,10 +69,10 @@ TEST(InstallModes, AFirstStartRelaunchesOnceForThePendingDutyAndALaterStartDoesN
     ASSERT_EQ(RunToEnd(L"/uninstall"), 0u);
     {
         CRunningProgram first;
-        EXPECT_EQ(CopiesStartedUntilTheWindowShows(first).size(), 1u);
+        EXPECT_EQ(ProcessesStartedUntilTheWindowShows(first), 1u);
         EXPECT_TRUE(StoredApplicationPath());
     }
     CRunningProgram later;
-    EXPECT_TRUE(CopiesStartedUntilTheWindowShows(later).empty());
+    EXPECT_EQ(ProcessesStartedUntilTheWindowShows(later), 0u);
 }
 } // namespace NSAppTests

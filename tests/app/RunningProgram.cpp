@@ -97,9 +97,23 @@ CRunningProgram::CRunningProgram(const std::wstring& arguments)
         commandLine += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &fProcess))
+    fJob = CreateJobObjectW(nullptr, nullptr);
+    if (!fJob)
+        throw std::runtime_error("no job object for VantlePacker.exe");
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        nullptr, &startup, &fProcess))
+    {
+        CloseHandle(fJob);
         throw std::runtime_error("VantlePacker.exe could not be started");
+    }
+    if (!AssignProcessToJobObject(fJob, fProcess.hProcess) || ResumeThread(fProcess.hThread) == DWORD(-1))
+    {
+        TerminateProcess(fProcess.hProcess, 1);
+        CloseHandle(fProcess.hThread);
+        CloseHandle(fProcess.hProcess);
+        CloseHandle(fJob);
+        throw std::runtime_error("VantlePacker.exe could not be started in its job");
+    }
 }
 
 CRunningProgram::~CRunningProgram()
@@ -111,6 +125,16 @@ CRunningProgram::~CRunningProgram()
     }
     CloseHandle(fProcess.hThread);
     CloseHandle(fProcess.hProcess);
+    CloseHandle(fJob);
+}
+
+DWORD CRunningProgram::ProcessesStarted() const
+{
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!QueryInformationJobObject(fJob, JobObjectBasicAccountingInformation, &accounting, sizeof(accounting),
+                                   nullptr))
+        throw std::runtime_error("the program's job could not be queried");
+    return accounting.TotalProcesses;
 }
 
 HWND CRunningProgram::WaitForWindow(const std::wstring& title, const wchar_t* windowClass) const

@@ -36,6 +36,9 @@ public:
     CRunningProgram& operator=(const CRunningProgram&) = delete;
 
     DWORD ProcessID() const { return fProcess.dwProcessId; }
+    // How many processes the program and the processes it started have started so far, counted
+    // by the system however briefly each one ran.
+    DWORD ProcessesStarted() const;
 
     // A visible top-level window of the program with the title (and window class when given);
     // null when none shows within the wait.
@@ -65,6 +68,9 @@ private:
     std::string ReadProgramString(const void* address) const;
 
     PROCESS_INFORMATION fProcess{};
+    // The job the program runs in from its first instruction, so that it counts every process
+    // that the program's processes start.
+    HANDLE fJob = nullptr;
 };
 
 // Presses a push button of another process without waiting for what the press starts.

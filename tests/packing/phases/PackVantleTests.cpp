@@ -3184,8 +3184,9 @@ std::string PackageWithoutDate(const fs::path& package)
     return bytes;
 }
 
-// Fails the first read of a file whose name ends so, during one phase, as an allocation there
-// would: the read is part of a task ahead of its turn.
+// Fails the first read of a file whose name ends so during one phase, as an allocation there
+// would, where the read is part of a task ahead of its turn: on any thread, or only on a thread
+// other than the pack's own where the pack itself reads the file in its turn as well.
 class CFailingReadAhead
 {
 public:
@@ -3194,7 +3195,12 @@ public:
     CFailingReadAhead(const CFailingReadAhead&) = delete;
     CFailingReadAhead& operator=(const CFailingReadAhead&) = delete;
 
-    void Arm(bool armed) { fArmed = armed; }
+    // Called on the pack's thread.
+    void Arm(bool armed, bool onWorkersOnly)
+    {
+        fPackThread = onWorkersOnly ? GetCurrentThreadId() : 0;
+        fArmed = armed;
+    }
     bool Failed() const { return fFailed; }
 
 private:
@@ -3207,12 +3213,14 @@ private:
 
     static BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped)
     {
-        if (sSelf->fArmed && CTrackedFiles::Tracks(file) && !sSelf->fFailed.exchange(true))
+        if (sSelf->fArmed && GetCurrentThreadId() != sSelf->fPackThread && CTrackedFiles::Tracks(file) &&
+            !sSelf->fFailed.exchange(true))
             throw std::bad_alloc();
         return RealWin32Calls().ReadFile(file, buffer, count, read, overlapped);
     }
 
     static inline CFailingReadAhead* sSelf = nullptr;
+    std::atomic<DWORD> fPackThread = 0;
     std::atomic<bool> fArmed = false;
     std::atomic<bool> fFailed = false;
     CTrackedFiles fTracked;
@@ -3254,12 +3262,24 @@ TEST_F(PackVantleTest, WorkAheadThatCannotBeHadIsDoneInItsTurnWithTheSamePackage
         const CWin32CallsOverride noThreads(calls);
         again("no thread can be made", [](CRecordingProgress&) {});
     }
+    struct TReadAhead
     {
-        CFailingReadAhead failing(L"Take 20.wav");
-        again("memory runs out in a sample's check ahead", [&](CRecordingProgress& progress) {
-            progress.fOnBeginPhase = [&](u32 phase) { failing.Arm(phase == 3); };
+        const char* name;
+        const wchar_t* nameEnd;
+        u32 phase;
+        bool onWorkersOnly;
+    };
+    const TReadAhead readsAhead[] = {
+        {"memory runs out in a sample's check ahead", L"Take 20.wav", 3, false},
+        {"memory runs out in a sample's coding ahead", L"Take 20.wav", 4, true},
+    };
+    for (const TReadAhead& readAhead : readsAhead)
+    {
+        CFailingReadAhead failing(readAhead.nameEnd);
+        again(readAhead.name, [&](CRecordingProgress& progress) {
+            progress.fOnBeginPhase = [&](u32 phase) { failing.Arm(phase == readAhead.phase, readAhead.onWorkersOnly); };
         });
-        EXPECT_TRUE(failing.Failed());
+        EXPECT_TRUE(failing.Failed()) << readAhead.name;
     }
 }
 

@@ -2,7 +2,8 @@
 // answered by its default button and printed, each phase is printed with its wall time.
 //
 // Usage: pack_driver_bench SOURCE_FOLDER OUTPUT_FOLDER (Windows paths)
-// Prints: one line per alert, "phase P seconds T" per phase, then "package PATH", "log PATH"
+// Prints: one line per alert, "phase P seconds T working_set_mb W peak_mb M" per phase (the
+// working set at the phase's end and the peak so far), then "package PATH", "log PATH"
 // (or "log none"), "seconds T" for the whole pack and "peak_working_set_mb M".
 #include "base/Quorral.h"
 #include "base/TextConversions.h"
@@ -39,7 +40,8 @@ public:
     void Item(TPackJobHandle&, u64, const CSourceNode*, const NSTextPackage::TUTF16String&) override {}
     void EndPhase(TPackJobHandle&, u32 phase) override
     {
-        std::printf("phase %u seconds %.3f\n", phase, SecondsSince(fPhaseStart));
+        std::printf("phase %u seconds %.3f working_set_mb %.1f peak_mb %.1f\n", phase, SecondsSince(fPhaseStart),
+                    NSBench::WorkingSetMB(), NSBench::PeakWorkingSetMB());
     }
     void Continue(TPackJobHandle&, u64, u64) override {}
 

@@ -6,11 +6,21 @@
 
 namespace NSBench
 {
-inline double PeakWorkingSetMB()
+inline PROCESS_MEMORY_COUNTERS MemoryCounters()
 {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof(counters);
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+    return counters;
+}
+
+inline double PeakWorkingSetMB()
+{
+    return double(MemoryCounters().PeakWorkingSetSize) / (1024.0 * 1024.0);
+}
+
+inline double WorkingSetMB()
+{
+    return double(MemoryCounters().WorkingSetSize) / (1024.0 * 1024.0);
 }
 } // namespace NSBench

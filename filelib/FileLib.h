@@ -157,6 +157,10 @@ public:
     virtual void GetVolumePath(IVolumeSpec* volume, u16* path) = 0;
     virtual IDirSpec* CreateDirSpec(const u16* path, u32* status) = 0;
     virtual void GetDirPath(IDirSpec* folder, u16* path) = 0;
+    // CreateDirSpec for a folder known to exist under a path already in long form throughout, as
+    // a listing of a folder in long form names the folders it found: the path is only checked,
+    // nothing is looked up on disk (the long form of a path looks up every folder on its way).
+    virtual IDirSpec* CreateDirSpecOfLongPath(const u16* path, u32* status) = 0;
     virtual IFileSpec* CreateFileSpec(const u16* path, u32* status) = 0;
     // CreateFileSpec for a path whose folder part is already in long form, as a folder listed in
     // long form names its children: only the file's own name is looked up for its long form.

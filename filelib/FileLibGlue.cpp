@@ -624,6 +624,15 @@ IDirSpec* CFileLibGlue::CreateDirSpec(const u16* path, u32* status)
     return MakeFenced<IDirSpec>(status, [&] { return NewDir(fImpl.WinExtensions_CreateDirSpec(path)); });
 }
 
+IDirSpec* CFileLibGlue::CreateDirSpecOfLongPath(const u16* path, u32* status)
+{
+    if (IsValid() == 0)
+        return Refuse(status, kFileLibInvalidObject);
+    if (IsEmpty(path) || Length(path) > kFileLibMaxPathUnits)
+        return Refuse(status, kFileLibBadArgument);
+    return MakeFenced<IDirSpec>(status, [&] { return NewDir(CFileLibImpl::MakeDirPathOfLongPath(path)); });
+}
+
 void CFileLibGlue::GetDirPath(IDirSpec* folder, u16* path)
 {
     CopyPathOf<CDirSpecGlue>(folder, path);

@@ -80,6 +80,7 @@ public:
     void GetVolumePath(NSFileLib::IVolumeSpec* volume, u16* path) override;
     NSFileLib::IDirSpec* CreateDirSpec(const u16* path, u32* status) override;
     void GetDirPath(NSFileLib::IDirSpec* folder, u16* path) override;
+    NSFileLib::IDirSpec* CreateDirSpecOfLongPath(const u16* path, u32* status) override;
     NSFileLib::IFileSpec* CreateFileSpec(const u16* path, u32* status) override;
     NSFileLib::IFileSpec* CreateFileSpecInLongFolder(const u16* path, u32* status) override;
     NSFileLib::IFileSpec* CreateFileSpecOfLongPath(const u16* path, u32* status) override;

@@ -90,6 +90,14 @@ TUTF16String CFileLibImpl::MakeDirPath(TUTF16String path)
     return LongPathWithin260(path, "WinIsValidPath failed");
 }
 
+TUTF16String CFileLibImpl::MakeDirPathOfLongPath(TUTF16String path)
+{
+    path = WithFinalBackslash(std::move(path));
+    if (!WinIsValidPath(path))
+        WinThrow<std::invalid_argument>("WinIsValidPath failed");
+    return path;
+}
+
 TUTF16String CFileLibImpl::MakeFilePath(const TUTF16String& path)
 {
     CheckFilePath(path);

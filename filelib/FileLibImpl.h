@@ -44,6 +44,8 @@ public:
     // The path makers: a completed, syntax-checked path in long form, or a throw.
     static TUTF16String MakeVolumePath(TUTF16String path);
     static TUTF16String MakeDirPath(TUTF16String path);
+    // MakeDirPath for a folder known to exist under a path already in long form throughout.
+    static TUTF16String MakeDirPathOfLongPath(TUTF16String path);
     static TUTF16String MakeFilePath(const TUTF16String& path);
     // MakeFilePath for a path whose folder part is already in long form.
     static TUTF16String MakeFilePathInLongFolder(const TUTF16String& path);

@@ -210,6 +210,13 @@ TDirSpecPtr DirSpecFromWinPath(const TUTF16String& path)
     return OwnOrThrow(folder, status);
 }
 
+TDirSpecPtr DirSpecFromLongWinPath(const TUTF16String& path)
+{
+    u32 status = kFileLibNotSet;
+    IDirSpec* folder = WinExtensions()->CreateDirSpecOfLongPath(path.c_str(), &status);
+    return OwnOrThrow(folder, status);
+}
+
 TVolumeSpecPtr VolumeSpecFromWinPath(const TUTF16String& path)
 {
     u32 status = kFileLibNotSet;

@@ -47,6 +47,8 @@ TFileSpecPtr FileSpecFromWinPathInLongFolder(const TUTF16String& path);
 // FileSpecFromWinPath for a file known to exist under a path already in long form throughout.
 TFileSpecPtr FileSpecFromLongWinPath(const TUTF16String& path);
 TDirSpecPtr DirSpecFromWinPath(const TUTF16String& path);
+// DirSpecFromWinPath for a folder known to exist under a path already in long form throughout.
+TDirSpecPtr DirSpecFromLongWinPath(const TUTF16String& path);
 TVolumeSpecPtr VolumeSpecFromWinPath(const TUTF16String& path);
 // The path getters report nothing: the library has no status for them.
 TUTF16String GetFileWinPath(NSFileLib::IFileSpec* file);

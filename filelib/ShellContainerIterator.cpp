@@ -95,8 +95,7 @@ CShellContainerIterator::CShellContainerIterator(const CShellItem& folder)
     try
     {
         ThrowIfFailedHRESULT(Win32Calls().SHGetMalloc(&fMalloc));
-        ThrowIfFailedHRESULT(::SHGetDesktopFolder(&fDesktopFolder));
-        fFolderIDList = CloneItemIDList(folder.GetIDList(), fMalloc);
+        fFolderItem = std::make_unique<CShellItem>(folder);
 
         CComRef<IShellFolder> folderObject;
         const HRESULT bound = folder.BindFolderObject(folderObject.Receive());
@@ -136,7 +135,7 @@ void CShellContainerIterator::GetCurrent(CShellItem& child) const
 {
     if (fDone)
         ThrowShellItemFailure<NSQuorral::XIllegalCallSequence>();
-    child = CShellItem(fFolderIDList, fCurrentID, fFolder, fLongFolder);
+    child = CShellItem(fFolderItem->GetIDList(), fCurrentID, fFolder, fLongFolder);
 }
 
 void CShellContainerIterator::Next()
@@ -165,7 +164,7 @@ bool CShellContainerIterator::IsSkipped()
         return true;
     for (const auto& special : GetSkippedSpecialFolders())
     {
-        if (special->Matches(fFolderIDList, fCurrentID))
+        if (special->Matches(fFolderItem->GetIDList(), fCurrentID))
             return true;
     }
     return false;
@@ -175,12 +174,10 @@ bool CShellContainerIterator::IsFolderItself()
 {
     if (fFolderItselfAnswer != kNotAsked)
         return fFolderItselfAnswer == kFolderItself;
-    CShellIDList joined(fMalloc);
-    *joined.Receive() = CombineItemIDLists(fFolderIDList, fCurrentID, fMalloc);
-    const bool itself = fDesktopFolder->CompareIDs(0, fFolderIDList, joined.Get()) == 0;
-    // The shell compares the two lists a level at a time, binding each folder on the way down;
-    // under a folder on disk the levels it reaches are the folder's own, so its answer holds for
-    // every child of the listing.
+    // Asked of the folder that holds this one rather than of the desktop, which would bind every
+    // folder from the root down, per listing; under a folder on disk the levels the shell reaches
+    // are the folder's own, so its answer holds for every child of the listing.
+    const bool itself = fFolderItem->CompareWithChild(fCurrentID) == 0;
     if (fLongFolder)
         fFolderItselfAnswer = itself ? kFolderItself : kNotFolderItself;
     return itself;
@@ -196,10 +193,7 @@ void CShellContainerIterator::ReleaseAll()
 {
     if (fCurrentID)
         fMalloc->Free(std::exchange(fCurrentID, nullptr));
-    if (fFolderIDList)
-        fMalloc->Free(std::exchange(fFolderIDList, nullptr));
-    if (fDesktopFolder)
-        std::exchange(fDesktopFolder, nullptr)->Release();
+    fFolderItem.reset();
     if (fEnumerator)
         std::exchange(fEnumerator, nullptr)->Release();
     if (fFolder)

@@ -39,8 +39,7 @@ private:
     void ReleaseAll();
 
     IMalloc* fMalloc = nullptr;
-    IShellFolder* fDesktopFolder = nullptr;
-    LPITEMIDLIST fFolderIDList = nullptr;
+    std::unique_ptr<CShellItem> fFolderItem; // a copy of the folder listed
     IShellFolder* fFolder = nullptr; // bound once, handed to every child
     LPITEMIDLIST fCurrentID = nullptr;
     IEnumIDList* fEnumerator = nullptr;

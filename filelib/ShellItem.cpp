@@ -173,6 +173,16 @@ void CShellItem::BindParentFolder()
     fParentFolder = std::move(parent);
 }
 
+HRESULT CShellItem::CompareWithChild(LPCITEMIDLIST childID) const
+{
+    if (CountItemIDs(fIDList.Get()) == 0)
+        return fDesktopFolder->CompareIDs(0, fIDList.Get(), childID);
+    LPCITEMIDLIST last = FindLastItemID(fIDList.Get());
+    CShellIDList joined(fMalloc.Get());
+    *joined.Receive() = CombineItemIDLists(last, childID, fMalloc.Get());
+    return fParentFolder->CompareIDs(0, last, joined.Get());
+}
+
 HRESULT CShellItem::BindFolderObject(IShellFolder** folder) const
 {
     if (CountItemIDs(fIDList.Get()) == 0)
@@ -264,10 +274,14 @@ void CShellItem::GetPath(TUTF16String& path)
 
 bool CShellItem::ReadShellPath(wchar_t (&buffer)[MAX_PATH + 1]) const
 {
-    if (!fIsListed || (fKind != kShellItemFile && fKind != kShellItemFolder))
+    // A child of a folder on disk below the desktop is a file or folder on disk whose kind is
+    // worked out from this path while it is made.
+    const bool inFolderOnDisk = fLongFolder && CountItemIDs(fIDList.Get()) > 1;
+    if (!fIsListed || (fKind != kShellItemFile && fKind != kShellItemFolder && !inFolderOnDisk))
         return Win32Calls().SHGetPathFromIDListW(fIDList.Get(), buffer) != FALSE;
     // What SHGetPathFromIDListW asks of the item's parent folder, asked of the one the listing
-    // bound: the call binds every folder from the root down again, per item.
+    // bound: the call binds every folder from the root down again, per item, so that a walk down
+    // a deep folder would grow with the square of its depth.
     LPCITEMIDLIST last = FindLastItemID(fIDList.Get());
     SFGAOF attributes = SFGAO_FILESYSTEM;
     if (FAILED(fParentFolder->GetAttributesOf(1, &last, &attributes)) || !(attributes & SFGAO_FILESYSTEM))
@@ -380,7 +394,11 @@ NSFileLibSupport::TDirSpecPtr CShellItem::GetDirSpec()
     {
         if (fKind == kShellItemDesktop || fKind == kShellItemFolder)
         {
-            fDirSpec = NSFileLibSupport::DirSpecFromWinPath(GetFolderPath());
+            // A folder that the listing of a folder in long form found under this very name is in
+            // long form too: its long form is not looked up folder by folder from the root.
+            const TUTF16String path = GetFolderPath();
+            fDirSpec = IsListedLongFolderPath(path) ? NSFileLibSupport::DirSpecFromLongWinPath(path)
+                                                    : NSFileLibSupport::DirSpecFromWinPath(path);
         }
         else if (fKind == kShellItemVolumeRoot)
         {

@@ -98,6 +98,11 @@ public:
     void GetShellDisplayName(NSTextPackage::TUTF16String& name);
     // The item of the folder that holds this one; the desktop root is its own parent.
     void GetParent(CShellItem& parent) const;
+    // The shell's comparison (IShellFolder::CompareIDs) of this folder item with the item of the
+    // child id in it, asked of the folder that holds this one: the levels above are the same ids
+    // in both lists, which the desktop's comparison passes down a level at a time, binding each
+    // folder on the way.
+    HRESULT CompareWithChild(LPCITEMIDLIST childID) const;
     // The shell object of this folder item, bound from the object of the folder that holds it
     // (one level) rather than from the desktop down; the desktop root answers the desktop.
     HRESULT BindFolderObject(IShellFolder** folder) const;

@@ -1,6 +1,7 @@
 #include "content/vfs/ItemCache.h"
 
 #include "base/HashedString.h"
+#include "base/TextCompare.h"
 #include "content/vfs/ShellFile.h"
 #include "filelib/ShellIDLists.h"
 #include "filelib/ShellItem.h"
@@ -21,6 +22,16 @@ bool HaveSameIDList(const NSFerrant::CShellItem& a, const NSFerrant::CShellItem&
 {
     return a.GetKind() == b.GetKind() && a.IsShortcut() == b.IsShortcut() &&
            NSFerrant::AreItemIDListsIdentical(a.GetIDList(), b.GetIDList());
+}
+
+// What the shell's comparison answers too, without asking it: two items on disk whose paths
+// differ in more than case are two items, as the shell compares them by their names a level at a
+// time. Files of one name in sibling folders are told apart so, not through the shell.
+bool HaveOtherPaths(const NSFerrant::CShellItem& a, const NSFerrant::CShellItem& b)
+{
+    const NSTextPackage::TUTF16String& pathA = a.GetPathIfKnown();
+    const NSTextPackage::TUTF16String& pathB = b.GetPathIfKnown();
+    return !pathA.empty() && !pathB.empty() && !NSTextPackage::EqualIgnoringCase(pathA, pathB);
 }
 } // namespace
 
@@ -62,11 +73,11 @@ NSVirtualFS::CShellFile* CItemCache::Find(const TShellItemPtr& key) const
             return node->fItem;
     // The shell compares id lists a level at a time, binding each folder on the way: lists of
     // other lengths are never the same item, and items of one name at other depths of a deep
-    // folder are passed over without asking it.
+    // folder, or in other folders on disk, are passed over without asking it.
     const u32 levels = NSFerrant::CountItemIDs(key->GetIDList());
     for (auto node = bucket.rbegin(); node != bucket.rend(); ++node)
         if (node->fHash == hash && NSFerrant::CountItemIDs(node->fKey->GetIDList()) == levels &&
-            gShellItemEquality(*node->fKey, *key))
+            !HaveOtherPaths(*node->fKey, *key) && gShellItemEquality(*node->fKey, *key))
             return node->fItem;
     return nullptr;
 }

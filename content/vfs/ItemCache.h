@@ -1,7 +1,8 @@
 #pragma once
 // The lookup of registered items by their shell objects. Items are found by a hash of the name,
 // then by identity of the shell object, then by the same id-list bytes, and only then by the
-// shell's slower comparison, of id lists of the same length only. The cache holds no references: the registry's list does.
+// shell's slower comparison, of id lists of the same length whose paths, where both are known,
+// differ in case at most. The cache holds no references: the registry's list does.
 #include "base/Types.h"
 #include "base/UTF16String.h"
 

@@ -182,6 +182,93 @@ TEST(ShellContainerIterator, AFolderListedInALongFolderIsTakenAsLongWithoutALook
     EXPECT_GT(gLongPathLookups, 0);
 }
 
+int gWholeListPathLookups = 0;
+
+BOOL WINAPI CountingSHGetPathFromIDListW(PCIDLIST_ABSOLUTE list, LPWSTR path)
+{
+    ++gWholeListPathLookups;
+    return RealWin32Calls().SHGetPathFromIDListW(list, path);
+}
+
+// The subfolders of a folder listed in long form take their paths from the folder the listing
+// bound, and their file specifications take those paths as long: neither the shell's path of the
+// whole id list nor the long form of the path is asked, each of which looks up every folder from
+// the root down, so that a walk down a deep folder grew with the square of its depth. Paths and
+// specifications are what the subfolders' own paths give.
+TEST(ShellContainerIterator, ListedSubfoldersAskNothingOfTheFoldersAboveThem)
+{
+    NSFileLibTests::CScratchFolder folder;
+    const std::u16string names[] = {u"One", u"Two Words", u"\u00dcn\u00efc\u00f6d\u00e9 \u97f3"};
+    for (const std::u16string& name : names)
+        std::filesystem::create_directories(folder.Path() / "Deep" / "Er" / name);
+    folder.WriteFile("Deep/Er/File.wav", {1});
+    const std::vector<CShellItem> deep = ListChildren(MakeFolderItem(PathIn(folder, "Deep\\")));
+    ASSERT_EQ(deep.size(), 1u);
+
+    TWin32Calls calls = RealWin32Calls();
+    calls.GetLongPathNameW = &CountingGetLongPathNameW;
+    calls.SHGetPathFromIDListW = &CountingSHGetPathFromIDListW;
+    std::vector<CShellItem> children;
+    std::vector<TUTF16String> specificationPaths;
+    {
+        const CWin32CallsOverride counting(calls);
+        gLongPathLookups = 0;
+        gWholeListPathLookups = 0;
+        children = ListChildren(deep[0]);
+        for (CShellItem& child : children)
+            if (child.GetKind() == NSFerrant::kShellItemFolder)
+                specificationPaths.push_back(NSFileLibSupport::GetDirWinPath(child.GetDirSpec().get()));
+        EXPECT_EQ(gWholeListPathLookups, 0);
+        EXPECT_EQ(gLongPathLookups, 0);
+    }
+    ASSERT_EQ(children.size(), 4u);
+    ASSERT_EQ(specificationPaths.size(), 3u);
+    std::size_t index = 0;
+    for (CShellItem& child : children)
+    {
+        if (child.GetKind() != NSFerrant::kShellItemFolder)
+            continue;
+        wchar_t shellPath[MAX_PATH + 1] = {};
+        ASSERT_TRUE(::SHGetPathFromIDListW(child.GetIDList(), shellPath));
+        TUTF16String path;
+        child.GetPath(path);
+        EXPECT_EQ(path, NSTextPackage::FromWide(shellPath));
+        EXPECT_EQ(specificationPaths[index++],
+                  NSFileLibSupport::GetDirWinPath(NSFileLibSupport::DirSpecFromWinPath(path + Text("\\")).get()));
+    }
+}
+
+// A listing leaves out a child the shell takes for the folder itself, asking the folder that
+// holds the listed one rather than the desktop, which binds every folder from the root down: its
+// answer is the desktop's, for a folder on disk, a virtual folder and the desktop itself.
+TEST(ShellContainerIterator, AFolderComparesWithItsChildrenAsTheDesktopDoes)
+{
+    NSFileLibTests::CScratchFolder folder;
+    std::filesystem::create_directories(folder.Path() / "Deep" / "Er" / "Sub");
+    folder.WriteFile("Deep/Er/File.wav", {1});
+    const auto sign = [](HRESULT compared) {
+        const short order = short(HRESULT_CODE(compared));
+        return order > 0 ? 1 : order < 0 ? -1 : 0;
+    };
+    IShellFolder* desktop = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(::SHGetDesktopFolder(&desktop));
+    for (const CShellItem& listed : {MakeFolderItem(PathIn(folder, "Deep\\Er\\")),
+                                     MakeKnownFolderItem(FOLDERID_ComputerFolder), CShellItem()})
+    {
+        std::vector<CShellItem> children = ListChildren(listed);
+        ASSERT_FALSE(children.empty());
+        for (const CShellItem& child : children)
+        {
+            const LPCITEMIDLIST childID = NSFerrant::FindLastItemID(child.GetIDList());
+            const HRESULT byDesktop = desktop->CompareIDs(0, listed.GetIDList(), child.GetIDList());
+            const HRESULT byHolder = listed.CompareWithChild(childID);
+            ASSERT_TRUE(SUCCEEDED(byHolder));
+            EXPECT_EQ(sign(byHolder), sign(byDesktop)) << NSTextPackage::ToUTF8(DisplayName(child));
+        }
+    }
+    desktop->Release();
+}
+
 TEST(ShellContainerIterator, AnEmptyFolderIsDoneAtOnce)
 {
     NSFileLibTests::CScratchFolder folder;

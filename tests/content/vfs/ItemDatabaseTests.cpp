@@ -207,6 +207,35 @@ TEST_F(ItemDatabaseTest, ItemsOfOneNameAtOtherDepthsAreNotComparedByTheShell)
     EXPECT_EQ(gShellComparisons, 0u);
 }
 
+// Sibling folders whose files are named alike (Kit 1/Kick.wav, Kit 2/Kick.wav, ...): walked, no
+// new item is compared by the shell with the files of its name in the other folders, which made
+// the walk's time grow with the square of the folders; a fresh shell object of a registered file
+// is still found as that file.
+TEST_F(ItemDatabaseTest, FilesOfOneNameInSiblingFoldersAreNotComparedByTheShell)
+{
+    constexpr u32 kFolders = 8;
+    constexpr u32 kFiles = 6;
+    for (u32 folder = 0; folder < kFolders; ++folder)
+        for (u32 file = 0; file < kFiles; ++file)
+            MakeFile("kits/Kit " + std::to_string(folder) + "/Shot " + std::to_string(file) + ".txt");
+    const CItemCache::TShellItemEquality previous = CItemCache::ExchangeShellItemEquality(CountingEquality);
+    gShellComparisons = 0;
+    {
+        const CItemDatabaseBatch batch;
+        std::vector<CItemPtr> files;
+        for (const CItemPtr& folder : GetChildItems(FolderItem("kits")))
+            for (const CItemPtr& file : GetChildItems(folder))
+                files.push_back(file);
+        EXPECT_EQ(files.size(), kFolders * kFiles);
+        EXPECT_EQ(gShellComparisons, 0u);
+
+        const CItemPtr found = FileItem("kits/Kit 3/Shot 2.txt");
+        EXPECT_EQ(std::count_if(files.begin(), files.end(), [&](const CItemPtr& file) { return file.Get() == found.Get(); }),
+                  1);
+    }
+    CItemCache::ExchangeShellItemEquality(previous);
+}
+
 TEST_F(ItemDatabaseTest, TheRootFolderListsTheMountedPackages)
 {
     const CTestItemFactory factory;

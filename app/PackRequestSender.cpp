@@ -71,11 +71,38 @@ bool ToCodePage(const std::wstring& path, std::string& narrow)
     return !lost;
 }
 
+// The path with each of its names in long form, as the system names the items it lists; the
+// path as it is when the system cannot say.
+std::wstring LongPath(const std::wstring& path)
+{
+    const DWORD size = GetLongPathNameW(path.c_str(), nullptr, 0);
+    std::wstring longPath(size_t(size) + 1, L'\0');
+    const DWORD length =
+        size == 0 ? 0 : GetLongPathNameW(path.c_str(), longPath.data(), DWORD(longPath.size()));
+    if (length == 0 || length >= longPath.size())
+        return path;
+    longPath.resize(length);
+    return longPath;
+}
+
 // The folder's path as the request carries it: in the receiver's ANSI code page, and shorter
 // than MAX_PATH, which the receiver's paths are. A path that is not so is handed over in its
 // short form, where the file system gives one. Empty, with the reason printed, when neither will do.
+// The program finds a folder and every item in it by the paths the system gives them, which spell
+// each name in long form and stop below MAX_PATH: a folder whose long path reaches MAX_PATH is out
+// of its reach whatever form it is handed over in (in short form, the program finds no item of
+// it), so it is refused before any request is made.
 std::string CarriedPath(const std::wstring& path)
 {
+    const std::wstring longPath = LongPath(path);
+    if (longPath.size() >= MAX_PATH)
+    {
+        Print(L"failure: the folder " + longPath + L" cannot be packed: its path has " +
+              std::to_wstring(longPath.size()) +
+              L" characters, and Vantle Packer reaches folders and files only by paths of fewer than " +
+              std::to_wstring(MAX_PATH) + L"; move or rename it so that its path is shorter");
+        return {};
+    }
     std::string narrow;
     if (path.size() < MAX_PATH && ToCodePage(path, narrow))
         return narrow;

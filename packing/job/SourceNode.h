@@ -32,7 +32,7 @@ public:
 
     // Null for a top-level entry.
     CSourceNode* fParent = nullptr;
-    // Sorted by CompareSourceNodes; empty for a file.
+    // Sorted by SortSourceNodes; empty for a file.
     TSourceNodes fChildren;
     CItemPtr fItem;
     // The item, or a shortcut's target.
@@ -51,6 +51,6 @@ public:
 // of any other item.
 NSTextPackage::TUTF16String GetItemDisplayPath(const CItemPtr& item);
 
-// The order of every list of nodes: folders first, then by display name, case-sensitive.
-bool CompareSourceNodes(const CSourceNode& a, const CSourceNode& b);
+// The order of every list of nodes: folders first, then by display name, case-sensitive; nodes
+// that compare equal keep their order.
 void SortSourceNodes(TSourceNodes& nodes);

@@ -7,6 +7,7 @@
 #include "filelib/FolderIdentity.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CSourceNode;
@@ -45,6 +46,9 @@ public:
     // A folder's identity on disk, read when the folder is scanned; none for a file, or a folder
     // that is not on disk or cannot be asked.
     std::optional<CFolderIdentity> fFolderIdentity;
+    // The packed type of the resolved item's packer, once asked (GetPackedTypeOfNode): asking
+    // tests the item against every registered type, and each phase asks for each file.
+    mutable std::optional<u32> fPackedType;
 };
 
 // A regular file's Windows path, a file-system folder's Windows path ending in "\", or the name

@@ -3,8 +3,11 @@
 //
 // Usage: pack_driver_bench SOURCE_FOLDER OUTPUT_FOLDER (Windows paths)
 // Prints: one line per alert, "phase P seconds T working_set_mb W peak_mb M" per phase (the
-// working set at the phase's end and the peak so far), then "package PATH", "log PATH"
-// (or "log none"), "seconds T" for the whole pack and "peak_working_set_mb M".
+// working set at the phase's end and the peak so far), each after "before phase P seconds T"
+// (the time since the pack began or the previous phase ended, spent outside any phase), then
+// "package PATH", "log PATH" (or "log none"), "after phases seconds T" (from the end of the last
+// phase to the pack's return: log, placing the package, alerts), "seconds T" for the whole pack and
+// "peak_working_set_mb M".
 #include "base/Quorral.h"
 #include "base/TextConversions.h"
 #include "bench/PeakMemory.h"
@@ -36,17 +39,26 @@ double SecondsSince(TClock::time_point start)
 class CPrintingProgress final : public NSVantlePacking::IVantlePackingProgress
 {
 public:
-    void BeginPhase(TPackJobHandle&, u32, u64) override { fPhaseStart = TClock::now(); }
+    void BeginPhase(TPackJobHandle&, u32 phase, u64) override
+    {
+        std::printf("before phase %u seconds %.3f\n", phase, SecondsSince(fPhaseEnd));
+        fPhaseStart = TClock::now();
+    }
     void Item(TPackJobHandle&, u64, const CSourceNode*, const NSTextPackage::TUTF16String&) override {}
     void EndPhase(TPackJobHandle&, u32 phase) override
     {
-        std::printf("phase %u seconds %.3f working_set_mb %.1f peak_mb %.1f\n", phase, SecondsSince(fPhaseStart),
-                    NSBench::WorkingSetMB(), NSBench::PeakWorkingSetMB());
+        fPhaseEnd = TClock::now();
+        std::printf("phase %u seconds %.3f working_set_mb %.1f peak_mb %.1f\n", phase,
+                    std::chrono::duration<double>(fPhaseEnd - fPhaseStart).count(), NSBench::WorkingSetMB(),
+                    NSBench::PeakWorkingSetMB());
     }
     void Continue(TPackJobHandle&, u64, u64) override {}
+    TClock::time_point GetPhaseEnd() const { return fPhaseEnd; }
 
 private:
     TClock::time_point fPhaseStart = TClock::now();
+    // When the last phase ended; before the first, when the pack began.
+    TClock::time_point fPhaseEnd = TClock::now();
 };
 
 void PrintAlerts()
@@ -105,8 +117,8 @@ int wmain(int argc, wchar_t** argv)
         std::shared_ptr<NSFerrant::CVRAMBitmap> splash;
         const auto outputFile = std::make_shared<NSFileLibSupport::CRobustFileSpec>(
             output.get(), NSTextPackage::FromUTF8("pack_driver_bench.vtl"));
-        CPrintingProgress progress;
         const TClock::time_point start = TClock::now();
+        CPrintingProgress progress;
         try
         {
             NSVantlePacking::PackVantle(source, outputFile, info, splash, 0, &progress);
@@ -116,12 +128,13 @@ int wmain(int argc, wchar_t** argv)
             status = 1;
         }
         const double seconds = SecondsSince(start);
+        const double afterPhases = SecondsSince(progress.GetPhaseEnd());
         PrintAlerts();
         std::printf("package %s\n", NSTextPackage::UTF16ToUTF8(NSFileLibSupport::GetDirWinPath(output.get()) +
                                                                outputFile->GetFileName())
                                         .c_str());
-        std::printf("log %s\nseconds %.3f\npeak_working_set_mb %.1f\n", FindNewestLog(argv[2]).c_str(),
-                    seconds, NSBench::PeakWorkingSetMB());
+        std::printf("log %s\nafter phases seconds %.3f\nseconds %.3f\npeak_working_set_mb %.1f\n",
+                    FindNewestLog(argv[2]).c_str(), afterPhases, seconds, NSBench::PeakWorkingSetMB());
         gItemDatabase = nullptr;
     }
     catch (const std::exception& failure)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 using namespace NSTextPackage;
 
@@ -25,22 +26,25 @@ TUTF16String ListOf(const SFileTypeDescriptor& descriptor)
     return TUTF16String(begin, end);
 }
 
+using TListView = std::basic_string_view<u16>;
+
 // Calls matches(entry) for the list's entries in order until it answers true. A list without a
-// separator is one entry; an empty entry with a separator at its start ends the walk.
-template <class TPredicate> bool AnyEntry(const TUTF16String& list, TPredicate matches)
+// separator is one entry; an empty entry with a separator at its start ends the walk. The list is
+// only looked at: a file's extension is tested against every registered type's list, over and over.
+template <class TPredicate> bool AnyEntry(TListView list, TPredicate matches)
 {
     std::size_t separator = list.find(kFileTypeListSeparator);
-    if (separator == TUTF16String::npos)
-        return matches(list);
+    if (separator == TListView::npos)
+        return matches(TUTF16String(list));
     std::size_t start = 0;
     for (;;)
     {
         separator = list.find(kFileTypeListSeparator, start);
         if (separator == start)
             return false;
-        if (matches(list.substr(start, separator - start)))
+        if (matches(TUTF16String(list.substr(start, separator - start))))
             return true;
-        if (separator == TUTF16String::npos)
+        if (separator == TListView::npos)
             return false;
         start = separator + 1;
     }
@@ -60,8 +64,7 @@ SFileTypeDescriptor MakeFileTypeDescriptor(const std::string& asciiExtensions, u
 
 bool IsNameInList(const u16* extensionList, const TUTF16String& name)
 {
-    return AnyEntry(TUTF16String(extensionList),
-                    [&](const TUTF16String& entry) { return NamesMatch(entry, name); });
+    return AnyEntry(TListView(extensionList), [&](const TUTF16String& entry) { return NamesMatch(entry, name); });
 }
 
 bool DoFileTypesMatch(const SFileTypeDescriptor& type, const SFileTypeDescriptor& candidate)

@@ -19,6 +19,8 @@ namespace
 {
 constexpr u64 kUnknownFileSize = ~u64(0);
 constexpr auto npos = TUTF16String::npos;
+// The dot before an extension, and the separators that end a name.
+constexpr u16 kExtensionOrSeparator[] = {u'.', u'/', u'\\', u':', 0};
 
 // SLR_NO_UI and SLR_NOUPDATE; the high word is the time limit in milliseconds.
 constexpr DWORD kResolveFlags = (1000u << 16) | SLR_NO_UI | SLR_NOUPDATE;
@@ -48,15 +50,11 @@ bool CShellItem::HasExtensionIn(const u16* extensionList)
             readPath = NSTextPackage::FromWide(buffer);
         }
         const TUTF16String& path = fPath.empty() ? readPath : fPath;
-        const auto dot = path.rfind(u'.');
-        if (path.empty() || dot == npos)
+        // The extension is from the last dot on, unless a separator follows that dot: one scan
+        // from the end, which stops at the name's dot (asked for each registered type).
+        const auto dot = path.find_last_of(kExtensionOrSeparator);
+        if (dot == npos || path[dot] != u'.')
             return false;
-        for (u16 separator : {u16(u'/'), u16(u'\\'), u16(u':')})
-        {
-            const auto found = path.rfind(separator);
-            if (found != npos && found > dot)
-                return false;
-        }
         return NSFileLibSupport::IsNameInList(extensionList, path.substr(dot));
     }
     catch (...)

@@ -68,17 +68,32 @@ NSTextPackage::TUTF16String GetItemDisplayPath(const CItemPtr& item)
     return item->GetName();
 }
 
-bool CompareSourceNodes(const CSourceNode& a, const CSourceNode& b)
-{
-    if (a.fIsFolder != b.fIsFolder)
-        return a.fIsFolder != 0;
-    return NSTextPackage::CompareText(a.GetDisplayName(), b.GetDisplayName(),
-                                      NSTextPackage::kCompareRespectCase) == NSTextPackage::kCompareLess;
-}
-
 void SortSourceNodes(TSourceNodes& nodes)
 {
-    std::stable_sort(nodes.begin(), nodes.end(),
-                     [](const std::unique_ptr<CSourceNode>& a, const std::unique_ptr<CSourceNode>& b)
-                     { return CompareSourceNodes(*a, *b); });
+    // Each node's display name is made once: making it asks the item, and the sort compares each
+    // node many times (20,000 files: 300,000 comparisons). The nodes move only once sorted, so a
+    // failure leaves them as they were.
+    struct TSortKey
+    {
+        u8 fIsFolder;
+        NSTextPackage::TUTF16String fName;
+        std::size_t fIndex;
+    };
+    std::vector<TSortKey> keys;
+    keys.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        keys.push_back({nodes[i]->fIsFolder, nodes[i]->GetDisplayName(), i});
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const TSortKey& a, const TSortKey& b)
+                     {
+                         if (a.fIsFolder != b.fIsFolder)
+                             return a.fIsFolder != 0;
+                         return NSTextPackage::CompareText(a.fName, b.fName, NSTextPackage::kCompareRespectCase) ==
+                                NSTextPackage::kCompareLess;
+                     });
+    TSourceNodes sorted;
+    sorted.reserve(nodes.size());
+    for (const TSortKey& key : keys)
+        sorted.push_back(std::move(nodes[key.fIndex]));
+    nodes.swap(sorted);
 }

@@ -7,6 +7,7 @@
 #include "filelib/FolderIdentity.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CSourceNode;
@@ -32,7 +33,7 @@ public:
 
     // Null for a top-level entry.
     CSourceNode* fParent = nullptr;
-    // Sorted by CompareSourceNodes; empty for a file.
+    // Sorted by SortSourceNodes; empty for a file.
     TSourceNodes fChildren;
     CItemPtr fItem;
     // The item, or a shortcut's target.
@@ -45,12 +46,15 @@ public:
     // A folder's identity on disk, read when the folder is scanned; none for a file, or a folder
     // that is not on disk or cannot be asked.
     std::optional<CFolderIdentity> fFolderIdentity;
+    // The packed type of the resolved item's packer, once asked (GetPackedTypeOfNode): asking
+    // tests the item against every registered type, and each phase asks for each file.
+    mutable std::optional<u32> fPackedType;
 };
 
 // A regular file's Windows path, a file-system folder's Windows path ending in "\", or the name
 // of any other item.
 NSTextPackage::TUTF16String GetItemDisplayPath(const CItemPtr& item);
 
-// The order of every list of nodes: folders first, then by display name, case-sensitive.
-bool CompareSourceNodes(const CSourceNode& a, const CSourceNode& b);
+// The order of every list of nodes: folders first, then by display name, case-sensitive; nodes
+// that compare equal keep their order.
 void SortSourceNodes(TSourceNodes& nodes);

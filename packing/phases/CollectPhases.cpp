@@ -118,7 +118,7 @@ bool TakeInformationFile(const CSourceNode& node, TPackageSettings& settings)
     const EInformationFile kind = ClassifyInformationFile(node);
     if (kind == kNotInformationFile)
         return false;
-    const u32 packedType = GetPackedTypeOfItem(node.fResolvedItem);
+    const u32 packedType = GetPackedTypeOfNode(node);
     std::shared_ptr<NSFerrant::CVRAMBitmap> splash;
     try
     {
@@ -242,10 +242,14 @@ bool IsOutsideFolder(const CItemPtr& item, const CItemPtr& folder)
     return true;
 }
 
-u32 GetPackedTypeOfItem(const CItemPtr& item)
+u32 GetPackedTypeOfNode(const CSourceNode& node)
 {
-    IFileTypePacker* packer = FindPacker(item);
-    return packer != nullptr ? packer->GetPackedType() : 0;
+    if (!node.fPackedType)
+    {
+        IFileTypePacker* packer = FindPacker(node.fResolvedItem);
+        node.fPackedType = packer != nullptr ? packer->GetPackedType() : 0;
+    }
+    return *node.fPackedType;
 }
 
 void CollectSourceEntries(TPackJobHandle& job, IVantlePackingProgress* progress)
@@ -319,7 +323,7 @@ void FilterEntries(TPackJobHandle& job, IVantlePackingProgress* progress)
             continue;
         }
         ReportItem(job, progress, 0, entry.get(), entry->GetRelativePath());
-        if (GetPackedTypeOfItem(entry->fResolvedItem) != 0)
+        if (GetPackedTypeOfNode(*entry) != 0)
         {
             ++count;
             kept.push_back(std::move(entry));
@@ -363,7 +367,7 @@ void ScanFolder(TPackJobHandle& job, CSourceNode& folder, const TWalkedFolder& w
             kept.push_back(std::move(node));
             continue;
         }
-        if (GetPackedTypeOfItem(node->fResolvedItem) == 0)
+        if (GetPackedTypeOfNode(*node) == 0)
             continue;
         ++count;
         if (IsShortcutOutside(*job, *node))

@@ -19,6 +19,6 @@ void ScanSourceTree(TPackJobHandle& job, CSourceNode& folder, u32& count, IVantl
 
 // Whether the walk up from the item (the item itself included) never meets the folder.
 bool IsOutsideFolder(const CItemPtr& item, const CItemPtr& folder);
-// The packed type of the item's packer; 0 when no packer takes it.
-u32 GetPackedTypeOfItem(const CItemPtr& item);
+// The packed type of the packer of the node's resolved item; 0 when no packer takes it.
+u32 GetPackedTypeOfNode(const CSourceNode& node);
 } // namespace NSVantlePacking

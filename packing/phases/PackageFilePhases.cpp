@@ -339,7 +339,7 @@ void WriteIndexTree(TPackJobHandle& job, const CSourceNode& node, u32& dataOffse
     row.fOffset = dataOffset;
     const auto size = job->fPackedSizes.find(const_cast<CSourceNode*>(&node));
     row.fSize = size != job->fPackedSizes.end() ? u32(size->second) : 0;
-    row.fPackedType = GetPackedTypeOfItem(node.fResolvedItem);
+    row.fPackedType = GetPackedTypeOfNode(node);
     row.fHidden =
         job->fHasLumenPatch != 0 || IsTopLevelSplash(row.fName) || row.fPackedType == kPackedTypeRaw;
     row.Write(indexMedia);

@@ -113,7 +113,7 @@ u32 VerifySourceTree(TPackJobHandle& job, CSourceNode& node, u32& index, IVantle
     }
     ReportItem(job, progress, index, &node, node.GetRelativePath());
     const u32 fileIndex = index++;
-    const u32 packedType = GetPackedTypeOfItem(node.fResolvedItem);
+    const u32 packedType = GetPackedTypeOfNode(node);
     if (packedType == kPackedTypeLumenPatch)
         job->fHasLumenPatch = 1;
     try
@@ -166,7 +166,7 @@ u32 PackSourceTree(TPackJobHandle& job, CSourceNode& node, u32& index, IVantlePa
     }
     ReportItem(job, progress, index, &node, node.GetRelativePath());
     const u32 fileIndex = index++;
-    const u32 packedType = GetPackedTypeOfItem(node.fResolvedItem);
+    const u32 packedType = GetPackedTypeOfNode(node);
     try
     {
         CStandardReferenceRelocator relocator(job->fInputFolder, job->fInfo, &job->fOutsideShortcuts);

@@ -6,7 +6,9 @@
 
 bool CVantleReferenceResolver::Visit(const CVantleEntryLocation& location, const CVantleIndexRow& row)
 {
-    fEntries.insert_or_assign(row.fName, location);
+    // Rows come in the package's order, mostly that of the map: after the last name, a name is
+    // placed with one comparison instead of a search, each a comparison in the user's locale.
+    fEntries.insert_or_assign(fEntries.end(), row.fName, location);
     return true;
 }
 

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace
 {
 using namespace NSPackingTests;
@@ -202,6 +206,35 @@ TEST_F(ReferenceResolutionTest, RelocationFailsForWhatCannotBePacked)
     CSF10ReferenceChunk loop = RelativeReference(0, {"Samples", "Kick.aif"});
     loop.fSampleType = kSampleReferenceLoop;
     EXPECT_NO_THROW(relocate(loop));
+}
+
+// The index is mostly visited in the order of the resolver's names, but not always (a folder's
+// entries come before the files beside it, whatever their names), and a name may come again.
+TEST(VantleReferenceResolverTest, EveryRowIsKeptInAnyOrderAndALaterRowOfANameReplacesIt)
+{
+    CVantleReferenceResolver resolver;
+    resolver.fInfo.fName = Text("Bank");
+    const struct
+    {
+        const char* fName;
+        u32 fOffset;
+    } rows[] = {{"Zeta:Kick.aif", 0}, {"Alpha.aif", 10}, {"Beta.aif", 20}, {"Alpha.aif", 30}, {"Gamma.aif", 40},
+                {"Beta.aif", 50},     {"Delta.aif", 60}};
+    for (const auto& visited : rows)
+    {
+        CVantleIndexRow row;
+        row.fName = Text(visited.fName);
+        CVantleEntryLocation location;
+        location.fOffset = visited.fOffset;
+        EXPECT_TRUE(resolver.Visit(location, row));
+    }
+    std::vector<std::pair<std::string, u32>> kept;
+    for (const auto& [name, location] : resolver.fEntries)
+        kept.emplace_back(TextOf(name), location.fOffset);
+    EXPECT_EQ(kept, (std::vector<std::pair<std::string, u32>>{
+                        {"Alpha.aif", 30}, {"Beta.aif", 50}, {"Delta.aif", 60}, {"Gamma.aif", 40}, {"Zeta:Kick.aif", 0}}));
+    EXPECT_EQ(resolver.Resolve(DatabaseReference("Bank", {"Bank", "Zeta", "Kick.aif"})), kReferenceResolved);
+    EXPECT_EQ(resolver.Resolve(DatabaseReference("Bank", {"Bank", "Delta.aif"})), kReferenceResolved);
 }
 
 TEST(VantleReferenceResolverTest, ResolvesAgainstThePackagesIndex)

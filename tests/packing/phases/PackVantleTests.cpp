@@ -1686,47 +1686,68 @@ TEST_F(PackVantleTest, APackedSampleBrokenInTheFinishedPackageFailsTheCheckAtTha
     EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
 }
 
+// A test table whose CreateFileW notes the open handles of the files whose paths end so, for
+// the test's other calls to ask about. One is in place at a time.
+class CTrackedFiles
+{
+public:
+    CTrackedFiles(std::wstring nameEnd, TWin32Calls calls)
+        : fNameEnd(std::move(nameEnd)), fOverride(WithTracking(calls))
+    {
+        sSelf = this;
+    }
+    ~CTrackedFiles() { sSelf = nullptr; }
+    CTrackedFiles(const CTrackedFiles&) = delete;
+    CTrackedFiles& operator=(const CTrackedFiles&) = delete;
+
+    static bool Tracks(HANDLE file)
+    {
+        const std::lock_guard<std::mutex> lock(sSelf->fMutex);
+        return sSelf->fFiles.count(file) != 0;
+    }
+
+private:
+    static TWin32Calls WithTracking(TWin32Calls calls)
+    {
+        calls.CreateFileW = &CreateFileW;
+        return calls;
+    }
+
+    static HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
+                                     DWORD disposition, DWORD flags, HANDLE templateFile)
+    {
+        const HANDLE file =
+            RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+        if (file != INVALID_HANDLE_VALUE)
+        {
+            const std::lock_guard<std::mutex> lock(sSelf->fMutex);
+            if (std::wstring_view(path).ends_with(sSelf->fNameEnd))
+                sSelf->fFiles.insert(file);
+            else
+                sSelf->fFiles.erase(file);
+        }
+        return file;
+    }
+
+    static inline CTrackedFiles* sSelf = nullptr;
+    std::wstring fNameEnd;
+    std::mutex fMutex;
+    std::set<HANDLE> fFiles;
+    CWin32CallsOverride fOverride;
+};
+
 // The package file as a disk that gives back other bytes than were written gives it back: every
 // read of it holds a 0 at one offset (fChannelsAt), the channel count of one entry's KORB header.
 struct TDamagedReadBack
 {
-    CSlimLock fLock;
-    std::set<HANDLE> fHandles;
     std::atomic<i64> fChannelsAt{-1};
     std::atomic<u32> fDamagedReads{0};
 } gDamagedReadBack;
 
-HANDLE WINAPI DamagedReadBackCreateFileW(LPCWSTR path, DWORD access, DWORD sharing,
-                                         LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
-                                         HANDLE templateFile)
-{
-    const HANDLE file =
-        RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
-    if (file != INVALID_HANDLE_VALUE && fs::path(path).filename() == L"~Test Bank.vtl.packing.tmp")
-    {
-        const std::lock_guard lock(gDamagedReadBack.fLock);
-        gDamagedReadBack.fHandles.insert(file);
-    }
-    return file;
-}
-
-BOOL WINAPI DamagedReadBackCloseHandle(HANDLE handle)
-{
-    {
-        const std::lock_guard lock(gDamagedReadBack.fLock);
-        gDamagedReadBack.fHandles.erase(handle);
-    }
-    return RealWin32Calls().CloseHandle(handle);
-}
-
 BOOL WINAPI DamagedReadBackReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read,
                                     LPOVERLAPPED overlapped)
 {
-    bool package = false;
-    {
-        const std::lock_guard lock(gDamagedReadBack.fLock);
-        package = gDamagedReadBack.fHandles.count(file) != 0;
-    }
+    bool package = CTrackedFiles::Tracks(file);
     LARGE_INTEGER at{};
     if (package && (overlapped != nullptr || !RealWin32Calls().SetFilePointerEx(file, {}, &at, FILE_CURRENT)))
     {
@@ -1781,10 +1802,8 @@ TEST_F(PackVantleTest, APackedSampleWhoseHeaderReadsBackDamagedFailsTheCheckAtTh
     };
     {
         TWin32Calls calls = RealWin32Calls();
-        calls.CreateFileW = &DamagedReadBackCreateFileW;
-        calls.CloseHandle = &DamagedReadBackCloseHandle;
         calls.ReadFile = &DamagedReadBackReadFile;
-        const CWin32CallsOverride damaged(calls);
+        const CTrackedFiles damaged(L"\\~Test Bank.vtl.packing.tmp", calls);
         EXPECT_FALSE(Pack(&progress));
     }
     gDamagedReadBack.fChannelsAt = -1;
@@ -2942,55 +2961,6 @@ TEST_F(PackVantleTest, SamplesRewrittenBetweenVerifyingAndPackingArePackedAsThey
                               << NSQuorral::XSilentAbort("User aborted"));
 }
 
-// A test table whose CreateFileW notes the open handles of the files whose paths end so, for
-// the test's other calls to ask about. One is in place at a time.
-class CTrackedFiles
-{
-public:
-    CTrackedFiles(std::wstring nameEnd, TWin32Calls calls)
-        : fNameEnd(std::move(nameEnd)), fOverride(WithTracking(calls))
-    {
-        sSelf = this;
-    }
-    ~CTrackedFiles() { sSelf = nullptr; }
-    CTrackedFiles(const CTrackedFiles&) = delete;
-    CTrackedFiles& operator=(const CTrackedFiles&) = delete;
-
-    static bool Tracks(HANDLE file)
-    {
-        const std::lock_guard<std::mutex> lock(sSelf->fMutex);
-        return sSelf->fFiles.count(file) != 0;
-    }
-
-private:
-    static TWin32Calls WithTracking(TWin32Calls calls)
-    {
-        calls.CreateFileW = &CreateFileW;
-        return calls;
-    }
-
-    static HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
-                                     DWORD disposition, DWORD flags, HANDLE templateFile)
-    {
-        const HANDLE file =
-            RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
-        if (file != INVALID_HANDLE_VALUE)
-        {
-            const std::lock_guard<std::mutex> lock(sSelf->fMutex);
-            if (std::wstring_view(path).ends_with(sSelf->fNameEnd))
-                sSelf->fFiles.insert(file);
-            else
-                sSelf->fFiles.erase(file);
-        }
-        return file;
-    }
-
-    static inline CTrackedFiles* sSelf = nullptr;
-    std::wstring fNameEnd;
-    std::mutex fMutex;
-    std::set<HANDLE> fFiles;
-    CWin32CallsOverride fOverride;
-};
 
 // Flushes of the package file that block, once held, until the test lets them go, as on a slow
 // volume (a flush of gigabytes to a USB stick takes minutes); other files' flushes pass. A flush

@@ -115,7 +115,7 @@ CItemDatabase::~CItemDatabase()
 }
 
 CItemPtr CItemDatabase::GetItem(const TShellItemPtr& shellItem, const TUTF16String& name,
-                                const CItemPtr& parent)
+                                const CItemPtr& parent, EPresence presence)
 {
     CItemPtr registered = fRegistry->Find(shellItem);
     if (!registered.IsEmpty())
@@ -126,7 +126,7 @@ CItemPtr CItemDatabase::GetItem(const TShellItemPtr& shellItem, const TUTF16Stri
         if (file && *file->GetShellItem() == *shellItem)
             return package;
     }
-    if (!shellItem->IsValid())
+    if (presence == EPresence::kToBeChecked && !shellItem->IsValid())
         return {};
     if (!parent.IsEmpty())
         return MakeItem(shellItem, parent, name);

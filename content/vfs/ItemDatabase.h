@@ -25,11 +25,20 @@ public:
     CItemDatabase(const CItemDatabase&) = delete;
     CItemDatabase& operator=(const CItemDatabase&) = delete;
 
+    // Whether a shell object is looked up on disk before its item is made.
+    enum class EPresence
+    {
+        kToBeChecked,
+        // Read from its folder's listing moments ago: the listing vouches for it, which spares a
+        // lookup of every child of a folder of thousands.
+        kJustListed,
+    };
+
     // The item of a shell object, named name (callers pass its GetDisplayName). Without a parent
     // the ancestors are found or made up to the desktop; a parent that cannot be had is
     // XNotFound. An object that no longer exists answers empty.
     CItemPtr GetItem(const TShellItemPtr& shellItem, const NSTextPackage::TUTF16String& name,
-                     const CItemPtr& parent);
+                     const CItemPtr& parent, EPresence presence = EPresence::kToBeChecked);
     // A new item of the class the file calls for; registered inside a batch.
     CItemPtr MakeItem(const TShellItemPtr& shellItem, const CItemPtr& parent,
                       const NSTextPackage::TUTF16String& name);

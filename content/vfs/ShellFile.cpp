@@ -139,7 +139,9 @@ void CShellFile::GetChildren(std::vector<CItemPtr>& children, IProgressListener*
     children.clear();
     if (!CShellFile::IsFolder())
         return;
-    CheckForChanges();
+    // Children of a listing read in this call are there; those of an earlier one may have gone.
+    const CItemDatabase::EPresence presence =
+        CheckForChanges() ? CItemDatabase::EPresence::kJustListed : CItemDatabase::EPresence::kToBeChecked;
     ReadListingUntil({});
     // A copy: making a child may reach back into this folder.
     const std::vector<SShellChildEntry> entries = fChildren->InOrder();
@@ -149,7 +151,7 @@ void CShellFile::GetChildren(std::vector<CItemPtr>& children, IProgressListener*
     {
         if (listener)
             ReportProgress(listener, progress, index, entries.size(), GetName());
-        CItemPtr child = MakeChildItem(entries[index]);
+        CItemPtr child = MakeChildItem(entries[index], presence);
         if (!child.IsEmpty())
             children.push_back(std::move(child));
     }
@@ -166,7 +168,7 @@ CItemPtr CShellFile::FindChild(const TUTF16String& name)
     if (!entry)
         return {};
     const SShellChildEntry found = *entry;
-    return MakeChildItem(found);
+    return MakeChildItem(found, CItemDatabase::EPresence::kToBeChecked);
 }
 
 bool CShellFile::IsFolder()
@@ -438,30 +440,31 @@ u64 CShellFile::GetFolderChangeStamp()
     return fChangeStamp != 0 ? fChangeStamp : now;
 }
 
-void CShellFile::CheckForChanges()
+bool CShellFile::CheckForChanges()
 {
     if (fChangeStamp == 0)
     {
         fChangeStamp = GetFolderChangeStamp();
         RestartListing();
-        return;
+        return true;
     }
     if (!fListing)
     {
         RestartListing();
-        return;
+        return true;
     }
     if (!fRecheck)
-        return;
+        return false;
     const u64 stamp = GetFolderChangeStamp();
     if (stamp == fChangeStamp)
     {
         // Inside a batch the folder is polled once and then stays as it stood.
         fRecheck = fUpdateNesting == 0;
-        return;
+        return false;
     }
     fChangeStamp = stamp;
     RestartListing();
+    return true;
 }
 
 void CShellFile::RestartListing()
@@ -486,11 +489,11 @@ void CShellFile::ReadListingUntil(const TUTF16String& wantedName)
     }
 }
 
-CItemPtr CShellFile::MakeChildItem(const SShellChildEntry& entry)
+CItemPtr CShellFile::MakeChildItem(const SShellChildEntry& entry, CItemDatabase::EPresence presence)
 {
     try
     {
-        return GetItemDatabase().GetItem(entry.fShellItem, entry.fName, CItemPtr(this));
+        return GetItemDatabase().GetItem(entry.fShellItem, entry.fName, CItemPtr(this), presence);
     }
     catch (const NSQuorral::XFormatViolation&)
     {

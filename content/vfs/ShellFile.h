@@ -6,6 +6,7 @@
 // changes on disk through a folder change notification that it polls without waiting; a folder
 // that cannot be watched is listed again when its 20-second stamp moves. Inside an update batch
 // a folder is listed as it stood at its first check and a modification time once read is kept.
+#include "content/vfs/ItemDatabase.h"
 #include "content/vfs/ShellFileCalls.h"
 #include "content/vfs/ShellFileChildren.h"
 #include "content/vfs/VirtualFileItem.h"
@@ -60,10 +61,11 @@ public:
 
 private:
     u64 GetFolderChangeStamp();
-    void CheckForChanges();
+    // True when the folder was listed anew.
+    bool CheckForChanges();
     void RestartListing();
     void ReadListingUntil(const TUTF16String& wantedName);
-    CItemPtr MakeChildItem(const SShellChildEntry& entry);
+    CItemPtr MakeChildItem(const SShellChildEntry& entry, CItemDatabase::EPresence presence);
     bool IsVolumePresent();
     // The volume the item lies on: its own for a volume root, else its volume item's.
     NSFileLibSupport::TVolumeSpecPtr GetVolumeSpec();

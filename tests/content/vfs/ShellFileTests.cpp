@@ -5,6 +5,7 @@
 
 #include "base/ProgressInfo.h"
 #include "base/TextCompare.h"
+#include "base/Win32Calls.h"
 #include "content/vfs/ShellFile.h"
 #include "filelib/ShellContainerIterator.h"
 #include "filelib/ShellItem.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 namespace NSContentTests
 {
@@ -196,6 +198,39 @@ TEST_F(ShellFileTest, InsideABatchAFolderIsListedOnceAcrossEveryLookupOfItsChild
     for (std::size_t i = 0; i < listed.size(); ++i)
         EXPECT_EQ(again[i].Get(), listed[i].Get());
     EXPECT_EQ(counter.Count(), names.size());
+}
+
+// Lookups of the attributes of a file named "*.wav", counted while a test's override is in place.
+u32 gSampleLookups = 0;
+DWORD WINAPI CountSampleLookup(LPCWSTR path)
+{
+    if (std::wstring_view(path).ends_with(L".wav"))
+        ++gSampleLookups;
+    return RealWin32Calls().GetFileAttributesW(path);
+}
+
+// A folder of thousands of files is listed in one pass: the listing vouches for the children it
+// has just read, so none is looked up on disk one by one. A child found from a listing read
+// earlier is still looked up, and one deleted since answers empty.
+TEST_F(ShellFileTest, ChildrenOfAFreshListingAreNotLookedUpOneByOne)
+{
+    const std::vector<std::string> names = {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.wav", "g.wav", "h.wav"};
+    for (const std::string& name : names)
+        MakeFile("fresh/" + name);
+    TWin32Calls calls = RealWin32Calls();
+    calls.GetFileAttributesW = CountSampleLookup;
+    gSampleLookups = 0;
+    {
+        const CWin32CallsOverride counting(calls);
+        EXPECT_EQ(GetChildItems(FolderItem("fresh")).size(), names.size());
+    }
+    EXPECT_EQ(gSampleLookups, 0u);
+
+    const CItemDatabaseBatch batch;
+    const CItemPtr folder = FolderItem("fresh");
+    ASSERT_FALSE(FindChildItem(folder, Text("a.wav")).IsEmpty());
+    ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(NSTextPackage::AsWide(FilePath("fresh/h.wav")))));
+    EXPECT_TRUE(FindChildItem(folder, Text("h.wav")).IsEmpty());
 }
 
 // A clock the test moves, and change notifications the platform refuses.

@@ -92,10 +92,13 @@ void EncodeFrames(COpenedAudioSource<TLibrary>& opened, TKORBEncoder& encoder, c
                   void (*encodeBlock)(TKORBEncoder&, u32, const TPlanes&))
 {
     const u32 channels = header.fChannelCount;
-    std::vector<float> buffer(size_t(kFramesPerRun) * channels);
+    // A run's buffers hold no more frames than the sample has: most one-shots are far shorter
+    // than a run.
+    const u32 runFrames = std::min(kFramesPerRun, header.fFrameCount);
+    std::vector<float> buffer(size_t(runFrames) * channels);
     std::vector<TSample> planes[2];
     for (u32 c = 0; c < channels; ++c)
-        planes[c].resize(kFramesPerRun);
+        planes[c].resize(runFrames);
     for (u32 done = 0; done < header.fFrameCount;)
     {
         const u32 n = std::min(kFramesPerRun, header.fFrameCount - done);

@@ -217,13 +217,15 @@ void COptimizedKORBDecompressor::FetchWords()
 }
 
 COptimizedKORBDecompressorFromMedia::COptimizedKORBDecompressorFromMedia(NSFerrant::CMedia& source)
-    : fSource(source), fWords(new u32[kWordBufferSize])
+    : fSource(source),
+      fCapacity(u32(std::clamp<i64>(NSFerrant::GetBytesLeft(source) / 4, 1, kWordBufferSize))),
+      fWords(new u32[fCapacity])
 {
 }
 
 void COptimizedKORBDecompressorFromMedia::FetchWords()
 {
-    const i64 count = std::min<i64>(NSFerrant::GetBytesLeft(fSource) / 4, kWordBufferSize);
+    const i64 count = std::min<i64>(NSFerrant::GetBytesLeft(fSource) / 4, fCapacity);
     if (count == 0)
         NSQuorral::Throw<NSQuorral::XFormatViolation>("zero length sample");
     NSFerrant::ReadBytes(fSource, count * 4, fWords.get());

@@ -50,6 +50,9 @@ private:
     static constexpr u32 kWordBufferSize = 16384;
 
     NSFerrant::CMedia& fSource;
+    // The words the source held when decoding began, at most kWordBufferSize: a package of
+    // thousands of short samples would otherwise allocate and free 64 KiB for each.
+    u32 fCapacity;
     std::unique_ptr<u32[]> fWords;
 };
 

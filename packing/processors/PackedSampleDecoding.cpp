@@ -27,7 +27,8 @@ void CKORBRunDecoder::StartDecoding(NSFerrant::CMedia& stream)
 {
     fCodeStart = stream.fPosition;
     fDecompressor = std::make_unique<COptimizedKORBDecompressorFromMedia>(stream);
-    const size_t runSamples = size_t(kDecodedFramesPerRun) * fHeader.fChannelCount;
+    // No larger than the sample: a package of thousands of short samples decodes each in one run.
+    const size_t runSamples = size_t(std::min(kDecodedFramesPerRun, fHeader.fFrameCount)) * fHeader.fChannelCount;
     if (IsWide())
         fSamples32.resize(runSamples);
     else

@@ -96,6 +96,8 @@ const RoundTripCase kRoundTrips[] = {
     {EKORBSignal::kFullScaleNoise, 16, 2, 9000},
     {EKORBSignal::kFullScaleNoise, 24, 1, 9000},
     {EKORBSignal::kFullScaleNoise, 24, 2, 9000},
+    // Codes longer than the decoder's word buffer, read in several fills.
+    {EKORBSignal::kFullScaleNoise, 24, 2, 30000},
     {EKORBSignal::kTones, 16, 1, 20000},
     {EKORBSignal::kTones, 16, 2, 20000},
     {EKORBSignal::kTones, 24, 2, 20000},

@@ -39,8 +39,7 @@ bool THashedString::operator==(const THashedString& other) const
         return false;
     if (GetHash() != other.GetHash())
         return false;
-    return NSTextPackage::CompareText(fText, other.fText, NSTextPackage::kCompareIgnoreCase) ==
-           NSTextPackage::kCompareEqual;
+    return NSTextPackage::EqualIgnoringCase(fText, other.fText);
 }
 
 void THashedString::Swap(THashedString& other) noexcept

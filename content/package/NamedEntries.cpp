@@ -10,5 +10,5 @@ u32 HashEntryName(const NSTextPackage::TUTF16String& name)
 
 bool AreEntryNamesEqual(const NSTextPackage::TUTF16String& a, const NSTextPackage::TUTF16String& b)
 {
-    return NSTextPackage::CompareText(a, b, NSTextPackage::kCompareIgnoreCase) == NSTextPackage::kCompareEqual;
+    return NSTextPackage::EqualIgnoringCase(a, b);
 }

@@ -12,6 +12,7 @@
 #include "filelib/ShellIDLists.h"
 #include "filelib/ShellItem.h"
 #include "filelib/ShortcutTargets.h"
+#include "filelib/WinPaths.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -41,6 +42,26 @@ TUTF16String DisplayNameOf(NSFerrant::CShellItem& shellItem)
     TUTF16String name;
     shellItem.GetDisplayName(name);
     return name;
+}
+
+// Whether a shell object its folder's listing has just read, under that name, is there as its
+// plain Win32 path spells it. A path too long, or with a name that ends in a dot or a space or
+// names a device, does not reach the entry the listing found; nor does one the shell cut at 259
+// units, which is all of a path of that length that it answers.
+bool IsVouchedByListing(NSFerrant::CShellItem& shellItem, const TUTF16String& name)
+{
+    try
+    {
+        TUTF16String path;
+        shellItem.GetPath(path);
+        return path.size() < kWinMaxPathUnits - 1 && WinIsValidPath(path) && path.size() > name.size() &&
+               path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+               path[path.size() - name.size() - 1] == u'\\';
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
 }
 
 bool IsDesktop(const NSFerrant::CShellItem& shellItem)
@@ -126,7 +147,8 @@ CItemPtr CItemDatabase::GetItem(const TShellItemPtr& shellItem, const TUTF16Stri
         if (file && *file->GetShellItem() == *shellItem)
             return package;
     }
-    if (presence == EPresence::kToBeChecked && !shellItem->IsValid())
+    const bool vouched = presence == EPresence::kJustListed && IsVouchedByListing(*shellItem, name);
+    if (!vouched && !shellItem->IsValid())
         return {};
     if (!parent.IsEmpty())
         return MakeItem(shellItem, parent, name);

@@ -29,8 +29,8 @@ public:
     enum class EPresence
     {
         kToBeChecked,
-        // Read from its folder's listing moments ago: the listing vouches for it, which spares a
-        // lookup of every child of a folder of thousands.
+        // Read from its folder's listing moments ago: the listing vouches for it where its plain
+        // path reaches it, which spares a lookup of every child of a folder of thousands.
         kJustListed,
     };
 

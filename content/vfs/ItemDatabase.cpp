@@ -45,18 +45,18 @@ TUTF16String DisplayNameOf(NSFerrant::CShellItem& shellItem)
 }
 
 // Whether a shell object its folder's listing has just read, under that name, is there as its
-// plain Win32 path spells it. A path too long, or with a name that ends in a dot or a space or
-// names a device, does not reach the entry the listing found; nor does one the shell cut at 259
-// units, which is all of a path of that length that it answers.
+// plain Win32 path spells it. A path too long, or a name that ends in a dot or a space or names a
+// device, does not reach the entry the listing found; nor does a path the shell cut at 259 units,
+// which is all of a path of that length that it answers. The folders above were reached already.
 bool IsVouchedByListing(NSFerrant::CShellItem& shellItem, const TUTF16String& name)
 {
     try
     {
         TUTF16String path;
         shellItem.GetPath(path);
-        return path.size() < kWinMaxPathUnits - 1 && WinIsValidPath(path) && path.size() > name.size() &&
-               path.compare(path.size() - name.size(), name.size(), name) == 0 &&
-               path[path.size() - name.size() - 1] == u'\\';
+        return path.size() < kWinMaxPathUnits - 1 && path.size() > name.size() &&
+               path[path.size() - name.size() - 1] == u'\\' &&
+               path.compare(path.size() - name.size(), name.size(), name) == 0 && WinIsValidPathComponent(name);
     }
     catch (const std::exception&)
     {

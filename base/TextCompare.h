@@ -2,6 +2,8 @@
 // Comparison of names and texts in the user's locale.
 #include "base/UTF16String.h"
 
+#include <vector>
+
 namespace NSTextPackage
 {
 // Fixed values, not -1/0/1: a match is kCompareEqual.
@@ -25,6 +27,9 @@ ECompareResult CompareText(const TUTF16String& a, const TUTF16String& b, u32 mod
 // where the platform's comparison could only agree: a file name is matched against dozens of
 // extensions, and each platform comparison costs microseconds.
 bool EqualIgnoringCase(const TUTF16String& a, const TUTF16String& b);
+// Whether EqualIgnoringCase answers true for the text and any of the candidates; the text is
+// looked at once, however many candidates it is matched against.
+bool EqualsAnyIgnoringCase(const TUTF16String& text, const std::vector<TUTF16String>& candidates);
 // The ordering of the program's text-keyed maps: CompareText with mode 0 answers less.
 inline bool TextLess(const TUTF16String& a, const TUTF16String& b)
 {

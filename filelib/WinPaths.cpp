@@ -159,12 +159,7 @@ bool WinIsReservedFileName(const TUTF16String& name)
 {
     TUTF16String stem = name.substr(0, name.find(kDot));
     TrimTrailing(stem, false);
-    for (const TUTF16String& reserved : ReservedFileNames())
-    {
-        if (NSTextPackage::EqualIgnoringCase(stem, reserved))
-            return true;
-    }
-    return false;
+    return NSTextPackage::EqualsAnyIgnoringCase(stem, ReservedFileNames());
 }
 
 TUTF16String WinMakeValidName(const TUTF16String& name)

@@ -62,8 +62,16 @@ TEST(CompareText, EqualIgnoringCaseAgreesWithThePlatform)
         texts.push_back(word);
     for (const TUTF16String& a : texts)
         for (const TUTF16String& b : texts)
+        {
             ASSERT_EQ(EqualIgnoringCase(a, b), CompareText(a, b, kCompareIgnoreCase) == kCompareEqual)
                 << UTF16ToUTF8(a) << " / " << UTF16ToUTF8(b);
+            // Matched against a list, the text answers as against each of its entries.
+            ASSERT_EQ(EqualsAnyIgnoringCase(a, {MakeText(u"x"), b, MakeText(u"\uFF59")}),
+                      EqualIgnoringCase(a, b) || EqualIgnoringCase(a, MakeText(u"x")) ||
+                          EqualIgnoringCase(a, MakeText(u"\uFF59")))
+                << UTF16ToUTF8(a) << " / " << UTF16ToUTF8(b);
+        }
+    EXPECT_FALSE(EqualsAnyIgnoringCase(MakeText(u"con"), {}));
 }
 
 TEST(TextCase, MapsEveryUnit)

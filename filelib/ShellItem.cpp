@@ -50,9 +50,10 @@ bool IsShareRoot(const TUTF16String& path)
     return !share.empty() && share.find(kBackslash) == npos;
 }
 
+// Whether MakeValidPathComponent leaves the component as it is.
 bool IsComponentValid(const TUTF16String& component)
 {
-    return component == MakeValidPathComponent(component);
+    return component.size() <= kWinMaxNameUnits && !WinHasInvalidNameCharacter(component);
 }
 } // namespace
 

@@ -27,14 +27,6 @@ bool IsNameTrimCharacter(u16 unit)
     return unit == u' ' || unit == u'\f' || unit == u'\n' || unit == u'\r' || unit == u'\t' || unit == u'\v';
 }
 
-bool HasInvalidNameCharacter(const TUTF16String& text)
-{
-    const std::string& invalid = WinInvalidNameCharacters();
-    return std::any_of(text.begin(), text.end(),
-                       [&](u16 unit)
-                       { return unit < 0x80 && invalid.find(char(unit)) != std::string::npos; });
-}
-
 TUTF16String Widen(const char* ascii)
 {
     return NSTextPackage::ASCIIToUTF16(ascii, 0);
@@ -90,6 +82,14 @@ const std::string& WinInvalidNameCharacters()
     return characters;
 }
 
+bool WinHasInvalidNameCharacter(const TUTF16String& text)
+{
+    const std::string& invalid = WinInvalidNameCharacters();
+    return std::any_of(text.begin(), text.end(),
+                       [&](u16 unit)
+                       { return unit < 0x80 && invalid.find(char(unit)) != std::string::npos; });
+}
+
 bool WinIsValidVolumePath(const TUTF16String& path)
 {
     const auto length = path.size();
@@ -109,8 +109,8 @@ bool WinIsValidVolumePath(const TUTF16String& path)
         return false;
     const TUTF16String server = inner.substr(0, separator);
     const TUTF16String share = inner.substr(separator + 1);
-    return !server.empty() && !share.empty() && !HasInvalidNameCharacter(server) &&
-           !HasInvalidNameCharacter(share);
+    return !server.empty() && !share.empty() && !WinHasInvalidNameCharacter(server) &&
+           !WinHasInvalidNameCharacter(share);
 }
 
 bool WinIsValidPath(const TUTF16String& path)
@@ -148,7 +148,7 @@ bool WinIsValidPath(const TUTF16String& path)
 
 bool WinIsValidPathComponent(const TUTF16String& name)
 {
-    if (name.empty() || name.size() > kWinMaxNameUnits || HasInvalidNameCharacter(name))
+    if (name.empty() || name.size() > kWinMaxNameUnits || WinHasInvalidNameCharacter(name))
         return false;
     if (IsNameTrimCharacter(name.back()) || name.back() == kDot)
         return false;

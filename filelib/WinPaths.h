@@ -15,6 +15,9 @@ constexpr u64 kWinMaxNameUnits = 256;
 // then * ? < > " | \ / :
 const std::string& WinInvalidNameCharacters();
 
+// Whether the text holds one of WinInvalidNameCharacters.
+bool WinHasInvalidNameCharacter(const NSTextPackage::TUTF16String& text);
+
 bool WinIsValidVolumePath(const NSTextPackage::TUTF16String& path);
 // For folder and file paths alike.
 bool WinIsValidPath(const NSTextPackage::TUTF16String& path);

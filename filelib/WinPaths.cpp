@@ -8,6 +8,7 @@
 #include "filelib/WinErrors.h"
 
 #include <algorithm>
+#include <array>
 #include <cwctype>
 #include <stdexcept>
 #include <string>
@@ -84,10 +85,15 @@ const std::string& WinInvalidNameCharacters()
 
 bool WinHasInvalidNameCharacter(const TUTF16String& text)
 {
-    const std::string& invalid = WinInvalidNameCharacters();
-    return std::any_of(text.begin(), text.end(),
-                       [&](u16 unit)
-                       { return unit < 0x80 && invalid.find(char(unit)) != std::string::npos; });
+    // Every path a walk meets is checked, name by name: a table rather than a search per unit.
+    static const std::array<bool, 0x80> invalid = []
+    {
+        std::array<bool, 0x80> table{};
+        for (const char c : WinInvalidNameCharacters())
+            table[u8(c)] = true;
+        return table;
+    }();
+    return std::any_of(text.begin(), text.end(), [](u16 unit) { return unit < 0x80 && invalid[unit]; });
 }
 
 bool WinIsValidVolumePath(const TUTF16String& path)
@@ -159,7 +165,16 @@ bool WinIsReservedFileName(const TUTF16String& name)
 {
     TUTF16String stem = name.substr(0, name.find(kDot));
     TrimTrailing(stem, false);
-    return NSTextPackage::EqualsAnyIgnoringCase(stem, ReservedFileNames());
+    // The reserved names are printable ASCII, which a printable ASCII stem equals only at the
+    // same length: most names are longer than any of them.
+    const std::vector<TUTF16String>& reserved = ReservedFileNames();
+    static const std::size_t longest =
+        std::max_element(reserved.begin(), reserved.end(),
+                         [](const TUTF16String& a, const TUTF16String& b) { return a.size() < b.size(); })
+            ->size();
+    if (stem.size() > longest && NSTextPackage::IsPrintableASCII(stem))
+        return false;
+    return NSTextPackage::EqualsAnyIgnoringCase(stem, reserved);
 }
 
 TUTF16String WinMakeValidName(const TUTF16String& name)

@@ -74,6 +74,8 @@ const TNameCase kNameCases[] = {
     {Text(u"CON_"), true, false},    {Text(u"CONSOLE"), true, false},
     {Text(u"COM10"), true, false},   {Text(u"xCON"), true, false},
     {Text(u".hidden"), true, false},
+    // The longest reserved names, and one unit longer.
+    {Text(u"$attrdef.x"), false, true}, {Text(u"$MFTMirrX"), true, false},
 };
 
 struct TCleaningCase

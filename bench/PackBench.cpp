@@ -104,7 +104,10 @@ int wmain(int argc, wchar_t** argv)
                 sizes[item.Get()] = item->GetSize();
             }
             const auto packStart = std::chrono::steady_clock::now();
-            NSVantlePacking::CSamplePackAhead packAhead(files, sizes);
+            std::vector<NSVantlePacking::TSourceFile> typed;
+            for (const CItemPtr& item : files)
+                typed.push_back({item, NSVantlePacking::FindProcessors(item)});
+            NSVantlePacking::CSamplePackAhead packAhead(std::move(typed), sizes);
             CNoRelocator relocator;
             for (std::size_t i = 0; i < files.size(); ++i)
                 packAhead.Pack(i, relocator, destination);

@@ -26,6 +26,11 @@ constexpr u64 kMostBytesAhead = 64 * 1024 * 1024;
 // the worker finishes the front one: two elements a thread left both threads idle half the time.
 constexpr u32 kElementsAheadPerThread = 8;
 
+IFileTypePacker* PackerOf(const TSourceFile& file)
+{
+    return file.fProcessors != nullptr ? file.fProcessors->fPacker : nullptr;
+}
+
 TPacked PackOpened(const CSampleFileTypePacker& packer, NSFerrant::CMedia& source, u64 size)
 {
     auto packed = std::make_unique<NSFerrant::COwnedMemoryMedia>(i64(size));
@@ -123,7 +128,7 @@ public:
     using CWorkAhead<TPacked>::CWorkAhead;
 };
 
-CSamplePackAhead::CSamplePackAhead(std::vector<CItemPtr> files, const TSourceFileSizes& knownSizes,
+CSamplePackAhead::CSamplePackAhead(std::vector<TSourceFile> files, const TSourceFileSizes& knownSizes,
                                    CSourceFilesKept* kept)
     : fFiles(std::move(files)), fKnownSizes(knownSizes), fKept(kept)
 {
@@ -131,9 +136,9 @@ CSamplePackAhead::CSamplePackAhead(std::vector<CItemPtr> files, const TSourceFil
     // Items are not safe to share between threads: only the source's media or its file's spec
     // reaches a worker.
     auto prepare = [this](std::size_t index) -> std::optional<CWindow::TPrepared> {
-        const CItemPtr& file = fFiles[index];
+        const CItemPtr& file = fFiles[index].fItem;
         CSourceFilesKept::TBytes kept = TakeKept(file);
-        const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(FindPacker(file));
+        const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(PackerOf(fFiles[index]));
         if (packer == nullptr)
             return std::nullopt;
         // The bytes its check read, never opened again; a failure to pack them is the file's.
@@ -208,9 +213,10 @@ u64 CSamplePackAhead::Pack(std::size_t index, IReferenceRelocator& relocator, NS
         NSFerrant::WriteBytes(destination, packed->GetSize(), packed->GetBytes().data());
         return u64(packed->GetSize());
     }
-    const CItemPtr& file = fFiles[index];
-    if (const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(FindPacker(file)); packer && report)
+    const CItemPtr& file = fFiles[index].fItem;
+    IFileTypePacker* filePacker = PackerOf(fFiles[index]);
+    if (const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(filePacker); packer && report)
         return PackSampleReporting(*packer, file, destination, report);
-    return PackFileToMedia(file, relocator, destination);
+    return PackFileToMedia(file, filePacker, relocator, destination);
 }
 } // namespace NSVantlePacking

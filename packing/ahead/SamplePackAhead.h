@@ -6,6 +6,7 @@
 // the same byte for byte as one written without help.
 #include "content/vfs/VirtualFileItem.h"
 #include "packing/processors/FileTypeProcessors.h"
+#include "packing/processors/ProcessorRegistry.h"
 #include "packing/job/SourceFileSizes.h"
 #include "packing/ahead/SourceFilesKept.h"
 
@@ -35,7 +36,7 @@ public:
     // work. kept: the bytes the verifying phase kept of sample files, by item; a file is packed
     // from those instead of opened again, and they are taken out when the work on its file is
     // planned.
-    CSamplePackAhead(std::vector<CItemPtr> files, const TSourceFileSizes& knownSizes,
+    CSamplePackAhead(std::vector<TSourceFile> files, const TSourceFileSizes& knownSizes,
                      CSourceFilesKept* kept = nullptr);
     ~CSamplePackAhead();
     CSamplePackAhead(const CSamplePackAhead&) = delete;
@@ -57,7 +58,7 @@ private:
     class CWindow;
     std::optional<u64> KnownSizeOfFile(const CItemPtr& file) const;
     CSourceFilesKept::TBytes TakeKept(const CItemPtr& file);
-    std::vector<CItemPtr> fFiles;
+    std::vector<TSourceFile> fFiles;
     const TSourceFileSizes& fKnownSizes;
     CSourceFilesKept* fKept;
     std::unique_ptr<CWindow> fWindow;

@@ -38,13 +38,15 @@ public:
     using CWorkAhead<void>::CWorkAhead;
 };
 
-CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<CItemPtr> files, CSourceFilesKept& kept)
+CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<TSourceFile> files, CSourceFilesKept& kept)
     : fFiles(std::move(files)), fSizes(fFiles.size()), fKept(kept)
 {
     // Items are not safe to share between threads: only the source's media reaches a worker.
     auto prepare = [this](std::size_t index) -> std::optional<CWindow::TPrepared> {
-        const CItemPtr& file = fFiles[index];
-        const auto* verifier = dynamic_cast<const CSampleFileVerifier*>(FindVerifier(file));
+        const CItemPtr& file = fFiles[index].fItem;
+        const TFileTypeProcessors* processors = fFiles[index].fProcessors;
+        const auto* verifier =
+            dynamic_cast<const CSampleFileVerifier*>(processors != nullptr ? processors->fVerifier : nullptr);
         if (verifier == nullptr)
             return std::nullopt;
         return CWindow::TPrepared{[this, item = file.Get(), index, verifier, source = OpenSourceMedia(file)]() mutable {
@@ -82,6 +84,6 @@ void CSourceSampleCheckAhead::CollectSizes(TSourceFileSizes& sizes) const
 {
     for (std::size_t i = 0; i < fFiles.size(); ++i)
         if (const u64 size = fSizes[i].load(std::memory_order_relaxed); size != 0)
-            sizes[fFiles[i].Get()] = size;
+            sizes[fFiles[i].fItem.Get()] = size;
 }
 } // namespace NSVantlePacking

@@ -8,6 +8,7 @@
 #include "content/vfs/VirtualFileItem.h"
 #include "packing/job/SourceFileSizes.h"
 #include "packing/ahead/SourceFilesKept.h"
+#include "packing/processors/ProcessorRegistry.h"
 
 #include <atomic>
 #include <cstddef>
@@ -21,7 +22,7 @@ class CSourceSampleCheckAhead
 public:
     // The bytes of each small sample that passes its check ahead are kept in kept, within its
     // budget.
-    CSourceSampleCheckAhead(std::vector<CItemPtr> files, CSourceFilesKept& kept);
+    CSourceSampleCheckAhead(std::vector<TSourceFile> files, CSourceFilesKept& kept);
     ~CSourceSampleCheckAhead();
     CSourceSampleCheckAhead(const CSourceSampleCheckAhead&) = delete;
     CSourceSampleCheckAhead& operator=(const CSourceSampleCheckAhead&) = delete;
@@ -37,7 +38,7 @@ public:
 private:
     class CWindow;
 
-    std::vector<CItemPtr> fFiles;
+    std::vector<TSourceFile> fFiles;
     // Written by the check of each file on its worker; 0 where no check has read the file.
     std::vector<std::atomic<u64>> fSizes;
     CSourceFilesKept& fKept;

@@ -11,6 +11,10 @@
 #include <vector>
 
 class CSourceNode;
+namespace NSVantlePacking
+{
+struct TFileTypeProcessors;
+}
 using TSourceNodes = std::vector<std::unique_ptr<CSourceNode>>;
 
 class CSourceNode
@@ -46,9 +50,9 @@ public:
     // A folder's identity on disk, read when the folder is scanned; none for a file, or a folder
     // that is not on disk or cannot be asked.
     std::optional<CFolderIdentity> fFolderIdentity;
-    // The packed type of the resolved item's packer, once asked (GetPackedTypeOfNode): asking
-    // tests the item against every registered type, and each phase asks for each file.
-    mutable std::optional<u32> fPackedType;
+    // The processors of the resolved item's type, once asked (GetProcessorsOfNode): asking tests
+    // the item against every registered type, and each phase asks for each file.
+    mutable std::optional<const NSVantlePacking::TFileTypeProcessors*> fProcessors;
 };
 
 // A regular file's Windows path, a file-system folder's Windows path ending in "\", or the name

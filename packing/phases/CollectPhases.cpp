@@ -242,14 +242,17 @@ bool IsOutsideFolder(const CItemPtr& item, const CItemPtr& folder)
     return true;
 }
 
+const TFileTypeProcessors* GetProcessorsOfNode(const CSourceNode& node)
+{
+    if (!node.fProcessors)
+        node.fProcessors = FindProcessors(node.fResolvedItem);
+    return *node.fProcessors;
+}
+
 u32 GetPackedTypeOfNode(const CSourceNode& node)
 {
-    if (!node.fPackedType)
-    {
-        IFileTypePacker* packer = FindPacker(node.fResolvedItem);
-        node.fPackedType = packer != nullptr ? packer->GetPackedType() : 0;
-    }
-    return *node.fPackedType;
+    const TFileTypeProcessors* processors = GetProcessorsOfNode(node);
+    return processors != nullptr && processors->fPacker != nullptr ? processors->fPacker->GetPackedType() : 0;
 }
 
 void CollectSourceEntries(TPackJobHandle& job, IVantlePackingProgress* progress)

@@ -7,6 +7,7 @@
 #include "base/Types.h"
 #include "content/vfs/VirtualFileItem.h"
 #include "packing/job/PackJob.h"
+#include "packing/processors/ProcessorRegistry.h"
 #include "packing/progress/PackingProgress.h"
 
 namespace NSVantlePacking
@@ -19,6 +20,9 @@ void ScanSourceTree(TPackJobHandle& job, CSourceNode& folder, u32& count, IVantl
 
 // Whether the walk up from the item (the item itself included) never meets the folder.
 bool IsOutsideFolder(const CItemPtr& item, const CItemPtr& folder);
+// The processors of the node's resolved item's type, found once; null when it is of no
+// registered type.
+const TFileTypeProcessors* GetProcessorsOfNode(const CSourceNode& node);
 // The packed type of the packer of the node's resolved item; 0 when no packer takes it.
 u32 GetPackedTypeOfNode(const CSourceNode& node);
 } // namespace NSVantlePacking

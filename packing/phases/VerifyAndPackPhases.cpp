@@ -62,8 +62,10 @@ void VerifyOneFile(CPackJob& job, CSourceNode& node, CTaskResult<void> checkedAh
     TReferenceList resolved, unresolved, external;
     TDeviceNameList prohibitedFound;
     bool refersToSkipped = false;
-    VerifySourceFile(node.fResolvedItem, job.fProhibitedDevices, resolver, resolved, unresolved, external,
-                     prohibitedFound, refersToSkipped);
+    const TFileTypeProcessors* processors = GetProcessorsOfNode(node);
+    VerifySourceFile(node.fResolvedItem, processors != nullptr ? processors->fVerifier : nullptr,
+                     job.fProhibitedDevices, resolver, resolved, unresolved, external, prohibitedFound,
+                     refersToSkipped);
     if (refersToSkipped && job.fPropagateSampleSkipping != 0)
     {
         job.fSkippedReferrers.insert(&node);
@@ -79,11 +81,11 @@ void VerifyOneFile(CPackJob& job, CSourceNode& node, CTaskResult<void> checkedAh
         job.fResolvedReferences[&node] = std::move(resolved);
 }
 
-void CollectFilesBelow(const CSourceNode& node, std::vector<CItemPtr>& files)
+void CollectFilesBelow(const CSourceNode& node, std::vector<TSourceFile>& files)
 {
     if (node.fIsFolder == 0)
     {
-        files.push_back(node.fResolvedItem);
+        files.push_back({node.fResolvedItem, GetProcessorsOfNode(node)});
         return;
     }
     for (const std::unique_ptr<CSourceNode>& child : node.fChildren)
@@ -91,9 +93,9 @@ void CollectFilesBelow(const CSourceNode& node, std::vector<CItemPtr>& files)
 }
 
 // The files of the job's tree in tree order, the order in which the phases take them.
-std::vector<CItemPtr> CollectFiles(const CPackJob& job)
+std::vector<TSourceFile> CollectFiles(const CPackJob& job)
 {
-    std::vector<CItemPtr> files;
+    std::vector<TSourceFile> files;
     for (const std::unique_ptr<CSourceNode>& entry : job.fEntries)
         CollectFilesBelow(*entry, files);
     return files;
@@ -218,11 +220,10 @@ void ThrowIfVerificationFailed(const CPackJob& job)
                                   << NSQuorral::XAbort("vantle has unresolved entries"));
 }
 
-void VerifySourceFile(const CItemPtr& item, const TDeviceNameList& prohibited, IReferenceResolver& resolver,
-                      TReferenceList& resolved, TReferenceList& unresolved, TReferenceList& external,
-                      TDeviceNameList& prohibitedFound, bool& refersToSkipped)
+void VerifySourceFile(const CItemPtr& item, IFileTypeVerifier* verifier, const TDeviceNameList& prohibited,
+                      IReferenceResolver& resolver, TReferenceList& resolved, TReferenceList& unresolved,
+                      TReferenceList& external, TDeviceNameList& prohibitedFound, bool& refersToSkipped)
 {
-    IFileTypeVerifier* verifier = FindVerifier(item);
     if (verifier == nullptr)
         NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})
                                   << NSQuorral::XUnsupportedFormat("No verifier found for format"));
@@ -253,9 +254,9 @@ void PackEntriesToDataFile(TPackJobHandle& job, IVantlePackingProgress* progress
     EndPhase(job, progress, 4);
 }
 
-u64 PackFileToMedia(const CItemPtr& item, IReferenceRelocator& relocator, NSFerrant::CMedia& destination)
+u64 PackFileToMedia(const CItemPtr& item, IFileTypePacker* packer, IReferenceRelocator& relocator,
+                    NSFerrant::CMedia& destination)
 {
-    IFileTypePacker* packer = FindPacker(item);
     if (packer == nullptr)
         return 0;
     const i64 start = destination.fPosition;

@@ -25,17 +25,9 @@ struct TTypeCodeOrder
     }
 };
 
-template <class TProcessor> using TTypeMap = std::map<SFileTypeDescriptor, TProcessor*, TTypeCodeOrder>;
-
-TTypeMap<IFileTypeVerifier>& SourceVerifiers()
+std::map<SFileTypeDescriptor, NSVantlePacking::TFileTypeProcessors, TTypeCodeOrder>& SourceProcessors()
 {
-    static TTypeMap<IFileTypeVerifier> map;
-    return map;
-}
-
-TTypeMap<IFileTypePacker>& SourcePackers()
-{
-    static TTypeMap<IFileTypePacker> map;
+    static std::map<SFileTypeDescriptor, NSVantlePacking::TFileTypeProcessors, TTypeCodeOrder> map;
     return map;
 }
 
@@ -124,15 +116,6 @@ void RegisterTable()
     RegisterProcessor(".gmpatch", "GMPA", p.Make<CGramolaDevicePatchProcessor>(kPackedTypeGramolaPatch));
 }
 
-template <class TProcessor> TProcessor* FindInMap(TTypeMap<TProcessor>& map, const CItemPtr& item)
-{
-    if (map.empty())
-        NSVantlePacking::BuildProcessorRegistry();
-    for (const auto& [type, processor] : map)
-        if (item->IsOfType(type))
-            return processor;
-    return nullptr;
-}
 } // namespace
 
 namespace NSVantlePacking
@@ -149,19 +132,31 @@ void BuildProcessorRegistry()
 void RegisterFileType(SFileTypeDescriptor type, IFileTypeVerifier* verifier, IFileTypePacker* packer,
                       IFileTypeVerifier* packedDataVerifier)
 {
-    SourceVerifiers().emplace(type, verifier);
-    SourcePackers().emplace(type, packer);
+    SourceProcessors().emplace(type, TFileTypeProcessors{verifier, packer});
     PackedDataVerifiers().emplace(i32(packer->GetPackedType()), packedDataVerifier);
+}
+
+const TFileTypeProcessors* FindProcessors(const CItemPtr& item)
+{
+    const auto& map = SourceProcessors();
+    if (map.empty())
+        BuildProcessorRegistry();
+    for (const auto& [type, processors] : map)
+        if (item->IsOfType(type))
+            return &processors;
+    return nullptr;
 }
 
 IFileTypeVerifier* FindVerifier(const CItemPtr& item)
 {
-    return FindInMap(SourceVerifiers(), item);
+    const TFileTypeProcessors* processors = FindProcessors(item);
+    return processors != nullptr ? processors->fVerifier : nullptr;
 }
 
 IFileTypePacker* FindPacker(const CItemPtr& item)
 {
-    return FindInMap(SourcePackers(), item);
+    const TFileTypeProcessors* processors = FindProcessors(item);
+    return processors != nullptr ? processors->fPacker : nullptr;
 }
 
 IFileTypeVerifier* FindPackedDataVerifier(u32 packedType)

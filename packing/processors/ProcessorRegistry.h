@@ -17,8 +17,25 @@ void BuildProcessorRegistry();
 void RegisterFileType(NSFileLibSupport::SFileTypeDescriptor type, IFileTypeVerifier* verifier,
                       IFileTypePacker* packer, IFileTypeVerifier* packedDataVerifier);
 
-// The processor of the first registered type, in ascending type codes, that the item is of; null
-// when none is. The pointers stay valid for the rest of the process.
+// The processors of one registered file type.
+struct TFileTypeProcessors
+{
+    IFileTypeVerifier* fVerifier = nullptr;
+    IFileTypePacker* fPacker = nullptr;
+};
+
+// A file of the source with the processors of its type, found once for every phase that takes
+// it; none when it is of no registered type.
+struct TSourceFile
+{
+    CItemPtr fItem;
+    const TFileTypeProcessors* fProcessors = nullptr;
+};
+
+// The processors of the first registered type, in ascending type codes, that the item is of;
+// null when none is. Testing an item against every type costs microseconds. The pointers stay
+// valid for the rest of the process.
+const TFileTypeProcessors* FindProcessors(const CItemPtr& item);
 IFileTypeVerifier* FindVerifier(const CItemPtr& item);
 IFileTypePacker* FindPacker(const CItemPtr& item);
 // The verifier of packed data of that type; null for a type no packer writes.

@@ -28,7 +28,7 @@ const TUTF16String& CShellItem::GetTypeName()
         case kShellItemDesktop:
         case kShellItemVirtualFolder:
         case kShellItemVirtualItem:
-            fTypeName = NSTextPackage::FromWide(GetShellFileInfo(fIDList.Get(), SHGFI_TYPENAME).szTypeName);
+            fTypeName = NSTextPackage::FromWide(GetShellFileInfo(CopyIDList().Get(), SHGFI_TYPENAME).szTypeName);
             break;
         case kShellItemVolumeRoot:
             fTypeName = NSFileLibSupport::GetVolumeTypeName(GetVolumeSpec().get());

@@ -45,7 +45,7 @@ TUTF16String DisplayNameOf(NSFerrant::CShellItem& shellItem)
 
 bool IsDesktop(const NSFerrant::CShellItem& shellItem)
 {
-    return NSFerrant::CountItemIDs(shellItem.GetIDList()) == 0;
+    return shellItem.GetLevelCount() == 0;
 }
 
 // The factory bank is opened as the package of kind 1, every other package as kind 0.

@@ -127,7 +127,7 @@ CItemPtr CShellFile::GetParent()
 {
     if (!fParent.IsEmpty())
         return fParent;
-    if (NSFerrant::CountItemIDs(fShellItem->GetIDList()) == 0)
+    if (fShellItem->GetLevelCount() == 0)
         return {};
     auto parentShellItem = std::make_shared<NSFerrant::CShellItem>();
     fShellItem->GetParent(*parentShellItem);

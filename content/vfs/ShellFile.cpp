@@ -176,14 +176,22 @@ bool CShellFile::IsFolder()
            !fShellItem->IsShortcut();
 }
 
+CShellFile::SShownTexts& CShellFile::GetShownTexts()
+{
+    if (!fShownTexts)
+        fShownTexts = std::make_unique<SShownTexts>();
+    return *fShownTexts;
+}
+
 const TUTF16String& CShellFile::GetDisplayName()
 {
-    if (!fDisplayNameValid)
+    SShownTexts& texts = GetShownTexts();
+    if (!texts.fDisplayNameValid)
     {
-        fShellItem->GetShellDisplayName(fDisplayName);
-        fDisplayNameValid = 1;
+        fShellItem->GetShellDisplayName(texts.fDisplayName);
+        texts.fDisplayNameValid = 1;
     }
-    return fDisplayName;
+    return texts.fDisplayName;
 }
 
 const TUTF16String& CShellFile::GetName()
@@ -212,15 +220,16 @@ std::shared_ptr<NSTrellis::IIcon> CShellFile::GetIcon(u8 flag)
 
 const TUTF16String& CShellFile::GetTypeName()
 {
-    if (!fTypeNameValid)
+    SShownTexts& texts = GetShownTexts();
+    if (!texts.fTypeNameValid)
     {
         if (fShellItem->IsValid())
-            fTypeName = fShellItem->GetTypeName();
+            texts.fTypeName = fShellItem->GetTypeName();
         else
-            fTypeName = GetFriendlyTypeName(GetName());
-        fTypeNameValid = 1;
+            texts.fTypeName = GetFriendlyTypeName(GetName());
+        texts.fTypeNameValid = 1;
     }
-    return fTypeName;
+    return texts.fTypeName;
 }
 
 bool CShellFile::IsOfType(const NSFileLibSupport::SFileTypeDescriptor& type)

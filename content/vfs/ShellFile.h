@@ -75,12 +75,20 @@ private:
     u8 fVolumeNameValid = 0;
     CItemPtr fVolumeItem;
     u32 fVolumeType = 0;
-    TUTF16String fDisplayName;
-    u8 fDisplayNameValid = 0;
+    // The shell's display name and the type name, which a window shows: made on first use, so
+    // that the many items of a walk carry only their names.
+    struct SShownTexts
+    {
+        TUTF16String fDisplayName;
+        TUTF16String fTypeName;
+        u8 fDisplayNameValid = 0;
+        u8 fTypeNameValid = 0;
+    };
+    SShownTexts& GetShownTexts();
+
+    std::unique_ptr<SShownTexts> fShownTexts;
     TUTF16String fName;
     u8 fNameValid = 1;
-    TUTF16String fTypeName;
-    u8 fTypeNameValid = 0;
     std::unique_ptr<IShellChildListing> fListing;
     std::unique_ptr<CShellFileChildren> fChildren; // folders only
     u64 fChangeStamp = 0;                            // milliseconds; 0: none yet

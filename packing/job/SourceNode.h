@@ -44,8 +44,8 @@ public:
     // Set once the entry has been taken out of the tree.
     u8 fRemoved = 0;
     // A folder's identity on disk, read when the folder is scanned; none for a file, or a folder
-    // that is not on disk or cannot be asked.
-    std::optional<CFolderIdentity> fFolderIdentity;
+    // that is not on disk or cannot be asked. Held apart: the many files of a walk have none.
+    std::unique_ptr<const CFolderIdentity> fFolderIdentity;
     // The packed type of the resolved item's packer, once asked (GetPackedTypeOfNode): asking
     // tests the item against every registered type, and each phase asks for each file.
     mutable std::optional<u32> fPackedType;

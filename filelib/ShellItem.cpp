@@ -66,8 +66,14 @@ CShellItem::CShellItem(const CShellItem& other)
     : fFolderList(other.fFolderList), fLevelCount(other.fLevelCount), fKind(other.fKind),
       fIsShortcut(other.fIsShortcut), fIsListed(other.fIsListed), fIsListedLongName(other.fIsListedLongName),
       fLongFolder(other.fLongFolder),
-      fPath(other.fPath), fTypeName(other.fTypeName), fTypeNameValid(other.fTypeNameValid)
+      fPath(other.fPath)
 {
+    // A copy keeps the type name; its specifications are made anew.
+    if (other.fMadeOnUse && other.fMadeOnUse->fTypeNameValid)
+    {
+        MadeOnUse().fTypeName = other.fMadeOnUse->fTypeName;
+        fMadeOnUse->fTypeNameValid = 1;
+    }
     fMalloc.Share(other.fMalloc.Get());
     fDesktopFolder.Share(other.fDesktopFolder.Get());
     fParentFolder.Share(other.fParentFolder.Get());
@@ -247,11 +253,8 @@ void CShellItem::Swap(CShellItem& other) noexcept
     fLongFolder.swap(other.fLongFolder);
     std::swap(fParentFolder, other.fParentFolder);
     fPath.swap(other.fPath);
-    fTypeName.swap(other.fTypeName);
-    std::swap(fTypeNameValid, other.fTypeNameValid);
     fFileSpec.swap(other.fFileSpec);
-    fDirSpec.swap(other.fDirSpec);
-    fVolumeSpec.swap(other.fVolumeSpec);
+    fMadeOnUse.swap(other.fMadeOnUse);
 }
 
 u32 CShellItem::DetermineKind(u32 attributes)
@@ -460,35 +463,42 @@ NSFileLibSupport::TFileSpecPtr CShellItem::GetFileSpec()
 
 NSFileLibSupport::TDirSpecPtr CShellItem::GetDirSpec()
 {
-    if (!fDirSpec)
+    NSFileLibSupport::TDirSpecPtr& dirSpec = MadeOnUse().fDirSpec;
+    if (!dirSpec)
     {
         if (fKind == kShellItemDesktop || fKind == kShellItemFolder)
         {
             // A folder that the listing of a folder in long form found under this very name is in
             // long form too: its long form is not looked up folder by folder from the root.
             const TUTF16String path = GetFolderPath();
-            fDirSpec = IsListedLongFolderPath(path) ? NSFileLibSupport::DirSpecFromLongWinPath(path)
+            dirSpec = IsListedLongFolderPath(path) ? NSFileLibSupport::DirSpecFromLongWinPath(path)
                                                     : NSFileLibSupport::DirSpecFromWinPath(path);
         }
         else if (fKind == kShellItemVolumeRoot)
         {
-            fDirSpec = NSFileLibSupport::GetVolumeRootDirectory(GetVolumeSpec().get());
+            dirSpec = NSFileLibSupport::GetVolumeRootDirectory(GetVolumeSpec().get());
         }
-        if (!fDirSpec)
+        if (!dirSpec)
             ThrowShellItemFailure<std::domain_error>();
     }
-    return fDirSpec;
+    return dirSpec;
 }
 
 NSFileLibSupport::TVolumeSpecPtr CShellItem::GetVolumeSpec()
 {
     if (fKind != kShellItemVolumeRoot)
         ThrowShellItemFailure<std::domain_error>();
-    if (!fVolumeSpec)
-    {
-        fVolumeSpec = NSFileLibSupport::VolumeSpecFromWinPath(GetFolderPath());
-    }
-    return fVolumeSpec;
+    NSFileLibSupport::TVolumeSpecPtr& volumeSpec = MadeOnUse().fVolumeSpec;
+    if (!volumeSpec)
+        volumeSpec = NSFileLibSupport::VolumeSpecFromWinPath(GetFolderPath());
+    return volumeSpec;
+}
+
+CShellItem::SMadeOnUse& CShellItem::MadeOnUse()
+{
+    if (!fMadeOnUse)
+        fMadeOnUse = std::make_unique<SMadeOnUse>();
+    return *fMadeOnUse;
 }
 
 TUTF16String MakeValidPathComponent(const TUTF16String& name)

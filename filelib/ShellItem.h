@@ -187,11 +187,18 @@ private:
     std::shared_ptr<const SLongFolder> fLongFolder; // see the listing's constructor
     CComRef<IShellFolder> fParentFolder; // the desktop folder for an item right below it
     NSTextPackage::TUTF16String fPath;
-    NSTextPackage::TUTF16String fTypeName;
-    u8 fTypeNameValid = 0;
     NSFileLibSupport::TFileSpecPtr fFileSpec;
-    NSFileLibSupport::TDirSpecPtr fDirSpec;
-    NSFileLibSupport::TVolumeSpecPtr fVolumeSpec;
+    // What only a window or a folder asks for, made on first use: the many files of a walk never
+    // need room for it.
+    struct SMadeOnUse
+    {
+        NSTextPackage::TUTF16String fTypeName;
+        u8 fTypeNameValid = 0;
+        NSFileLibSupport::TDirSpecPtr fDirSpec;
+        NSFileLibSupport::TVolumeSpecPtr fVolumeSpec;
+    };
+    SMadeOnUse& MadeOnUse();
+    std::unique_ptr<SMadeOnUse> fMadeOnUse;
 };
 
 // The shell's file information about an absolute id list (SHGFI_PIDL is added to the flags); a

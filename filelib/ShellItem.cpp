@@ -65,8 +65,7 @@ CShellItem::CShellItem()
 CShellItem::CShellItem(const CShellItem& other)
     : fFolderList(other.fFolderList), fLevelCount(other.fLevelCount), fKind(other.fKind),
       fIsShortcut(other.fIsShortcut), fIsListed(other.fIsListed), fIsListedLongName(other.fIsListedLongName),
-      fLongFolder(other.fLongFolder),
-      fPath(other.fPath)
+      fLongFolder(other.fLongFolder), fPath(other.fPath)
 {
     // A copy keeps the type name; its specifications are made anew.
     if (other.fMadeOnUse && other.fMadeOnUse->fTypeNameValid)
@@ -123,6 +122,7 @@ CShellItem::CShellItem(const std::shared_ptr<const SSharedIDList>& folderList, L
     fFolderList = folderList;
     fOwnID.Adopt(fMalloc.Get(), CloneItemIDList(childID, fMalloc.Get()));
     fLevelCount = CountItemIDs(folderList->fList.Get()) + 1;
+    BindParentFolder();
     const u32 attributes = GetAttributesOfLastID(kShellItemAttributeMask);
     if ((attributes & SFGAO_FILESYSTEM) && (attributes & SFGAO_LINK))
         fIsShortcut = IsShortcutFileItem(fParentFolder.Get(), fOwnID.Get());
@@ -414,7 +414,8 @@ bool CShellItem::IsListedLongName(const TUTF16String& path) const
     const std::vector<u32>& order = fLongFolder->fFileOrder;
     const TUTF16String name = path.substr(fLongFolder->fPath.size());
     const auto found = std::lower_bound(order.begin(), order.end(), name,
-                                        [&](u32 place, const TUTF16String& wanted) { return entries[place].fName < wanted; });
+                                        [&](u32 place, const TUTF16String& wanted)
+                                        { return entries[place].fName < wanted; });
     return found != order.end() && entries[*found].fName == name;
 }
 
@@ -463,20 +464,22 @@ NSFileLibSupport::TFileSpecPtr CShellItem::GetFileSpec()
 
 NSFileLibSupport::TDirSpecPtr CShellItem::GetDirSpec()
 {
+    if (fKind != kShellItemDesktop && fKind != kShellItemFolder && fKind != kShellItemVolumeRoot)
+        ThrowShellItemFailure<std::domain_error>();
     NSFileLibSupport::TDirSpecPtr& dirSpec = MadeOnUse().fDirSpec;
     if (!dirSpec)
     {
-        if (fKind == kShellItemDesktop || fKind == kShellItemFolder)
+        if (fKind == kShellItemVolumeRoot)
+        {
+            dirSpec = NSFileLibSupport::GetVolumeRootDirectory(GetVolumeSpec().get());
+        }
+        else
         {
             // A folder that the listing of a folder in long form found under this very name is in
             // long form too: its long form is not looked up folder by folder from the root.
             const TUTF16String path = GetFolderPath();
             dirSpec = IsListedLongFolderPath(path) ? NSFileLibSupport::DirSpecFromLongWinPath(path)
-                                                    : NSFileLibSupport::DirSpecFromWinPath(path);
-        }
-        else if (fKind == kShellItemVolumeRoot)
-        {
-            dirSpec = NSFileLibSupport::GetVolumeRootDirectory(GetVolumeSpec().get());
+                                                   : NSFileLibSupport::DirSpecFromWinPath(path);
         }
         if (!dirSpec)
             ThrowShellItemFailure<std::domain_error>();

@@ -3,8 +3,9 @@
 // the root of a drive or share, a folder, a file, or an object outside the file system such as
 // the Control Panel. The list is held as the item's own id beside the list of the folder that
 // holds it, which the children of one listing share: a walk of many files keeps each folder's
-// list once rather than once per file. An item is a snapshot: its kind and shortcut flag are fixed when it is made;
-// its path, type name and file-library specifications are worked out on first use and kept.
+// list once rather than once per file. An item is a snapshot: its kind and shortcut flag are
+// fixed when it is made; its path, type name and file-library specifications are worked out on
+// first use and kept.
 //
 // Items live on the one thread that initialised COM. Failures are exceptions of the error
 // framework with an empty message and the object type "shell_item", unless a comment says
@@ -80,8 +81,8 @@ public:
     // object, bound by the caller (a listing binds it once for all its children), is kept rather
     // than bound again: under Wine every bind reads a desktop.ini in each folder from the root
     // down. longFolder is what the listing knows when it found the folder in long form, else null.
-    CShellItem(const std::shared_ptr<const SSharedIDList>& folderList, LPCITEMIDLIST childID, IShellFolder* folder,
-               const std::shared_ptr<const SLongFolder>& longFolder = {});
+    CShellItem(const std::shared_ptr<const SSharedIDList>& folderList, LPCITEMIDLIST childID,
+               IShellFolder* folder, const std::shared_ptr<const SLongFolder>& longFolder = {});
 
     u32 GetKind() const { return fKind; } // EShellItemKind
     bool IsShortcut() const { return fIsShortcut != 0; }

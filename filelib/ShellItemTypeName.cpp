@@ -30,7 +30,8 @@ const TUTF16String& CShellItem::GetTypeName()
         case kShellItemDesktop:
         case kShellItemVirtualFolder:
         case kShellItemVirtualItem:
-            typeName = NSTextPackage::FromWide(GetShellFileInfo(CopyIDList().Get(), SHGFI_TYPENAME).szTypeName);
+            typeName =
+                NSTextPackage::FromWide(GetShellFileInfo(CopyIDList().Get(), SHGFI_TYPENAME).szTypeName);
             break;
         case kShellItemVolumeRoot:
             typeName = NSFileLibSupport::GetVolumeTypeName(GetVolumeSpec().get());

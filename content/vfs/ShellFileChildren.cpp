@@ -40,8 +40,7 @@ const CShellFileChildren::SSlot& CShellFileChildren::FindSlot(const TUTF16String
     for (std::size_t at = hash & mask;; at = (at + 1) & mask)
     {
         const SSlot& slot = fSlots[at];
-        if (slot.fPlace == 0 ||
-            (slot.fHash == hash && MakeChildKey(fInOrder[slot.fPlace - 1].fName) == key))
+        if (slot.fPlace == 0 || (slot.fHash == hash && MakeChildKey(fInOrder[slot.fPlace - 1].fName) == key))
             return slot;
     }
 }

@@ -46,8 +46,8 @@ std::vector<TUTF16String> ListShellNames(const CShellItem& folder)
     IShellFolder* desktop = nullptr;
     EXPECT_HRESULT_SUCCEEDED(::SHGetDesktopFolder(&desktop));
     IShellFolder* shellFolder = nullptr;
-    EXPECT_HRESULT_SUCCEEDED(
-        desktop->BindToObject(folder.CopyIDList().Get(), nullptr, IID_IShellFolder, reinterpret_cast<void**>(&shellFolder)));
+    EXPECT_HRESULT_SUCCEEDED(desktop->BindToObject(folder.CopyIDList().Get(), nullptr, IID_IShellFolder,
+                                                   reinterpret_cast<void**>(&shellFolder)));
     IEnumIDList* listing = nullptr;
     EXPECT_EQ(shellFolder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &listing), S_OK);
     std::vector<TUTF16String> names;
@@ -298,7 +298,8 @@ TEST(ShellContainerIterator, AFolderComparesWithItsChildrenAsTheDesktopDoes)
         for (const CShellItem& child : children)
         {
             const LPCITEMIDLIST childID = child.GetOwnID();
-            const HRESULT byDesktop = desktop->CompareIDs(0, listed.CopyIDList().Get(), child.CopyIDList().Get());
+            const HRESULT byDesktop =
+                desktop->CompareIDs(0, listed.CopyIDList().Get(), child.CopyIDList().Get());
             const HRESULT byHolder = listed.CompareWithChild(childID);
             ASSERT_TRUE(SUCCEEDED(byHolder));
             EXPECT_EQ(sign(byHolder), sign(byDesktop)) << NSTextPackage::ToUTF8(DisplayName(child));

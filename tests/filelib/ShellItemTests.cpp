@@ -409,8 +409,8 @@ TEST(ShellItem, ItemsGiveBackEveryReferenceAndListOfTheAllocator)
         CComRef<IShellFolder> desktopFolder;
         ASSERT_HRESULT_SUCCEEDED(::SHGetDesktopFolder(desktopFolder.Receive()));
         CComRef<IShellFolder> folderObject;
-        ASSERT_HRESULT_SUCCEEDED(desktopFolder->BindToObject(folderItem.CopyIDList().Get(), nullptr, IID_IShellFolder,
-                                                             folderObject.ReceiveVoid()));
+        ASSERT_HRESULT_SUCCEEDED(desktopFolder->BindToObject(folderItem.CopyIDList().Get(), nullptr,
+                                                             IID_IShellFolder, folderObject.ReceiveVoid()));
         CShellItem child(folderItem.ShareIDList(), file.GetOwnID(), folderObject.Get());
         EXPECT_TRUE(child == file);
         CShellItem copy(file);

@@ -138,12 +138,14 @@ TEST_F(ShellFileTest, TheChildrenOfAFolderReachedThroughAShortcutAreTheItemsOfTh
         EXPECT_TRUE(child->GetParent() == folder) << name;
         if (child->IsFolder())
         {
-            EXPECT_EQ(NSFileLibSupport::GetDirWinPath(child->GetDirSpec().get()), FolderPath("target/" + name));
+            EXPECT_EQ(NSFileLibSupport::GetDirWinPath(child->GetDirSpec().get()),
+                      FolderPath("target/" + name));
             EXPECT_TRUE(child == FolderItem("target/" + name)) << name;
         }
         else
         {
-            EXPECT_EQ(NSFileLibSupport::GetFileWinPath(child->GetFileSpec().get()), FilePath("target/" + name));
+            EXPECT_EQ(NSFileLibSupport::GetFileWinPath(child->GetFileSpec().get()),
+                      FilePath("target/" + name));
             EXPECT_TRUE(child == FileItem("target/" + name)) << name;
         }
     }

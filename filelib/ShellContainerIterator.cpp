@@ -38,7 +38,7 @@ NSTextPackage::TUTF16String FindFolderPath(const CShellItem& folder)
     if (!folder.GetPathIfKnown().empty())
         return folder.GetPathIfKnown();
     wchar_t buffer[MAX_PATH + 1] = {};
-    if (!Win32Calls().SHGetPathFromIDListW(folder.GetIDList(), buffer))
+    if (!Win32Calls().SHGetPathFromIDListW(folder.CopyIDList().Get(), buffer))
         return {};
     return NSTextPackage::FromWide(buffer);
 }
@@ -78,7 +78,7 @@ std::shared_ptr<const SLongFolder> FindLongFolder(const CShellItem& folder)
         try
         {
             longFolder->fEntries = WinListFolderEntries(path);
-            longFolder->fFileNames = WinFileNamesOf(*longFolder->fEntries);
+            longFolder->fFileOrder = WinFileOrderOf(*longFolder->fEntries);
         }
         catch (const std::exception&)
         {
@@ -96,6 +96,7 @@ CShellContainerIterator::CShellContainerIterator(const CShellItem& folder)
     {
         ThrowIfFailedHRESULT(Win32Calls().SHGetMalloc(&fMalloc));
         fFolderItem = std::make_unique<CShellItem>(folder);
+        fFolderList = folder.ShareIDList();
 
         CComRef<IShellFolder> folderObject;
         const HRESULT bound = folder.BindFolderObject(folderObject.Receive());
@@ -135,7 +136,7 @@ void CShellContainerIterator::GetCurrent(CShellItem& child) const
 {
     if (fDone)
         ThrowShellItemFailure<NSQuorral::XIllegalCallSequence>();
-    child = CShellItem(fFolderItem->GetIDList(), fCurrentID, fFolder, fLongFolder);
+    child = CShellItem(fFolderList, fCurrentID, fFolder, fLongFolder);
 }
 
 void CShellContainerIterator::Next()
@@ -164,7 +165,7 @@ bool CShellContainerIterator::IsSkipped()
         return true;
     for (const auto& special : GetSkippedSpecialFolders())
     {
-        if (special->Matches(fFolderItem->GetIDList(), fCurrentID))
+        if (special->Matches(fFolderList->fList.Get(), fCurrentID))
             return true;
     }
     return false;
@@ -194,6 +195,7 @@ void CShellContainerIterator::ReleaseAll()
     if (fCurrentID)
         fMalloc->Free(std::exchange(fCurrentID, nullptr));
     fFolderItem.reset();
+    fFolderList.reset();
     if (fEnumerator)
         std::exchange(fEnumerator, nullptr)->Release();
     if (fFolder)

@@ -13,6 +13,7 @@ namespace NSFerrant
 {
 class CShellItem;
 struct SLongFolder;
+struct SSharedIDList;
 
 class CShellContainerIterator
 {
@@ -40,6 +41,7 @@ private:
 
     IMalloc* fMalloc = nullptr;
     std::unique_ptr<CShellItem> fFolderItem; // a copy of the folder listed
+    std::shared_ptr<const SSharedIDList> fFolderList; // its absolute list, shared by every child
     IShellFolder* fFolder = nullptr; // bound once, handed to every child
     LPITEMIDLIST fCurrentID = nullptr;
     IEnumIDList* fEnumerator = nullptr;

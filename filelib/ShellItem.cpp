@@ -60,18 +60,24 @@ bool IsComponentValid(const TUTF16String& component)
 CShellItem::CShellItem()
 {
     AcquireShellObjects();
-    fIDList.Adopt(fMalloc.Get(), CloneItemIDList(EmptyIDList(), fMalloc.Get()));
+    fOwnID.Adopt(fMalloc.Get(), CloneItemIDList(EmptyIDList(), fMalloc.Get()));
 }
 
 CShellItem::CShellItem(const CShellItem& other)
-    : fKind(other.fKind), fIsShortcut(other.fIsShortcut), fIsListed(other.fIsListed),
-      fLongFolder(other.fLongFolder), fPath(other.fPath), fTypeName(other.fTypeName),
-      fTypeNameValid(other.fTypeNameValid)
+    : fFolderList(other.fFolderList), fLevelCount(other.fLevelCount), fKind(other.fKind),
+      fIsShortcut(other.fIsShortcut), fIsListed(other.fIsListed), fIsListedLongName(other.fIsListedLongName),
+      fLongFolder(other.fLongFolder), fPath(other.fPath)
 {
+    // A copy keeps the type name; its specifications are made anew.
+    if (other.fMadeOnUse && other.fMadeOnUse->fTypeNameValid)
+    {
+        MadeOnUse().fTypeName = other.fMadeOnUse->fTypeName;
+        fMadeOnUse->fTypeNameValid = 1;
+    }
     fMalloc.Share(other.fMalloc.Get());
     fDesktopFolder.Share(other.fDesktopFolder.Get());
     fParentFolder.Share(other.fParentFolder.Get());
-    fIDList.Adopt(fMalloc.Get(), CloneItemIDList(other.fIDList.Get(), fMalloc.Get()));
+    fOwnID.Adopt(fMalloc.Get(), CloneItemIDList(other.fOwnID.Get(), fMalloc.Get()));
 }
 
 CShellItem& CShellItem::operator=(const CShellItem& other)
@@ -97,17 +103,31 @@ CShellItem::CShellItem(LPCITEMIDLIST absoluteList)
     fKind = DetermineKind(InitFromIDList(absoluteList));
 }
 
-CShellItem::CShellItem(LPCITEMIDLIST folderList, LPCITEMIDLIST childID, IShellFolder* folder,
-                       const std::shared_ptr<const SLongFolder>& longFolder)
+CShellItem::CShellItem(const std::shared_ptr<const SSharedIDList>& folderList, LPCITEMIDLIST childID,
+                       IShellFolder* folder, const std::shared_ptr<const SLongFolder>& longFolder)
     : fLongFolder(longFolder)
 {
     fParentFolder.Share(folder);
     fIsListed = 1;
-    CComRef<IMalloc> allocator;
-    ThrowIfFailedHRESULT(Win32Calls().SHGetMalloc(allocator.Receive()));
-    CShellIDList joined(allocator.Get());
-    *joined.Receive() = CombineItemIDLists(folderList, childID, allocator.Get());
-    fKind = DetermineKind(InitFromIDList(joined.Get()));
+    if (CountItemIDs(childID) != 1)
+    {
+        // Not one id below the folder: held as any absolute list is.
+        CComRef<IMalloc> allocator;
+        ThrowIfFailedHRESULT(Win32Calls().SHGetMalloc(allocator.Receive()));
+        CShellIDList joined(allocator.Get());
+        *joined.Receive() = CombineItemIDLists(folderList->fList.Get(), childID, allocator.Get());
+        fKind = DetermineKind(InitFromIDList(joined.Get()));
+        return;
+    }
+    AcquireShellObjects();
+    fFolderList = folderList;
+    fOwnID.Adopt(fMalloc.Get(), CloneItemIDList(childID, fMalloc.Get()));
+    fLevelCount = CountItemIDs(folderList->fList.Get()) + 1;
+    BindParentFolder();
+    const u32 attributes = GetAttributesOfLastID(kShellItemAttributeMask);
+    if ((attributes & SFGAO_FILESYSTEM) && (attributes & SFGAO_LINK))
+        fIsShortcut = IsShortcutFileItem(fParentFolder.Get(), fOwnID.Get());
+    fKind = DetermineKind(attributes);
 }
 
 void CShellItem::AcquireShellObjects()
@@ -116,16 +136,32 @@ void CShellItem::AcquireShellObjects()
     ThrowIfFailedHRESULT(::SHGetDesktopFolder(fDesktopFolder.Receive()));
 }
 
+void CShellItem::SplitIDList(LPCITEMIDLIST list)
+{
+    fLevelCount = CountItemIDs(list);
+    if (fLevelCount == 0)
+    {
+        fFolderList.reset();
+        fOwnID.Adopt(fMalloc.Get(), CloneItemIDList(list, fMalloc.Get()));
+        return;
+    }
+    auto folderList = std::make_shared<SSharedIDList>();
+    folderList->fMalloc.Share(fMalloc.Get());
+    folderList->fList.Adopt(fMalloc.Get(), CloneParentItemIDList(list, fMalloc.Get()));
+    fFolderList = std::move(folderList);
+    fOwnID.Adopt(fMalloc.Get(), CloneItemIDList(FindLastItemID(list), fMalloc.Get()));
+}
+
 u32 CShellItem::InitFromIDList(LPCITEMIDLIST list)
 {
     AcquireShellObjects();
-    fIDList.Adopt(fMalloc.Get(), CloneItemIDList(list, fMalloc.Get()));
-    if (CountItemIDs(fIDList.Get()) == 0)
+    SplitIDList(list);
+    if (fLevelCount == 0)
         return 0;
     BindParentFolder();
     const u32 attributes = GetAttributesOfLastID(kShellItemAttributeMask);
     if ((attributes & SFGAO_FILESYSTEM) && (attributes & SFGAO_LINK))
-        fIsShortcut = IsShortcutFileItem(fParentFolder.Get(), FindLastItemID(fIDList.Get()));
+        fIsShortcut = IsShortcutFileItem(fParentFolder.Get(), fOwnID.Get());
     return attributes;
 }
 
@@ -144,30 +180,30 @@ u32 CShellItem::InitFromPath(const TUTF16String& path)
             ThrowShellItemFailure<NSQuorral::XNotFound>();
         ThrowIfFailedHRESULT(parsed);
     }
-    fIDList.Adopt(fMalloc.Get(), parsedList);
+    CShellIDList parsedIDs(fMalloc.Get());
+    *parsedIDs.Receive() = parsedList;
+    SplitIDList(parsedIDs.Get());
     BindParentFolder();
     const u32 attributes = GetAttributesOfLastID(kShellItemAttributeMask);
     if (!(attributes & SFGAO_FILESYSTEM))
         ThrowShellItemFailure<std::domain_error>();
     if (attributes & SFGAO_LINK)
-        fIsShortcut = IsShortcutFileItem(fParentFolder.Get(), FindLastItemID(fIDList.Get()));
+        fIsShortcut = IsShortcutFileItem(fParentFolder.Get(), fOwnID.Get());
     return attributes;
 }
 
 void CShellItem::BindParentFolder()
 {
-    if (fParentFolder || CountItemIDs(fIDList.Get()) == 0)
+    if (fParentFolder || fLevelCount == 0)
         return;
-    if (CountItemIDs(fIDList.Get()) == 1)
+    if (fLevelCount == 1)
     {
         fParentFolder.Share(fDesktopFolder.Get());
         return;
     }
-    CShellIDList parentList(fMalloc.Get());
-    *parentList.Receive() = CloneParentItemIDList(fIDList.Get(), fMalloc.Get());
     CComRef<IShellFolder> parent;
-    const HRESULT bound =
-        fDesktopFolder->BindToObject(parentList.Get(), nullptr, IID_IShellFolder, parent.ReceiveVoid());
+    const HRESULT bound = fDesktopFolder->BindToObject(fFolderList->fList.Get(), nullptr, IID_IShellFolder,
+                                                       parent.ReceiveVoid());
     if (bound == REGDB_E_CLASSNOTREG)
         ThrowShellItemFailure<NSQuorral::XNotFound>();
     ThrowIfFailedHRESULT(bound);
@@ -176,9 +212,9 @@ void CShellItem::BindParentFolder()
 
 HRESULT CShellItem::CompareWithChild(LPCITEMIDLIST childID) const
 {
-    if (CountItemIDs(fIDList.Get()) == 0)
-        return fDesktopFolder->CompareIDs(0, fIDList.Get(), childID);
-    LPCITEMIDLIST last = FindLastItemID(fIDList.Get());
+    if (fLevelCount == 0)
+        return fDesktopFolder->CompareIDs(0, fOwnID.Get(), childID);
+    LPCITEMIDLIST last = fOwnID.Get();
     CShellIDList joined(fMalloc.Get());
     *joined.Receive() = CombineItemIDLists(last, childID, fMalloc.Get());
     return fParentFolder->CompareIDs(0, last, joined.Get());
@@ -186,19 +222,19 @@ HRESULT CShellItem::CompareWithChild(LPCITEMIDLIST childID) const
 
 HRESULT CShellItem::BindFolderObject(IShellFolder** folder) const
 {
-    if (CountItemIDs(fIDList.Get()) == 0)
+    if (fLevelCount == 0)
     {
         fDesktopFolder->AddRef();
         *folder = fDesktopFolder.Get();
         return S_OK;
     }
-    return fParentFolder->BindToObject(FindLastItemID(fIDList.Get()), nullptr, IID_IShellFolder,
+    return fParentFolder->BindToObject(fOwnID.Get(), nullptr, IID_IShellFolder,
                                        reinterpret_cast<void**>(folder));
 }
 
 u32 CShellItem::GetAttributesOfLastID(u32 mask)
 {
-    LPCITEMIDLIST last = FindLastItemID(fIDList.Get());
+    LPCITEMIDLIST last = fOwnID.Get();
     SFGAOF attributes = mask;
     ThrowIfFailedHRESULT(fParentFolder->GetAttributesOf(1, &last, &attributes));
     return attributes;
@@ -208,23 +244,23 @@ void CShellItem::Swap(CShellItem& other) noexcept
 {
     std::swap(fMalloc, other.fMalloc);
     std::swap(fDesktopFolder, other.fDesktopFolder);
-    std::swap(fIDList, other.fIDList);
+    fFolderList.swap(other.fFolderList);
+    std::swap(fOwnID, other.fOwnID);
+    std::swap(fLevelCount, other.fLevelCount);
     std::swap(fKind, other.fKind);
     std::swap(fIsShortcut, other.fIsShortcut);
     std::swap(fIsListed, other.fIsListed);
+    std::swap(fIsListedLongName, other.fIsListedLongName);
     fLongFolder.swap(other.fLongFolder);
     std::swap(fParentFolder, other.fParentFolder);
     fPath.swap(other.fPath);
-    fTypeName.swap(other.fTypeName);
-    std::swap(fTypeNameValid, other.fTypeNameValid);
     fFileSpec.swap(other.fFileSpec);
-    fDirSpec.swap(other.fDirSpec);
-    fVolumeSpec.swap(other.fVolumeSpec);
+    fMadeOnUse.swap(other.fMadeOnUse);
 }
 
 u32 CShellItem::DetermineKind(u32 attributes)
 {
-    if (CountItemIDs(fIDList.Get()) == 0)
+    if (fLevelCount == 0)
         return kShellItemDesktop;
     if (!(attributes & SFGAO_FILESYSTEM))
         return (attributes & SFGAO_FOLDER) ? kShellItemVirtualFolder : kShellItemVirtualItem;
@@ -253,9 +289,39 @@ bool CShellItem::operator==(const CShellItem& other) const
         return true;
     if (fKind != other.fKind || fIsShortcut != other.fIsShortcut)
         return false;
-    if (fDesktopFolder && fDesktopFolder->CompareIDs(0, fIDList.Get(), other.fIDList.Get()) == 0)
-        return true;
-    return AreItemIDListsIdentical(fIDList.Get(), other.fIDList.Get());
+    if (fDesktopFolder)
+    {
+        const CShellIDList list = CopyIDList();
+        const CShellIDList otherList = other.CopyIDList();
+        if (fDesktopFolder->CompareIDs(0, list.Get(), otherList.Get()) == 0)
+            return true;
+    }
+    return HasSameIDList(other);
+}
+
+CShellIDList CShellItem::CopyIDList() const
+{
+    CShellIDList list(fMalloc.Get());
+    *list.Receive() = fFolderList ? CombineItemIDLists(fFolderList->fList.Get(), fOwnID.Get(), fMalloc.Get())
+                                  : CloneItemIDList(fOwnID.Get(), fMalloc.Get());
+    return list;
+}
+
+std::shared_ptr<const SSharedIDList> CShellItem::ShareIDList() const
+{
+    auto shared = std::make_shared<SSharedIDList>();
+    shared->fMalloc.Share(fMalloc.Get());
+    shared->fList = CopyIDList();
+    return shared;
+}
+
+bool CShellItem::HasSameIDList(const CShellItem& other) const
+{
+    if (fLevelCount != other.fLevelCount || !AreItemIDListsIdentical(fOwnID.Get(), other.fOwnID.Get()))
+        return false;
+    return fFolderList == other.fFolderList ||
+           (fFolderList && other.fFolderList &&
+            AreItemIDListsIdentical(fFolderList->fList.Get(), other.fFolderList->fList.Get()));
 }
 
 void CShellItem::GetPath(TUTF16String& path)
@@ -277,13 +343,13 @@ bool CShellItem::ReadShellPath(wchar_t (&buffer)[MAX_PATH + 1]) const
 {
     // A child of a folder on disk below the desktop is a file or folder on disk whose kind is
     // worked out from this path while it is made.
-    const bool inFolderOnDisk = fLongFolder && CountItemIDs(fIDList.Get()) > 1;
+    const bool inFolderOnDisk = fLongFolder && fLevelCount > 1;
     if (!fIsListed || (fKind != kShellItemFile && fKind != kShellItemFolder && !inFolderOnDisk))
-        return Win32Calls().SHGetPathFromIDListW(fIDList.Get(), buffer) != FALSE;
+        return Win32Calls().SHGetPathFromIDListW(CopyIDList().Get(), buffer) != FALSE;
     // What SHGetPathFromIDListW asks of the item's parent folder, asked of the one the listing
     // bound: the call binds every folder from the root down again, per item, so that a walk down
     // a deep folder would grow with the square of its depth.
-    LPCITEMIDLIST last = FindLastItemID(fIDList.Get());
+    LPCITEMIDLIST last = fOwnID.Get();
     SFGAOF attributes = SFGAO_FILESYSTEM;
     if (FAILED(fParentFolder->GetAttributesOf(1, &last, &attributes)) || !(attributes & SFGAO_FILESYSTEM))
         return false;
@@ -296,18 +362,18 @@ bool CShellItem::ReadShellPath(wchar_t (&buffer)[MAX_PATH + 1]) const
 void CShellItem::GetShellDisplayName(TUTF16String& name)
 {
     name.clear();
-    if (CountItemIDs(fIDList.Get()) == 0)
+    if (fLevelCount == 0)
     {
         SFGAOF attributes = SFGAO_VALIDATE;
         ThrowIfFailedHRESULT(fDesktopFolder->GetAttributesOf(0, nullptr, &attributes));
-        name = GetDisplayNameOf(kShellNameIncludingNonFileSystem, fDesktopFolder.Get(), fIDList.Get());
+        name = GetDisplayNameOf(kShellNameIncludingNonFileSystem, fDesktopFolder.Get(), fOwnID.Get());
         return;
     }
     BindParentFolder();
     // Asks the folder to look at its children again; the answer itself does not matter.
     SFGAOF attributes = SFGAO_VALIDATE;
     fParentFolder->GetAttributesOf(0, nullptr, &attributes);
-    name = GetDisplayNameOf(SHGDN_INFOLDER, fParentFolder.Get(), FindLastItemID(fIDList.Get()));
+    name = GetDisplayNameOf(SHGDN_INFOLDER, fParentFolder.Get(), fOwnID.Get());
 }
 
 void CShellItem::GetDisplayName(TUTF16String& name)
@@ -327,9 +393,8 @@ void CShellItem::GetDisplayName(TUTF16String& name)
 
 void CShellItem::GetParent(CShellItem& parent) const
 {
-    CShellIDList parentList(fMalloc.Get());
-    *parentList.Receive() = CloneParentItemIDList(fIDList.Get(), fMalloc.Get());
-    parent = CShellItem(parentList.Get());
+    // The desktop root is its own parent.
+    parent = CShellItem(fFolderList ? fFolderList->fList.Get() : fOwnID.Get());
 }
 
 bool CShellItem::IsNamedInLongFolder(const TUTF16String& path) const
@@ -344,8 +409,15 @@ bool CShellItem::IsNamedInLongFolder(const TUTF16String& path) const
 
 bool CShellItem::IsListedLongName(const TUTF16String& path) const
 {
-    const std::vector<TUTF16String>& names = fLongFolder->fFileNames;
-    return std::binary_search(names.begin(), names.end(), path.substr(fLongFolder->fPath.size()));
+    if (!fLongFolder->fEntries)
+        return false;
+    const std::vector<SWinFolderEntry>& entries = *fLongFolder->fEntries;
+    const std::vector<u32>& order = fLongFolder->fFileOrder;
+    const TUTF16String name = path.substr(fLongFolder->fPath.size());
+    const auto found = std::lower_bound(order.begin(), order.end(), name,
+                                        [&](u32 place, const TUTF16String& wanted)
+                                        { return entries[place].fName < wanted; });
+    return found != order.end() && entries[*found].fName == name;
 }
 
 bool CShellItem::IsListedLongFolderPath(const TUTF16String& path) const
@@ -375,51 +447,62 @@ NSFileLibSupport::TFileSpecPtr CShellItem::GetFileSpec()
 {
     if (fKind != kShellItemFile)
         ThrowShellItemFailure<std::domain_error>();
-    if (!fFileSpec)
+    if (fFileSpec)
+        return fFileSpec;
+    TUTF16String path;
+    GetPath(path);
+    // A name the listing found on disk is made from the path alone, so it is made anew rather
+    // than kept beside the path: a walk of many files holds each path once.
+    if (fIsListedLongName || (IsNamedInLongFolder(path) && IsListedLongName(path)))
     {
-        TUTF16String path;
-        GetPath(path);
-        if (!IsNamedInLongFolder(path))
-            fFileSpec = NSFileLibSupport::FileSpecFromWinPath(path);
-        else if (IsListedLongName(path))
-            fFileSpec = NSFileLibSupport::FileSpecFromLongWinPath(path);
-        else
-            fFileSpec = NSFileLibSupport::FileSpecFromWinPathInLongFolder(path);
+        fIsListedLongName = 1;
+        return NSFileLibSupport::FileSpecFromLongWinPath(path);
     }
+    fFileSpec = IsNamedInLongFolder(path) ? NSFileLibSupport::FileSpecFromWinPathInLongFolder(path)
+                                          : NSFileLibSupport::FileSpecFromWinPath(path);
     return fFileSpec;
 }
 
 NSFileLibSupport::TDirSpecPtr CShellItem::GetDirSpec()
 {
-    if (!fDirSpec)
+    if (fKind != kShellItemDesktop && fKind != kShellItemFolder && fKind != kShellItemVolumeRoot)
+        ThrowShellItemFailure<std::domain_error>();
+    NSFileLibSupport::TDirSpecPtr& dirSpec = MadeOnUse().fDirSpec;
+    if (!dirSpec)
     {
-        if (fKind == kShellItemDesktop || fKind == kShellItemFolder)
+        if (fKind == kShellItemVolumeRoot)
+        {
+            dirSpec = NSFileLibSupport::GetVolumeRootDirectory(GetVolumeSpec().get());
+        }
+        else
         {
             // A folder that the listing of a folder in long form found under this very name is in
             // long form too: its long form is not looked up folder by folder from the root.
             const TUTF16String path = GetFolderPath();
-            fDirSpec = IsListedLongFolderPath(path) ? NSFileLibSupport::DirSpecFromLongWinPath(path)
-                                                    : NSFileLibSupport::DirSpecFromWinPath(path);
+            dirSpec = IsListedLongFolderPath(path) ? NSFileLibSupport::DirSpecFromLongWinPath(path)
+                                                   : NSFileLibSupport::DirSpecFromWinPath(path);
         }
-        else if (fKind == kShellItemVolumeRoot)
-        {
-            fDirSpec = NSFileLibSupport::GetVolumeRootDirectory(GetVolumeSpec().get());
-        }
-        if (!fDirSpec)
+        if (!dirSpec)
             ThrowShellItemFailure<std::domain_error>();
     }
-    return fDirSpec;
+    return dirSpec;
 }
 
 NSFileLibSupport::TVolumeSpecPtr CShellItem::GetVolumeSpec()
 {
     if (fKind != kShellItemVolumeRoot)
         ThrowShellItemFailure<std::domain_error>();
-    if (!fVolumeSpec)
-    {
-        fVolumeSpec = NSFileLibSupport::VolumeSpecFromWinPath(GetFolderPath());
-    }
-    return fVolumeSpec;
+    NSFileLibSupport::TVolumeSpecPtr& volumeSpec = MadeOnUse().fVolumeSpec;
+    if (!volumeSpec)
+        volumeSpec = NSFileLibSupport::VolumeSpecFromWinPath(GetFolderPath());
+    return volumeSpec;
+}
+
+CShellItem::SMadeOnUse& CShellItem::MadeOnUse()
+{
+    if (!fMadeOnUse)
+        fMadeOnUse = std::make_unique<SMadeOnUse>();
+    return *fMadeOnUse;
 }
 
 TUTF16String MakeValidPathComponent(const TUTF16String& name)

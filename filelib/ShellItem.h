@@ -1,8 +1,11 @@
 #pragma once
 // One object of the Windows shell namespace, named by its absolute item id list: the desktop,
 // the root of a drive or share, a folder, a file, or an object outside the file system such as
-// the Control Panel. An item is a snapshot: its kind and shortcut flag are fixed when it is made;
-// its path, type name and file-library specifications are worked out on first use and kept.
+// the Control Panel. The list is held as the item's own id beside the list of the folder that
+// holds it, which the children of one listing share: a walk of many files keeps each folder's
+// list once rather than once per file. An item is a snapshot: its kind and shortcut flag are
+// fixed when it is made; its path, type name and file-library specifications are worked out on
+// first use and kept.
 //
 // Items live on the one thread that initialised COM. Failures are exceptions of the error
 // framework with an empty message and the object type "shell_item", unless a comment says
@@ -39,8 +42,8 @@ constexpr u32 kShellItemAttributeMask =
     SFGAO_FILESYSTEM | SFGAO_FOLDER | SFGAO_LINK | SFGAO_CANDELETE | SFGAO_CANMOVE;
 
 // What a listing of a folder in long form knows for all its children: the folder's path with a
-// final "\" and, on a drive, its entries as the file system listed them and the names of its
-// files among them (ascending), read once when the listing starts. A child named by one of the
+// final "\" and, on a drive, its entries as the file system listed them and the order of its
+// files among them by name, read once when the listing starts. A child named by one of the
 // file names is a file already in long form, so making its file specification asks nothing of
 // the disk; the entries spare a walk that compares the shell's listing with the disk a listing
 // of its own. On a share, or when the folder could not be listed, there are no entries.
@@ -48,7 +51,14 @@ struct SLongFolder
 {
     NSTextPackage::TUTF16String fPath;
     std::optional<std::vector<SWinFolderEntry>> fEntries;
-    std::vector<NSTextPackage::TUTF16String> fFileNames;
+    std::vector<u32> fFileOrder; // the places of the files among fEntries, by name (WinFileOrderOf)
+};
+
+// An absolute id list that items share; freed through the allocator it was made by.
+struct SSharedIDList
+{
+    CComRef<IMalloc> fMalloc;
+    CShellIDList fList;
 };
 
 class CShellItem
@@ -67,16 +77,25 @@ public:
     explicit CShellItem(const NSFileLibSupport::TDirSpecPtr& folder);
     // The caller keeps its list; the empty list is the desktop root.
     explicit CShellItem(LPCITEMIDLIST absoluteList);
-    // The child id of the folder's absolute list. The folder's shell object, bound by the caller
-    // (a listing binds it once for all its children), is kept rather than bound again: under
-    // Wine every bind reads a desktop.ini in each folder from the root down. longFolder is what
-    // the listing knows when it found the folder in long form, else null.
-    CShellItem(LPCITEMIDLIST folderList, LPCITEMIDLIST childID, IShellFolder* folder,
-               const std::shared_ptr<const SLongFolder>& longFolder = {});
+    // The child id of the folder's absolute list, which the item shares. The folder's shell
+    // object, bound by the caller (a listing binds it once for all its children), is kept rather
+    // than bound again: under Wine every bind reads a desktop.ini in each folder from the root
+    // down. longFolder is what the listing knows when it found the folder in long form, else null.
+    CShellItem(const std::shared_ptr<const SSharedIDList>& folderList, LPCITEMIDLIST childID,
+               IShellFolder* folder, const std::shared_ptr<const SLongFolder>& longFolder = {});
 
     u32 GetKind() const { return fKind; } // EShellItemKind
     bool IsShortcut() const { return fIsShortcut != 0; }
-    LPCITEMIDLIST GetIDList() const { return fIDList.Get(); }
+    // The number of ids in the absolute list; 0 for the desktop root.
+    u32 GetLevelCount() const { return fLevelCount; }
+    // The item's own id: the last of its absolute list (the empty list for the desktop root).
+    LPCITEMIDLIST GetOwnID() const { return fOwnID.Get(); }
+    // A new copy of the absolute list, owned by the caller.
+    CShellIDList CopyIDList() const;
+    // The absolute list as one object, for the children of a listing of this folder to share.
+    std::shared_ptr<const SSharedIDList> ShareIDList() const;
+    // The same absolute list, byte for byte.
+    bool HasSameIDList(const CShellItem& other) const;
     // What the listing that made the item knew of its folder; null for an item no listing of a
     // folder in long form made.
     std::shared_ptr<const SLongFolder> GetListedFolder() const { return fLongFolder; }
@@ -108,7 +127,9 @@ public:
     HRESULT BindFolderObject(IShellFolder** folder) const;
 
     // Specifications shared with the item, made on first use; a kind they do not fit is
-    // std::domain_error. Files: kind 114. Folders: kinds 111 to 113. Volumes: kind 112.
+    // std::domain_error. Files: kind 114. Folders: kinds 111 to 113. Volumes: kind 112. A file
+    // that a listing found in long form gets a new specification each time instead, made from
+    // its path without asking the disk.
     NSFileLibSupport::TFileSpecPtr GetFileSpec();
     NSFileLibSupport::TDirSpecPtr GetDirSpec();
     NSFileLibSupport::TVolumeSpecPtr GetVolumeSpec();
@@ -136,6 +157,8 @@ public:
 private:
     void AcquireShellObjects();
     u32 InitFromIDList(LPCITEMIDLIST list);
+    // Holds the absolute list as the folder's list and the last id, without classifying.
+    void SplitIDList(LPCITEMIDLIST list);
     u32 InitFromPath(const NSTextPackage::TUTF16String& path);
     void BindParentFolder();
     u32 GetAttributesOfLastID(u32 mask);
@@ -153,18 +176,30 @@ private:
     // and the folders before the allocator that frees the list.
     CComRef<IMalloc> fMalloc;
     CComRef<IShellFolder> fDesktopFolder;
-    CShellIDList fIDList;
+    // The absolute list of the folder that holds the item (null for the desktop root), and the
+    // item's own id with its terminator.
+    std::shared_ptr<const SSharedIDList> fFolderList;
+    CShellIDList fOwnID;
+    u32 fLevelCount = 0;
     u32 fKind = kShellItemDesktop;
     u8 fIsShortcut = 0;
     u8 fIsListed = 0; // made by a listing, which bound the parent folder
+    u8 fIsListedLongName = 0; // a file the listing found in long form: its specification is not kept
     std::shared_ptr<const SLongFolder> fLongFolder; // see the listing's constructor
     CComRef<IShellFolder> fParentFolder; // the desktop folder for an item right below it
     NSTextPackage::TUTF16String fPath;
-    NSTextPackage::TUTF16String fTypeName;
-    u8 fTypeNameValid = 0;
     NSFileLibSupport::TFileSpecPtr fFileSpec;
-    NSFileLibSupport::TDirSpecPtr fDirSpec;
-    NSFileLibSupport::TVolumeSpecPtr fVolumeSpec;
+    // What only a window or a folder asks for, made on first use: the many files of a walk never
+    // need room for it.
+    struct SMadeOnUse
+    {
+        NSTextPackage::TUTF16String fTypeName;
+        u8 fTypeNameValid = 0;
+        NSFileLibSupport::TDirSpecPtr fDirSpec;
+        NSFileLibSupport::TVolumeSpecPtr fVolumeSpec;
+    };
+    SMadeOnUse& MadeOnUse();
+    std::unique_ptr<SMadeOnUse> fMadeOnUse;
 };
 
 // The shell's file information about an absolute id list (SHGFI_PIDL is added to the flags); a

@@ -74,7 +74,7 @@ bool CShellItem::IsValid()
         }
         if (!fParentFolder)
             return true;
-        LPCITEMIDLIST last = FindLastItemID(fIDList.Get());
+        LPCITEMIDLIST last = fOwnID.Get();
         SFGAOF attributes = SFGAO_VALIDATE;
         if (FAILED(fParentFolder->GetAttributesOf(1, &last, &attributes)))
         {

@@ -19,8 +19,10 @@ SHFILEINFOW GetShellFileInfo(LPCITEMIDLIST list, UINT flags)
 
 const TUTF16String& CShellItem::GetTypeName()
 {
-    if (fTypeNameValid)
-        return fTypeName;
+    SMadeOnUse& made = MadeOnUse();
+    TUTF16String& typeName = made.fTypeName;
+    if (made.fTypeNameValid)
+        return typeName;
     try
     {
         switch (fKind)
@@ -28,25 +30,26 @@ const TUTF16String& CShellItem::GetTypeName()
         case kShellItemDesktop:
         case kShellItemVirtualFolder:
         case kShellItemVirtualItem:
-            fTypeName = NSTextPackage::FromWide(GetShellFileInfo(fIDList.Get(), SHGFI_TYPENAME).szTypeName);
+            typeName =
+                NSTextPackage::FromWide(GetShellFileInfo(CopyIDList().Get(), SHGFI_TYPENAME).szTypeName);
             break;
         case kShellItemVolumeRoot:
-            fTypeName = NSFileLibSupport::GetVolumeTypeName(GetVolumeSpec().get());
+            typeName = NSFileLibSupport::GetVolumeTypeName(GetVolumeSpec().get());
             break;
         case kShellItemFolder:
-            fTypeName = NSFileLibSupport::GetDirTypeName(GetDirSpec().get());
+            typeName = NSFileLibSupport::GetDirTypeName(GetDirSpec().get());
             break;
         case kShellItemFile:
-            fTypeName = NSFileLibSupport::GetFileTypeName(GetFileSpec().get());
+            typeName = NSFileLibSupport::GetFileTypeName(GetFileSpec().get());
             break;
         default:
-            fTypeName.clear();
+            typeName.clear();
             break;
         }
     }
     catch (...)
     {
-        fTypeName.clear();
+        typeName.clear();
         if (fKind == kShellItemVirtualItem)
         {
             // Such an item may still have a path whose extension tells what it is.
@@ -57,15 +60,15 @@ const TUTF16String& CShellItem::GetTypeName()
                 const auto dot = path.rfind(u'.');
                 const auto backslash = path.rfind(u'\\');
                 if (dot != TUTF16String::npos && (backslash == TUTF16String::npos || dot > backslash))
-                    fTypeName = path.substr(dot);
+                    typeName = path.substr(dot);
             }
             catch (...)
             {
-                fTypeName.clear();
+                typeName.clear();
             }
         }
     }
-    fTypeNameValid = 1;
-    return fTypeName;
+    made.fTypeNameValid = 1;
+    return typeName;
 }
 } // namespace NSFerrant

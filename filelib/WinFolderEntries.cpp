@@ -60,12 +60,12 @@ std::vector<SWinFolderEntry> WinListFolderEntries(const TUTF16String& folderPath
     return entries;
 }
 
-std::vector<TUTF16String> WinFileNamesOf(const std::vector<SWinFolderEntry>& entries)
+std::vector<u32> WinFileOrderOf(const std::vector<SWinFolderEntry>& entries)
 {
-    std::vector<TUTF16String> names;
-    for (const SWinFolderEntry& entry : entries)
-        if ((entry.fAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            names.push_back(entry.fName);
-    std::sort(names.begin(), names.end());
-    return names;
+    std::vector<u32> order;
+    for (u32 place = 0; place < entries.size(); ++place)
+        if ((entries[place].fAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            order.push_back(place);
+    std::sort(order.begin(), order.end(), [&](u32 a, u32 b) { return entries[a].fName < entries[b].fName; });
+    return order;
 }

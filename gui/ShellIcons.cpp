@@ -60,10 +60,11 @@ void GetShellItemIcon(const CShellItem& item, std::shared_ptr<NSTrellis::IIcon>&
 {
     // Each volume root gets an icon of its own: a drive's icon shows its medium.
     const bool useCache = item.GetKind() != kShellItemVolumeRoot;
+    const CShellIDList list = item.CopyIDList();
     SShellIconKey key;
     if (useCache)
     {
-        const SHFILEINFOW location = GetShellFileInfo(item.GetIDList(), SHGFI_ICONLOCATION | SHGFI_ATTRIBUTES);
+        const SHFILEINFOW location = GetShellFileInfo(list.Get(), SHGFI_ICONLOCATION | SHGFI_ATTRIBUTES);
         key = {NSTextPackage::FromWide(location.szDisplayName), location.iIcon, location.dwAttributes};
         if (std::shared_ptr<NSTrellis::IIcon> cached = FindCachedShellIcon(key))
         {
@@ -71,8 +72,8 @@ void GetShellItemIcon(const CShellItem& item, std::shared_ptr<NSTrellis::IIcon>&
             return;
         }
     }
-    CWinIconHandle smallIcon(GetShellFileInfo(item.GetIDList(), SHGFI_ICON | SHGFI_SMALLICON).hIcon);
-    CWinIconHandle largeIcon(GetShellFileInfo(item.GetIDList(), SHGFI_ICON).hIcon);
+    CWinIconHandle smallIcon(GetShellFileInfo(list.Get(), SHGFI_ICON | SHGFI_SMALLICON).hIcon);
+    CWinIconHandle largeIcon(GetShellFileInfo(list.Get(), SHGFI_ICON).hIcon);
 
     IPlatformServices* services = nullptr;
     const u32 servicesStatus = GetTrellisInterface()->GetPlatformServices(&services);

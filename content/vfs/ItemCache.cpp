@@ -20,8 +20,7 @@ CItemCache::TShellItemEquality gShellItemEquality = AskShell;
 // What the shell's comparison answers too, without asking it: same kind, flag and bytes.
 bool HaveSameIDList(const NSFerrant::CShellItem& a, const NSFerrant::CShellItem& b)
 {
-    return a.GetKind() == b.GetKind() && a.IsShortcut() == b.IsShortcut() &&
-           NSFerrant::AreItemIDListsIdentical(a.GetIDList(), b.GetIDList());
+    return a.GetKind() == b.GetKind() && a.IsShortcut() == b.IsShortcut() && a.HasSameIDList(b);
 }
 
 // What the shell's comparison answers too, without asking it: two items on disk whose paths
@@ -74,9 +73,9 @@ NSVirtualFS::CShellFile* CItemCache::Find(const TShellItemPtr& key) const
     // The shell compares id lists a level at a time, binding each folder on the way: lists of
     // other lengths are never the same item, and items of one name at other depths of a deep
     // folder, or in other folders on disk, are passed over without asking it.
-    const u32 levels = NSFerrant::CountItemIDs(key->GetIDList());
+    const u32 levels = key->GetLevelCount();
     for (auto node = bucket.rbegin(); node != bucket.rend(); ++node)
-        if (node->fHash == hash && NSFerrant::CountItemIDs(node->fKey->GetIDList()) == levels &&
+        if (node->fHash == hash && node->fKey->GetLevelCount() == levels &&
             !HaveOtherPaths(*node->fKey, *key) && gShellItemEquality(*node->fKey, *key))
             return node->fItem;
     return nullptr;

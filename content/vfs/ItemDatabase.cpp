@@ -66,7 +66,7 @@ bool IsVouchedByListing(NSFerrant::CShellItem& shellItem, const TUTF16String& na
 
 bool IsDesktop(const NSFerrant::CShellItem& shellItem)
 {
-    return NSFerrant::CountItemIDs(shellItem.GetIDList()) == 0;
+    return shellItem.GetLevelCount() == 0;
 }
 
 // The factory bank is opened as the package of kind 1, every other package as kind 0.

@@ -127,7 +127,7 @@ CItemPtr CShellFile::GetParent()
 {
     if (!fParent.IsEmpty())
         return fParent;
-    if (NSFerrant::CountItemIDs(fShellItem->GetIDList()) == 0)
+    if (fShellItem->GetLevelCount() == 0)
         return {};
     auto parentShellItem = std::make_shared<NSFerrant::CShellItem>();
     fShellItem->GetParent(*parentShellItem);
@@ -178,14 +178,22 @@ bool CShellFile::IsFolder()
            !fShellItem->IsShortcut();
 }
 
+CShellFile::SShownTexts& CShellFile::GetShownTexts()
+{
+    if (!fShownTexts)
+        fShownTexts = std::make_unique<SShownTexts>();
+    return *fShownTexts;
+}
+
 const TUTF16String& CShellFile::GetDisplayName()
 {
-    if (!fDisplayNameValid)
+    SShownTexts& texts = GetShownTexts();
+    if (!texts.fDisplayNameValid)
     {
-        fShellItem->GetShellDisplayName(fDisplayName);
-        fDisplayNameValid = 1;
+        fShellItem->GetShellDisplayName(texts.fDisplayName);
+        texts.fDisplayNameValid = 1;
     }
-    return fDisplayName;
+    return texts.fDisplayName;
 }
 
 const TUTF16String& CShellFile::GetName()
@@ -214,15 +222,16 @@ std::shared_ptr<NSTrellis::IIcon> CShellFile::GetIcon(u8 flag)
 
 const TUTF16String& CShellFile::GetTypeName()
 {
-    if (!fTypeNameValid)
+    SShownTexts& texts = GetShownTexts();
+    if (!texts.fTypeNameValid)
     {
         if (fShellItem->IsValid())
-            fTypeName = fShellItem->GetTypeName();
+            texts.fTypeName = fShellItem->GetTypeName();
         else
-            fTypeName = GetFriendlyTypeName(GetName());
-        fTypeNameValid = 1;
+            texts.fTypeName = GetFriendlyTypeName(GetName());
+        texts.fTypeNameValid = 1;
     }
-    return fTypeName;
+    return texts.fTypeName;
 }
 
 bool CShellFile::IsOfType(const NSFileLibSupport::SFileTypeDescriptor& type)

@@ -74,21 +74,31 @@ private:
     std::shared_ptr<NSFerrant::CShellItem> fShellItem;
     CItemPtr fParent;
     TUTF16String fVolumeName;
-    u8 fVolumeNameValid = 0;
     CItemPtr fVolumeItem;
     u32 fVolumeType = 0;
-    TUTF16String fDisplayName;
-    u8 fDisplayNameValid = 0;
-    TUTF16String fName;
+    // The small fields sit side by side, so that an item of the many a walk makes takes no room
+    // for padding between them.
+    u8 fVolumeNameValid = 0;
     u8 fNameValid = 1;
-    TUTF16String fTypeName;
-    u8 fTypeNameValid = 0;
+    // The shell's display name and the type name, which a window shows: made on first use, so
+    // that the many items of a walk carry only their names.
+    struct SShownTexts
+    {
+        TUTF16String fDisplayName;
+        TUTF16String fTypeName;
+        u8 fDisplayNameValid = 0;
+        u8 fTypeNameValid = 0;
+    };
+    SShownTexts& GetShownTexts();
+
+    std::unique_ptr<SShownTexts> fShownTexts;
+    TUTF16String fName;
     std::unique_ptr<IShellChildListing> fListing;
     std::unique_ptr<CShellFileChildren> fChildren; // folders only
     u64 fChangeStamp = 0;                            // milliseconds; 0: none yet
     u32 fUpdateNesting = 0;
-    u64 fModificationTime = 0; // kept inside a batch; 0: none
     u8 fRecheck = 1;           // poll the folder at the next listing
+    u64 fModificationTime = 0; // kept inside a batch; 0: none
     CFolderChangeNotification fChangeNotification;
 };
 } // namespace NSVirtualFS

@@ -4,11 +4,13 @@
 #include "base/TextConversions.h"
 #include "filelib/ShellItem.h"
 
+#include <utility>
+
 namespace NSVirtualFS
 {
 namespace
 {
-constexpr std::size_t kInitialBuckets = 8;
+constexpr std::size_t kInitialSlots = 16;
 } // namespace
 
 std::size_t SChildNameHash::operator()(const TUTF16String& key) const
@@ -30,22 +32,56 @@ TUTF16String MakeChildKey(const TUTF16String& name)
     return NSTextPackage::ToUpper(name);
 }
 
-CShellFileChildren::CShellFileChildren() : fByName(kInitialBuckets)
+CShellFileChildren::CShellFileChildren() : fSlots(kInitialSlots) {}
+
+const CShellFileChildren::SSlot& CShellFileChildren::FindSlot(const TUTF16String& key, u32 hash) const
 {
-    fByName.max_load_factor(1.0f);
+    const std::size_t mask = fSlots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask)
+    {
+        const SSlot& slot = fSlots[at];
+        if (slot.fPlace == 0 || (slot.fHash == hash && MakeChildKey(fInOrder[slot.fPlace - 1].fName) == key))
+            return slot;
+    }
+}
+
+CShellFileChildren::SSlot& CShellFileChildren::FindSlot(const TUTF16String& key, u32 hash)
+{
+    return const_cast<SSlot&>(std::as_const(*this).FindSlot(key, hash));
+}
+
+void CShellFileChildren::GrowIfHalfFull()
+{
+    if (fInOrder.size() * 2 < fSlots.size())
+        return;
+    std::vector<SSlot> grown(fSlots.size() * 2);
+    const std::size_t mask = grown.size() - 1;
+    for (const SSlot& slot : fSlots)
+    {
+        if (slot.fPlace == 0)
+            continue;
+        std::size_t at = slot.fHash & mask;
+        while (grown[at].fPlace != 0)
+            at = (at + 1) & mask;
+        grown[at] = slot;
+    }
+    fSlots.swap(grown);
 }
 
 void CShellFileChildren::Add(const TUTF16String& name, const std::shared_ptr<NSFerrant::CShellItem>& shellItem)
 {
-    TUTF16String key = MakeChildKey(name);
-    const auto known = fByName.find(key);
-    if (known != fByName.end() && *fInOrder[known->second].fShellItem == *shellItem)
+    const TUTF16String key = MakeChildKey(name);
+    const u32 hash = u32(SChildNameHash()(key));
+    const SSlot& known = FindSlot(key, hash);
+    if (known.fPlace != 0 && *fInOrder[known.fPlace - 1].fShellItem == *shellItem)
         return;
+    GrowIfHalfFull();
     const u64 index = fInOrder.size();
     fInOrder.push_back({index, name, shellItem});
     try
     {
-        fByName.insert_or_assign(std::move(key), index);
+        // A later object of the name takes its place in the lookup.
+        FindSlot(key, hash) = {hash, u32(index + 1)};
     }
     catch (...)
     {
@@ -56,13 +92,14 @@ void CShellFileChildren::Add(const TUTF16String& name, const std::shared_ptr<NSF
 
 const SShellChildEntry* CShellFileChildren::Find(const TUTF16String& name) const
 {
-    const auto found = fByName.find(MakeChildKey(name));
-    return found == fByName.end() ? nullptr : &fInOrder[found->second];
+    const TUTF16String key = MakeChildKey(name);
+    const SSlot& slot = FindSlot(key, u32(SChildNameHash()(key)));
+    return slot.fPlace == 0 ? nullptr : &fInOrder[slot.fPlace - 1];
 }
 
 void CShellFileChildren::Clear()
 {
-    fByName.clear();
+    fSlots.assign(kInitialSlots, SSlot{0, 0});
     fInOrder.clear();
 }
 } // namespace NSVirtualFS

@@ -1,11 +1,11 @@
 #pragma once
 // What a disk folder has read of its listing: the children in listing order, and each found by
-// its upper-cased name.
+// its upper-cased name through a table of hashes and places, so that a folder of many children
+// keeps each name once.
 #include "base/Types.h"
 #include "base/UTF16String.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace NSFerrant
@@ -44,7 +44,18 @@ public:
     void Clear();
 
 private:
-    std::unordered_map<TUTF16String, u64, SChildNameHash> fByName; // key to index in fInOrder
+    struct SSlot
+    {
+        u32 fHash;
+        u32 fPlace; // 1 + index in fInOrder; 0: free
+    };
+    // The slot of the key, or the free slot where it would go.
+    SSlot& FindSlot(const TUTF16String& key, u32 hash);
+    const SSlot& FindSlot(const TUTF16String& key, u32 hash) const;
+    // Doubles the table once it is half full, so that probes stay short.
+    void GrowIfHalfFull();
+
+    std::vector<SSlot> fSlots; // a power of two in size
     std::vector<SShellChildEntry> fInOrder;
 };
 

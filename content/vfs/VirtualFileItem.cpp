@@ -72,14 +72,12 @@ TUTF16String CABCVirtualFileItem::GetSecondaryText()
 
 TUTF16String CABCVirtualFileItem::GetCachedName()
 {
-    fStoredNameHandedOut = 1;
-    return fStoredName;
+    return {};
 }
 
 u32 CABCVirtualFileItem::GetCachedKind()
 {
-    fStoredKindHandedOut = 1;
-    return fStoredKind;
+    return 0;
 }
 
 bool CABCVirtualFileItem::IsLink()

@@ -73,6 +73,7 @@ public:
     virtual u64 GetModificationTime();
     virtual u64 GetSize();
     virtual TUTF16String GetSecondaryText();
+    // No class keeps these: the base answers an empty name and kind 0.
     virtual TUTF16String GetCachedName();
     virtual u32 GetCachedKind();
     // A shortcut, and the item it leads to (empty when the class has no shortcuts).
@@ -97,13 +98,6 @@ public:
     virtual void InvalidateCaches();
     virtual void AddRef() = 0;
     virtual void Release() = 0;
-
-private:
-    // No class fills these, so the cached name is empty and the cached kind 0.
-    TUTF16String fStoredName;
-    u8 fStoredNameHandedOut = 0;
-    u32 fStoredKind = 0;
-    u8 fStoredKindHandedOut = 0;
 };
 
 // An item that keeps its own reference count.

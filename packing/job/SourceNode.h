@@ -47,12 +47,14 @@ public:
     u8 fReferenced = 0;
     // Set once the entry has been taken out of the tree.
     u8 fRemoved = 0;
+    mutable u8 fProcessorsFound = 0;
     // A folder's identity on disk, read when the folder is scanned; none for a file, or a folder
-    // that is not on disk or cannot be asked.
-    std::optional<CFolderIdentity> fFolderIdentity;
-    // The processors of the resolved item's type, once asked (GetProcessorsOfNode): asking tests
-    // the item against every registered type, and each phase asks for each file.
-    mutable std::optional<const NSVantlePacking::TFileTypeProcessors*> fProcessors;
+    // that is not on disk or cannot be asked. Held apart: the many files of a walk have none.
+    std::unique_ptr<const CFolderIdentity> fFolderIdentity;
+    // The processors of the resolved item's type once fProcessorsFound is set
+    // (GetProcessorsOfNode): asking tests the item against every registered type, and each phase
+    // asks for each file.
+    mutable const NSVantlePacking::TFileTypeProcessors* fProcessors = nullptr;
 };
 
 // A regular file's Windows path, a file-system folder's Windows path ending in "\", or the name

@@ -173,7 +173,7 @@ std::optional<CFolderIdentity> ReadIdentityOfFolder(const CItemPtr& folder)
     return CFolderIdentity::Read(NSFileLibSupport::GetDirWinPath(folder->GetDirSpec().get()));
 }
 
-bool IsSameFolderOnDisk(const std::optional<CFolderIdentity>& a, const std::optional<CFolderIdentity>& b)
+bool IsSameFolderOnDisk(const CFolderIdentity* a, const CFolderIdentity* b)
 {
     return a && b && a->IsSameFolder(*b);
 }
@@ -182,10 +182,11 @@ bool IsSameFolderOnDisk(const std::optional<CFolderIdentity>& a, const std::opti
 // link or junction leads there under a path of its own.
 bool IsReachedAgainOnDisk(const CPackJob& job, const CSourceNode& folder)
 {
-    if (IsSameFolderOnDisk(folder.fFolderIdentity, job.fInputFolderIdentity))
+    const CFolderIdentity* identity = folder.fFolderIdentity.get();
+    if (IsSameFolderOnDisk(identity, job.fInputFolderIdentity ? &*job.fInputFolderIdentity : nullptr))
         return true;
     for (const CSourceNode* ancestor = folder.fParent; ancestor != nullptr; ancestor = ancestor->fParent)
-        if (IsSameFolderOnDisk(ancestor->fFolderIdentity, folder.fFolderIdentity))
+        if (IsSameFolderOnDisk(ancestor->fFolderIdentity.get(), identity))
             return true;
     return false;
 }
@@ -214,7 +215,8 @@ void RefuseEndlessShortcut(const CPackJob& job, CSourceNode& folder)
     bool endless = LeadsBackUpInTheShell(job, folder);
     if (!endless)
     {
-        folder.fFolderIdentity = ReadIdentityOfFolder(folder.fResolvedItem);
+        if (std::optional<CFolderIdentity> identity = ReadIdentityOfFolder(folder.fResolvedItem))
+            folder.fFolderIdentity = std::make_unique<const CFolderIdentity>(std::move(*identity));
         endless = IsReachedAgainOnDisk(job, folder);
     }
     if (!endless)
@@ -244,9 +246,12 @@ bool IsOutsideFolder(const CItemPtr& item, const CItemPtr& folder)
 
 const TFileTypeProcessors* GetProcessorsOfNode(const CSourceNode& node)
 {
-    if (!node.fProcessors)
+    if (node.fProcessorsFound == 0)
+    {
         node.fProcessors = FindProcessors(node.fResolvedItem);
-    return *node.fProcessors;
+        node.fProcessorsFound = 1;
+    }
+    return node.fProcessors;
 }
 
 u32 GetPackedTypeOfNode(const CSourceNode& node)

@@ -244,7 +244,11 @@ void PackEntriesToDataFile(TPackJobHandle& job, IVantlePackingProgress* progress
     NSFerrant::CPartialMedia data(job->fOutputMedia.get(), i64(dataStart), NSFerrant::CPartialMedia::kOpenEnded);
     data.fPosition = 0;
     job->fSampleChecks = std::make_unique<CSampleChecksAhead>(*job->fOutputMedia, i64(dataStart), whileWaiting);
-    CSamplePackAhead packAhead(CollectFiles(*job), job->fSourceSizes, &job->fSourcesKept);
+    // The sizes phase 3 read plan this phase only: they go with it rather than stay for the rest
+    // of the pack.
+    const TSourceFileSizes sizes = std::move(job->fSourceSizes);
+    job->fSourceSizes.clear();
+    CSamplePackAhead packAhead(CollectFiles(*job), sizes, &job->fSourcesKept);
     u32 index = 0;
     for (const std::unique_ptr<CSourceNode>& entry : job->fEntries)
         PackSourceTree(job, *entry, index, progress, packAhead, data);

@@ -46,8 +46,8 @@ std::vector<TUTF16String> ListShellNames(const CShellItem& folder)
     IShellFolder* desktop = nullptr;
     EXPECT_HRESULT_SUCCEEDED(::SHGetDesktopFolder(&desktop));
     IShellFolder* shellFolder = nullptr;
-    EXPECT_HRESULT_SUCCEEDED(
-        desktop->BindToObject(folder.GetIDList(), nullptr, IID_IShellFolder, reinterpret_cast<void**>(&shellFolder)));
+    EXPECT_HRESULT_SUCCEEDED(desktop->BindToObject(folder.CopyIDList().Get(), nullptr, IID_IShellFolder,
+                                                   reinterpret_cast<void**>(&shellFolder)));
     IEnumIDList* listing = nullptr;
     EXPECT_EQ(shellFolder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &listing), S_OK);
     std::vector<TUTF16String> names;
@@ -101,7 +101,7 @@ TEST(ShellContainerIterator, AListedChildHasThePathAndFileSpecificationOfItsPath
     for (CShellItem& child : children)
     {
         wchar_t shellPath[MAX_PATH + 1] = {};
-        ASSERT_TRUE(::SHGetPathFromIDListW(child.GetIDList(), shellPath));
+        ASSERT_TRUE(::SHGetPathFromIDListW(child.CopyIDList().Get(), shellPath));
         TUTF16String path;
         child.GetPath(path);
         EXPECT_EQ(path, NSTextPackage::FromWide(shellPath));
@@ -111,6 +111,44 @@ TEST(ShellContainerIterator, AListedChildHasThePathAndFileSpecificationOfItsPath
         EXPECT_EQ(child.IsShortcut(), byPath.IsShortcut()) << NSTextPackage::ToUTF8(path);
         EXPECT_EQ(NSFileLibSupport::GetFileWinPath(child.GetFileSpec().get()),
                   NSFileLibSupport::GetFileWinPath(byPath.GetFileSpec().get()));
+    }
+}
+
+// A listed child holds only its own id beside the list of the folder listed, which it shares with
+// its siblings and keeps after the folder's item and the listing are gone: it still answers its
+// path, name, parent and equality as the item made from its path does.
+TEST(ShellContainerIterator, AListedChildAnswersAsTheItemOfItsPathAfterItsFolderIsGone)
+{
+    NSFileLibTests::CScratchFolder folder;
+    std::filesystem::create_directories(folder.Path() / "Sub" / "Inner");
+    folder.WriteFile("Sub/A.wav", {1});
+    folder.WriteFile("Sub/B.wav", {2});
+    const TUTF16String subPath = PathIn(folder, "Sub\\");
+    std::vector<CShellItem> children = ListChildren(MakeFolderItem(subPath));
+    ASSERT_EQ(children.size(), 3u);
+    const CShellItem folderByPath = MakeFolderItem(subPath);
+    for (CShellItem& child : children)
+    {
+        TUTF16String path;
+        child.GetPath(path);
+        const bool isFolder = child.GetKind() == NSFerrant::kShellItemFolder;
+        const CShellItem byPath = isFolder ? MakeFolderItem(path + Text("\\")) : MakeFileItem(path);
+        EXPECT_EQ(child.GetLevelCount(), folderByPath.GetLevelCount() + 1);
+        wchar_t shellPath[MAX_PATH + 1] = {};
+        ASSERT_TRUE(::SHGetPathFromIDListW(child.CopyIDList().Get(), shellPath));
+        EXPECT_EQ(NSTextPackage::FromWide(shellPath), path);
+        EXPECT_EQ(DisplayName(child), path.substr(subPath.size()));
+        EXPECT_TRUE(child == byPath) << NSTextPackage::ToUTF8(path);
+        EXPECT_TRUE(child.HasSameIDList(CShellItem(child)));
+        EXPECT_EQ(std::count_if(children.begin(), children.end(),
+                                [&](const CShellItem& other) { return other == child; }),
+                  1);
+        CShellItem parent;
+        child.GetParent(parent);
+        EXPECT_TRUE(parent == folderByPath);
+        TUTF16String parentPath;
+        parent.GetPath(parentPath);
+        EXPECT_EQ(parentPath + Text("\\"), subPath);
     }
 }
 
@@ -229,7 +267,7 @@ TEST(ShellContainerIterator, ListedSubfoldersAskNothingOfTheFoldersAboveThem)
         if (child.GetKind() != NSFerrant::kShellItemFolder)
             continue;
         wchar_t shellPath[MAX_PATH + 1] = {};
-        ASSERT_TRUE(::SHGetPathFromIDListW(child.GetIDList(), shellPath));
+        ASSERT_TRUE(::SHGetPathFromIDListW(child.CopyIDList().Get(), shellPath));
         TUTF16String path;
         child.GetPath(path);
         EXPECT_EQ(path, NSTextPackage::FromWide(shellPath));
@@ -259,8 +297,9 @@ TEST(ShellContainerIterator, AFolderComparesWithItsChildrenAsTheDesktopDoes)
         ASSERT_FALSE(children.empty());
         for (const CShellItem& child : children)
         {
-            const LPCITEMIDLIST childID = NSFerrant::FindLastItemID(child.GetIDList());
-            const HRESULT byDesktop = desktop->CompareIDs(0, listed.GetIDList(), child.GetIDList());
+            const LPCITEMIDLIST childID = child.GetOwnID();
+            const HRESULT byDesktop =
+                desktop->CompareIDs(0, listed.CopyIDList().Get(), child.CopyIDList().Get());
             const HRESULT byHolder = listed.CompareWithChild(childID);
             ASSERT_TRUE(SUCCEEDED(byHolder));
             EXPECT_EQ(sign(byHolder), sign(byDesktop)) << NSTextPackage::ToUTF8(DisplayName(child));

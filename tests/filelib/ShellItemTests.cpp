@@ -409,9 +409,9 @@ TEST(ShellItem, ItemsGiveBackEveryReferenceAndListOfTheAllocator)
         CComRef<IShellFolder> desktopFolder;
         ASSERT_HRESULT_SUCCEEDED(::SHGetDesktopFolder(desktopFolder.Receive()));
         CComRef<IShellFolder> folderObject;
-        ASSERT_HRESULT_SUCCEEDED(desktopFolder->BindToObject(folderItem.GetIDList(), nullptr, IID_IShellFolder,
-                                                             folderObject.ReceiveVoid()));
-        CShellItem child(folderItem.GetIDList(), NSFerrant::FindLastItemID(file.GetIDList()), folderObject.Get());
+        ASSERT_HRESULT_SUCCEEDED(desktopFolder->BindToObject(folderItem.CopyIDList().Get(), nullptr,
+                                                             IID_IShellFolder, folderObject.ReceiveVoid()));
+        CShellItem child(folderItem.ShareIDList(), file.GetOwnID(), folderObject.Get());
         EXPECT_TRUE(child == file);
         CShellItem copy(file);
         copy = folderItem;

@@ -310,7 +310,10 @@ TEST(WinPathRules, EveryFileNameOfAFolderListingNamesAFileInLongForm)
         scratch.Write(name, "x");
     ASSERT_TRUE(::CreateDirectoryW(NSTextPackage::AsWide(scratch.PathOf(u"Sub")), nullptr));
 
-    const std::vector<TUTF16String> listed = WinFileNamesOf(WinListFolderEntries(scratch.FolderPath()));
+    const std::vector<SWinFolderEntry> entries = WinListFolderEntries(scratch.FolderPath());
+    std::vector<TUTF16String> listed;
+    for (const u32 place : WinFileOrderOf(entries))
+        listed.push_back(entries[place].fName);
     ASSERT_EQ(listed.size(), std::size(kNames));
     EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
     for (const std::u16string& name : kNames)

@@ -149,7 +149,7 @@ protected:
     NSFerrant::SShellIconKey KeyOf(const CShellItem& item)
     {
         SHFILEINFOW info = {};
-        AnswerFileInfo(reinterpret_cast<LPCWSTR>(item.GetIDList()), 0, &info, sizeof(info),
+        AnswerFileInfo(reinterpret_cast<LPCWSTR>(item.CopyIDList().Get()), 0, &info, sizeof(info),
                        SHGFI_ICONLOCATION | SHGFI_ATTRIBUTES | SHGFI_PIDL);
         return {NSTextPackage::FromWide(info.szDisplayName), info.iIcon, info.dwAttributes};
     }

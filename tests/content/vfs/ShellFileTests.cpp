@@ -4,7 +4,9 @@
 #include "tests/content/vfs/ContentTestSupport.h"
 
 #include "base/ProgressInfo.h"
+#include "base/TextCase.h"
 #include "base/TextCompare.h"
+#include "base/TextConversions.h"
 #include "base/Win32Calls.h"
 #include "content/vfs/ShellFile.h"
 #include "filelib/ShellContainerIterator.h"
@@ -79,6 +81,28 @@ TEST_F(ShellFileTest, NamesThatDifferOnlyInCaseAreBothListedAndTheLaterIsFound)
     EXPECT_EQ(found->GetName(), order[1]);
 }
 
+// The lookup of a folder's children grows with the listing: every child of a folder of many is
+// found by its name in any case, in listing order, and a name no child has finds nothing.
+TEST_F(ShellFileTest, EveryChildOfAFolderOfManyIsFoundByItsNameInAnyCase)
+{
+    for (int i = 0; i < 150; ++i)
+        MakeFile("many/Shot " + std::to_string(i) + ".wav");
+    const std::vector<TUTF16String> order = ShellListing(FolderPath("many"));
+    ASSERT_EQ(order.size(), 150u);
+    const CItemPtr folder = FolderItem("many");
+    EXPECT_EQ(NamesOf(GetChildItems(folder)), order);
+    for (const TUTF16String& name : order)
+    {
+        for (const TUTF16String& asked : {name, NSTextPackage::ToUpper(name), NSTextPackage::ToLower(name)})
+        {
+            const CItemPtr found = FindChildItem(folder, asked);
+            ASSERT_FALSE(found.IsEmpty()) << NSTextPackage::ToUTF8(asked);
+            EXPECT_EQ(found->GetName(), name);
+        }
+    }
+    EXPECT_TRUE(FindChildItem(folder, Text("Shot 150.wav")).IsEmpty());
+}
+
 TEST_F(ShellFileTest, AShortcutIsALinkToItsTargetsItem)
 {
     MakeFile("target/sample.wav", "RIFF");
@@ -92,6 +116,41 @@ TEST_F(ShellFileTest, AShortcutIsALinkToItsTargetsItem)
     EXPECT_TRUE(target == FileItem("target/sample.wav"));
     EXPECT_FALSE(target->IsLink());
     EXPECT_FALSE(FileItem("target/sample.wav")->IsLink());
+}
+
+// The children of a folder reached through a shortcut are the items of their paths: each answers
+// its name, its path and its parent, and is the item the folder's own path leads to.
+TEST_F(ShellFileTest, TheChildrenOfAFolderReachedThroughAShortcutAreTheItemsOfTheirPaths)
+{
+    MakeFile("target/One.wav", "RIFF");
+    MakeFile("target/Two.wav", "RIFF");
+    MakeFolder("target/Inner");
+    MakeFolder("links");
+    TUTF16String targetPath = FolderPath("target");
+    targetPath.pop_back(); // the shortcut names the folder without its final backslash
+    WinCreateShortcut(targetPath, FilePath("links/target.lnk"), Text("test"));
+    const CItemPtr folder = ResolveItemLink(FileItem("links/target.lnk"));
+    ASSERT_FALSE(folder.IsEmpty());
+    EXPECT_TRUE(folder == FolderItem("target"));
+    const std::vector<CItemPtr> children = GetChildItems(folder);
+    ASSERT_EQ(children.size(), 3u);
+    for (const CItemPtr& child : children)
+    {
+        const std::string name = NSTextPackage::ToUTF8(child->GetName());
+        EXPECT_TRUE(child->GetParent() == folder) << name;
+        if (child->IsFolder())
+        {
+            EXPECT_EQ(NSFileLibSupport::GetDirWinPath(child->GetDirSpec().get()),
+                      FolderPath("target/" + name));
+            EXPECT_TRUE(child == FolderItem("target/" + name)) << name;
+        }
+        else
+        {
+            EXPECT_EQ(NSFileLibSupport::GetFileWinPath(child->GetFileSpec().get()),
+                      FilePath("target/" + name));
+            EXPECT_TRUE(child == FileItem("target/" + name)) << name;
+        }
+    }
 }
 
 TEST_F(ShellFileTest, FilesAndFoldersAnswerTheTypePredicates)

@@ -2785,7 +2785,7 @@ class CDamagingPackageWrites
 {
 public:
     explicit CDamagingPackageWrites(std::vector<u8> streamStart)
-        : fStreamStart(std::move(streamStart)), fOverride(MakeCalls())
+        : fStreamStart(std::move(streamStart)), fTracked(L".packing.tmp", MakeCalls())
     {
         sSelf = this;
     }
@@ -2799,27 +2799,15 @@ private:
     static TWin32Calls MakeCalls()
     {
         TWin32Calls calls = RealWin32Calls();
-        calls.CreateFileW = &CreateFileW;
         calls.WriteFile = &WriteFile;
         return calls;
-    }
-
-    static HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
-                                     DWORD disposition, DWORD flags, HANDLE templateFile)
-    {
-        const HANDLE file =
-            RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
-        if (file != INVALID_HANDLE_VALUE && std::wstring_view(path).ends_with(L".packing.tmp"))
-            sSelf->fPackageFiles.insert(file);
-        return file;
     }
 
     static BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped)
     {
         const auto* bytes = static_cast<const u8*>(buffer);
         const std::vector<u8>& start = sSelf->fStreamStart;
-        if (sSelf->fPackageFiles.count(file) != 0 && count >= start.size() &&
-            std::equal(start.begin(), start.end(), bytes))
+        if (CTrackedFiles::Tracks(file) && count >= start.size() && std::equal(start.begin(), start.end(), bytes))
         {
             sSelf->fDamaged = true;
             const std::vector<u8> ones(count, 0xFF);
@@ -2830,9 +2818,8 @@ private:
 
     static inline CDamagingPackageWrites* sSelf = nullptr;
     std::vector<u8> fStreamStart;
-    CWin32CallsOverride fOverride;
-    std::set<HANDLE> fPackageFiles;
     bool fDamaged = false;
+    CTrackedFiles fTracked;
 };
 
 // A sample damaged as it reaches the package, among samples that are coded and checked on

@@ -24,15 +24,39 @@ TComparedText WithoutByteOrderMark(const TUTF16String& text)
     const std::size_t skip = !text.empty() && text[0] == kByteOrderMark ? 1 : 0;
     return {AsWide(text) + skip, CheckedPlatformLength(text.size() - skip)};
 }
+
+DWORD ComparisonFlags(u32 mode)
+{
+    DWORD flags = SORT_STRINGSORT | NORM_IGNOREWIDTH;
+    if (mode == kCompareIgnoreCase)
+        flags |= NORM_IGNORECASE;
+    return flags;
+}
 } // namespace
+
+std::vector<u8> TextSortKey(const TUTF16String& text, u32 mode)
+{
+    const TComparedText units = WithoutByteOrderMark(text);
+    const DWORD flags = LCMAP_SORTKEY | ComparisonFlags(mode);
+    // An empty text has a key too (its level separators); the platform refuses a length of 0.
+    const wchar_t empty = 0;
+    const wchar_t* source = units.fLength != 0 ? units.fUnits : &empty;
+    const int length = units.fLength != 0 ? units.fLength : 1;
+    const int size = LCMapStringEx(nullptr, flags, source, length, nullptr, 0, nullptr, nullptr, 0);
+    if (size <= 0)
+        ThrowTextFailure(std::exception());
+    std::vector<u8> key(static_cast<std::size_t>(size));
+    if (LCMapStringEx(nullptr, flags, source, length, reinterpret_cast<wchar_t*>(key.data()), size, nullptr,
+                      nullptr, 0) != size)
+        ThrowTextFailure(std::exception());
+    return key;
+}
 
 ECompareResult CompareText(const TUTF16String& a, const TUTF16String& b, u32 mode)
 {
     const TComparedText left = WithoutByteOrderMark(a);
     const TComparedText right = WithoutByteOrderMark(b);
-    DWORD flags = SORT_STRINGSORT | NORM_IGNOREWIDTH;
-    if (mode == kCompareIgnoreCase)
-        flags |= NORM_IGNORECASE;
+    const DWORD flags = ComparisonFlags(mode);
     const int result = CompareStringEx(nullptr, flags, left.fUnits, left.fLength, right.fUnits, right.fLength,
                                        nullptr, nullptr, 0);
     switch (result)

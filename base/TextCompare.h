@@ -32,6 +32,10 @@ bool EqualIgnoringCase(const TUTF16String& a, const TUTF16String& b);
 // Whether EqualIgnoringCase answers true for the text and any of the candidates; the text is
 // looked at once, however many candidates it is matched against.
 bool EqualsAnyIgnoringCase(const TUTF16String& text, const std::vector<TUTF16String>& candidates);
+// The text's sort key in that mode: two keys compare, byte by byte, as CompareText compares their
+// texts. Sorting many texts by their keys makes each text's weights once instead of at every
+// comparison.
+std::vector<u8> TextSortKey(const TUTF16String& text, u32 mode);
 // The ordering of the program's text-keyed maps: CompareText with mode 0 answers less.
 inline bool TextLess(const TUTF16String& a, const TUTF16String& b)
 {

@@ -70,26 +70,27 @@ NSTextPackage::TUTF16String GetItemDisplayPath(const CItemPtr& item)
 
 void SortSourceNodes(TSourceNodes& nodes)
 {
-    // Each node's display name is made once: making it asks the item, and the sort compares each
-    // node many times (20,000 files: 300,000 comparisons). The nodes move only once sorted, so a
-    // failure leaves them as they were.
+    // Each node's name is weighed once, into its sort key: making a name asks the item, and
+    // weighing it in the user's locale costs a microsecond, while the sort compares each node many
+    // times (20,000 files: 160,000 comparisons). The nodes move only once sorted, so a failure
+    // leaves them as they were.
     struct TSortKey
     {
         u8 fIsFolder;
-        NSTextPackage::TUTF16String fName;
+        std::vector<u8> fName;
         std::size_t fIndex;
     };
     std::vector<TSortKey> keys;
     keys.reserve(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        keys.push_back({nodes[i]->fIsFolder, nodes[i]->GetDisplayName(), i});
+        keys.push_back({nodes[i]->fIsFolder,
+                        NSTextPackage::TextSortKey(nodes[i]->GetDisplayName(), NSTextPackage::kCompareRespectCase), i});
     std::stable_sort(keys.begin(), keys.end(),
                      [](const TSortKey& a, const TSortKey& b)
                      {
                          if (a.fIsFolder != b.fIsFolder)
                              return a.fIsFolder != 0;
-                         return NSTextPackage::CompareText(a.fName, b.fName, NSTextPackage::kCompareRespectCase) ==
-                                NSTextPackage::kCompareLess;
+                         return a.fName < b.fName;
                      });
     TSourceNodes sorted;
     sorted.reserve(nodes.size());

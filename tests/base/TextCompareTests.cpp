@@ -74,6 +74,40 @@ TEST(CompareText, EqualIgnoringCaseAgreesWithThePlatform)
     EXPECT_FALSE(EqualsAnyIgnoringCase(MakeText(u"con"), {}));
 }
 
+// Sorting by keys must order names exactly as sorting by the platform's comparison, pair for pair,
+// ties included: the order of a package's entries follows it.
+TEST(CompareText, SortKeysOrderAsThePlatformCompares)
+{
+    std::vector<TUTF16String> texts;
+    for (char16_t unit = 0x20; unit < 0x7F; ++unit)
+        texts.push_back(TUTF16String(1, unit));
+    for (const TUTF16String& word :
+         {MakeText(u"One Shot 1.wav"), MakeText(u"One Shot 10.wav"), MakeText(u"One Shot 2.wav"),
+          MakeText(u"one shot 2.WAV"), MakeText(u"One-Shot 2.wav"), MakeText(u"OneShot 2.wav"),
+          MakeText(u"co-op"), MakeText(u"coop"), MakeText(u"co_op"), MakeText(u"it's"), MakeText(u"its"),
+          MakeText(u"a b"), MakeText(u"ab"), MakeText(u"Ab"), MakeText(u"aB"), MakeText(u"\uFEFFab"),
+          MakeText(u"\uFF21b"), MakeText(u"\u00E9"), MakeText(u"\u00C9"), MakeText(u"e\u0301"),
+          MakeText(u"\u00DF"), MakeText(u"ss"), MakeText(u"\u00E6"), MakeText(u"ae"), MakeText(u"\u200Bab"),
+          MakeText(u"\u4E2D\u6587"), MakeText(u"\u0416"), MakeText(u"\uFEFF"), MakeText(u"Samples:Kick.aif"),
+          MakeText(u"Samples:Kick.aif "), MakeText(u"Samples.aif"), TUTF16String()})
+        texts.push_back(word);
+    for (const u32 mode : {kCompareRespectCase, kCompareIgnoreCase})
+    {
+        std::vector<std::vector<u8>> keys;
+        for (const TUTF16String& text : texts)
+            keys.push_back(TextSortKey(text, mode));
+        for (std::size_t a = 0; a < texts.size(); ++a)
+            for (std::size_t b = 0; b < texts.size(); ++b)
+            {
+                const ECompareResult byKeys = keys[a] < keys[b]   ? kCompareLess
+                                              : keys[b] < keys[a] ? kCompareGreater
+                                                                  : kCompareEqual;
+                ASSERT_EQ(byKeys, CompareText(texts[a], texts[b], mode))
+                    << "mode " << mode << ": " << UTF16ToUTF8(texts[a]) << " / " << UTF16ToUTF8(texts[b]);
+            }
+    }
+}
+
 TEST(TextCase, MapsEveryUnit)
 {
     EXPECT_EQ(ToUpper(MakeText(u"abc \u00E9\u00DF1")), MakeText(u"ABC \u00C9\u00DF1"));

@@ -6,10 +6,18 @@
 
 bool CVantleReferenceResolver::Visit(const CVantleEntryLocation& location, const CVantleIndexRow& row)
 {
-    // Rows come in the package's order, mostly that of the map: after the last name, a name is
-    // placed with one comparison instead of a search, each a comparison in the user's locale.
-    fEntries.insert_or_assign(fEntries.end(), row.fName, location);
+    fRowsToOrder.emplace_back(row.fName, location);
     return true;
+}
+
+const CVantleReferenceResolver::TEntries& CVantleReferenceResolver::GetEntries()
+{
+    // Rows come in the package's order, mostly that of the map: after the last name, a name is
+    // placed with one comparison instead of a search.
+    for (auto& [name, location] : fRowsToOrder)
+        fEntries.insert_or_assign(fEntries.end(), std::move(name), location);
+    fRowsToOrder.clear();
+    return fEntries;
 }
 
 EReferenceResolveResult CVantleReferenceResolver::Resolve(const CSF10ReferenceChunk& reference)
@@ -25,5 +33,5 @@ EReferenceResolveResult CVantleReferenceResolver::Resolve(const CSF10ReferenceCh
         NSQuorral::Throw<NSQuorral::XFormatViolation>();
     const TPathComponents inside(path.fComponents.begin() + 1, path.fComponents.end());
     const NSTextPackage::TUTF16String key = NSPathComponents::JoinComponents(inside, u':');
-    return fEntries.count(key) != 0 ? kReferenceResolved : kReferenceUnresolved;
+    return GetEntries().count(key) != 0 ? kReferenceResolved : kReferenceUnresolved;
 }

@@ -8,18 +8,12 @@
 #include "content/references/ReferenceResolution.h"
 
 #include <map>
+#include <utility>
+#include <vector>
 
 class CVantleReferenceResolver final : public IVantleEntryVisitor, public IReferenceResolver
 {
 public:
-    // Keeps the row's location under its name (a later row of a known name replaces it) and goes on.
-    bool Visit(const CVantleEntryLocation& location, const CVantleIndexRow& row) override;
-
-    // A database path without a package name is unresolved; one naming another package (exact
-    // text) is in another package; one naming this package must start with its name
-    // (XFormatViolation otherwise) and is resolved when the rest, joined by ":", is an entry.
-    EReferenceResolveResult Resolve(const CSF10ReferenceChunk& reference) override;
-
     struct TNameLess
     {
         bool operator()(const NSTextPackage::TUTF16String& a, const NSTextPackage::TUTF16String& b) const
@@ -28,6 +22,24 @@ public:
         }
     };
     // By the entry's index name, folders separated by ":".
-    std::map<NSTextPackage::TUTF16String, CVantleEntryLocation, TNameLess> fEntries;
+    using TEntries = std::map<NSTextPackage::TUTF16String, CVantleEntryLocation, TNameLess>;
+
+    // Keeps the row's location under its name (a later row of a known name replaces it) and goes on.
+    bool Visit(const CVantleEntryLocation& location, const CVantleIndexRow& row) override;
+
+    // A database path without a package name is unresolved; one naming another package (exact
+    // text) is in another package; one naming this package must start with its name
+    // (XFormatViolation otherwise) and is resolved when the rest, joined by ":", is an entry.
+    EReferenceResolveResult Resolve(const CSF10ReferenceChunk& reference) override;
+
+    // Every entry of the rows visited so far.
+    const TEntries& GetEntries();
+
     CVantleInfo fInfo;
+
+private:
+    // Rows are ordered into the entries only when a reference is first resolved: ordering costs a
+    // comparison in the user's locale per row, and a package of samples alone resolves nothing.
+    std::vector<std::pair<NSTextPackage::TUTF16String, CVantleEntryLocation>> fRowsToOrder;
+    TEntries fEntries;
 };

@@ -229,7 +229,7 @@ TEST(VantleReferenceResolverTest, EveryRowIsKeptInAnyOrderAndALaterRowOfANameRep
         EXPECT_TRUE(resolver.Visit(location, row));
     }
     std::vector<std::pair<std::string, u32>> kept;
-    for (const auto& [name, location] : resolver.fEntries)
+    for (const auto& [name, location] : resolver.GetEntries())
         kept.emplace_back(TextOf(name), location.fOffset);
     EXPECT_EQ(kept, (std::vector<std::pair<std::string, u32>>{
                         {"Alpha.aif", 30}, {"Beta.aif", 50}, {"Delta.aif", 60}, {"Gamma.aif", 40}, {"Zeta:Kick.aif", 0}}));

@@ -166,14 +166,12 @@ bool WinIsReservedFileName(const TUTF16String& name)
     TUTF16String stem = name.substr(0, name.find(kDot));
     TrimTrailing(stem, false);
     // The reserved names are printable ASCII, which a printable ASCII stem equals only at the
-    // same length: most names are longer than any of them.
+    // same length: most names differ in length from all of them. Every folder of every path is
+    // checked, so this is done often.
     const std::vector<TUTF16String>& reserved = ReservedFileNames();
-    static const std::size_t longest =
-        std::max_element(reserved.begin(), reserved.end(),
-                         [](const TUTF16String& a, const TUTF16String& b) { return a.size() < b.size(); })
-            ->size();
-    if (stem.size() > longest && NSTextPackage::IsPrintableASCII(stem))
-        return false;
+    if (NSTextPackage::IsPrintableASCII(stem))
+        return std::any_of(reserved.begin(), reserved.end(), [&](const TUTF16String& name)
+                           { return name.size() == stem.size() && NSTextPackage::EqualIgnoringCase(stem, name); });
     return NSTextPackage::EqualsAnyIgnoringCase(stem, reserved);
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace NSFerrant
 {
@@ -42,6 +43,10 @@ COwnedMemoryMedia::COwnedMemoryMedia(i64 size, const void* bytes)
         const u8* first = static_cast<const u8*>(bytes);
         fBytes.assign(first, first + size);
     }
+}
+
+COwnedMemoryMedia::COwnedMemoryMedia(std::vector<u8> bytes) : fBytes(std::move(bytes))
+{
 }
 
 void COwnedMemoryMedia::Read(i64 offset, i64 size, void* destination) const

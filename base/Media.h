@@ -37,6 +37,8 @@ class COwnedMemoryMedia : public CMedia
 public:
     explicit COwnedMemoryMedia(i64 capacity);
     COwnedMemoryMedia(i64 size, const void* bytes);
+    // Takes the bytes over without copying them.
+    explicit COwnedMemoryMedia(std::vector<u8> bytes);
 
     void Read(i64 offset, i64 size, void* destination) const override;
     void Write(i64 offset, i64 size, const void* source) override;

@@ -28,7 +28,7 @@ std::shared_ptr<NSFerrant::COwnedMemoryMedia> ReadWhole(const NSFerrant::CMedia&
 {
     std::vector<u8> bytes(size);
     file.Read(0, i64(size), bytes.data());
-    return std::make_shared<NSFerrant::COwnedMemoryMedia>(i64(size), bytes.data());
+    return std::make_shared<NSFerrant::COwnedMemoryMedia>(std::move(bytes));
 }
 } // namespace
 

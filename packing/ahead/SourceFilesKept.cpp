@@ -1,16 +1,17 @@
 #include "packing/ahead/SourceFilesKept.h"
 
-#include "media/BufferedMedia.h"
-
 #include <utility>
 
 namespace NSVantlePacking
 {
 namespace
 {
-// A sample file of at most this size is read whole by its check (the buffer its reader reads
-// through), so keeping its bytes costs no read of its own.
-constexpr u64 kLargestFileKept = u64(NSFerrant::CBufferedMedia::kDefaultBufferSize);
+// A sample file of at most this size is read whole by its check and its bytes kept, so that its
+// packing never opens it again: the open is what costs for a small file. A larger one is opened
+// again by a worker of the packing phase, which reads it from the system's cache for less than
+// keeping it costs here (memory touched for the first time and the copies: with FluidR3's samples
+// of up to 256 KiB kept, its check phase took 0.33 s instead of 0.21 s and the pack 0.04 s more).
+constexpr u64 kLargestFileKept = 32 * 1024;
 // 20,000 one-shots of 200 frames hold 9 MB; a bank of longer samples fills the budget, and the
 // rest are opened again in their turn.
 constexpr u64 kMostBytesKept = 64 * 1024 * 1024;

@@ -11,7 +11,8 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
+#include <utility>
+#include <vector>
 
 namespace NSVantlePacking
 {
@@ -82,29 +83,55 @@ const std::vector<SWinFolderEntry>* FindEntriesListedWith(const std::vector<CIte
     return nullptr;
 }
 
-// The names the walk listed in one folder.
-struct TListedNames
+// The names the walk listed in one folder, found in their exact form, or in any case. The walk
+// lists nearly every name as it stands on disk, so the names in any case are made only when a
+// name is not found as it stands.
+class CListedNames
 {
-    std::set<TUTF16String> fExact;
-    std::set<TUTF16String> fCaseless;
+public:
+    CListedNames() = default;
+    explicit CListedNames(std::vector<TUTF16String> names) : fExact(std::move(names))
+    {
+        std::sort(fExact.begin(), fExact.end());
+    }
+
+    bool HasExact(const TUTF16String& name) const { return std::binary_search(fExact.begin(), fExact.end(), name); }
+
+    bool HasCaseless(const TUTF16String& key) const
+    {
+        if (!fCaselessMade)
+        {
+            for (const TUTF16String& name : fExact)
+                fCaseless.push_back(CaselessKey(name));
+            std::sort(fCaseless.begin(), fCaseless.end());
+            fCaselessMade = true;
+        }
+        return std::binary_search(fCaseless.begin(), fCaseless.end(), key);
+    }
+
+private:
+    std::vector<TUTF16String> fExact;
+    mutable std::vector<TUTF16String> fCaseless;
+    mutable bool fCaselessMade = false;
 };
 
 // The entries whose names the walk did not list. A name is listed by its exact form, or in any
 // case when no other entry of the folder differs from it only in case: an item the item database
 // already held keeps the name in the case it was first asked for.
 std::vector<const SWinFolderEntry*> FindUnlistedEntries(const std::vector<SWinFolderEntry>& entries,
-                                                        const TListedNames& listed)
+                                                        const CListedNames& listed)
 {
     std::map<TUTF16String, u32> entriesByKey;
-    for (const SWinFolderEntry& entry : entries)
-        ++entriesByKey[CaselessKey(entry.fName)];
     std::vector<const SWinFolderEntry*> unlisted;
     for (const SWinFolderEntry& entry : entries)
     {
+        if (listed.HasExact(entry.fName))
+            continue;
+        if (entriesByKey.empty())
+            for (const SWinFolderEntry& other : entries)
+                ++entriesByKey[CaselessKey(other.fName)];
         const TUTF16String key = CaselessKey(entry.fName);
-        const bool seen = listed.fExact.count(entry.fName) != 0 ||
-                          (entriesByKey[key] == 1 && listed.fCaseless.count(key) != 0);
-        if (!seen)
+        if (entriesByKey[key] != 1 || !listed.HasCaseless(key))
             unlisted.push_back(&entry);
     }
     return unlisted;
@@ -114,7 +141,7 @@ std::vector<const SWinFolderEntry*> FindUnlistedEntries(const std::vector<SWinFo
 // every file below it. A folder that cannot be listed is noted itself, by its log path, or by its
 // Windows path when it is the source folder. The entries are listed here unless given.
 void NoteUnseenEntries(CPackJob& job, const TUTF16String& path, const TUTF16String& logPath,
-                       const TListedNames& listed, const std::vector<SWinFolderEntry>* listedEntries)
+                       const CListedNames& listed, const std::vector<SWinFolderEntry>* listedEntries)
 {
     std::vector<SWinFolderEntry> entries;
     if (listedEntries == nullptr)
@@ -166,14 +193,11 @@ void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, const std
 {
     if (folder.fPathOnDisk.empty())
         return;
-    TListedNames names;
+    std::vector<TUTF16String> names;
+    names.reserve(listed.size());
     for (const CItemPtr& item : listed)
-    {
-        const TUTF16String name = NameOnDisk(item);
-        names.fCaseless.insert(CaselessKey(name));
-        names.fExact.insert(name);
-    }
-    NoteUnseenEntries(job, folder.fPathOnDisk, folder.fLogPath, names,
+        names.push_back(NameOnDisk(item));
+    NoteUnseenEntries(job, folder.fPathOnDisk, folder.fLogPath, CListedNames(std::move(names)),
                       FindEntriesListedWith(listed, folder.fPathOnDisk));
 }
 } // namespace NSVantlePacking

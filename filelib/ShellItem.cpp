@@ -1,5 +1,6 @@
 #include "filelib/ShellItem.h"
 
+#include "filelib/FileLibImpl.h"
 #include "filelib/ShellErrors.h"
 #include "filelib/ShellIDLists.h"
 #include "base/Win32Calls.h"
@@ -380,10 +381,16 @@ void CShellItem::GetDisplayName(TUTF16String& name)
 {
     try
     {
-        if (fKind == kShellItemFile)
-            name = NSFileLibSupport::GetName(GetFileSpec().get());
-        else
+        TUTF16String path;
+        if (fKind != kShellItemFile)
             GetShellDisplayName(name);
+        else if (!fFileSpec && (GetPath(path), IsListedLongFilePath(path)))
+            // The name the specification made from this path gives, without making one: a walk
+            // asks the name of every file it lists, and more than once.
+            name = NSFileLibInternals::CFileLibImpl::GetFileName(
+                NSFileLibInternals::CFileLibImpl::MakeFilePathOfLongPath(path));
+        else
+            name = NSFileLibSupport::GetName(GetFileSpec().get());
     }
     catch (...)
     {
@@ -405,6 +412,14 @@ bool CShellItem::IsNamedInLongFolder(const TUTF16String& path) const
     const std::size_t folderLength = folderPath.size();
     return folderLength != 0 && path.size() > folderLength && path.compare(0, folderLength, folderPath) == 0 &&
            path.find(kBackslash, folderLength) == npos;
+}
+
+bool CShellItem::IsListedLongFilePath(const TUTF16String& path)
+{
+    if (!fIsListedLongName && !(IsNamedInLongFolder(path) && IsListedLongName(path)))
+        return false;
+    fIsListedLongName = 1;
+    return true;
 }
 
 bool CShellItem::IsListedLongName(const TUTF16String& path) const
@@ -453,11 +468,8 @@ NSFileLibSupport::TFileSpecPtr CShellItem::GetFileSpec()
     GetPath(path);
     // A name the listing found on disk is made from the path alone, so it is made anew rather
     // than kept beside the path: a walk of many files holds each path once.
-    if (fIsListedLongName || (IsNamedInLongFolder(path) && IsListedLongName(path)))
-    {
-        fIsListedLongName = 1;
+    if (IsListedLongFilePath(path))
         return NSFileLibSupport::FileSpecFromLongWinPath(path);
-    }
     fFileSpec = IsNamedInLongFolder(path) ? NSFileLibSupport::FileSpecFromWinPathInLongFolder(path)
                                           : NSFileLibSupport::FileSpecFromWinPath(path);
     return fFileSpec;

@@ -171,6 +171,8 @@ private:
     bool IsNamedInLongFolder(const NSTextPackage::TUTF16String& path) const;
     // ... and that name is one of the files the folder's listing found.
     bool IsListedLongName(const NSTextPackage::TUTF16String& path) const;
+    // The item's path is a file the listing found in long form (remembered once found).
+    bool IsListedLongFilePath(const NSTextPackage::TUTF16String& path);
 
     // Declared in the order they are acquired, so that they are released in reverse: the list
     // and the folders before the allocator that frees the list.

@@ -111,6 +111,9 @@ TEST(ShellContainerIterator, AListedChildHasThePathAndFileSpecificationOfItsPath
         EXPECT_EQ(child.IsShortcut(), byPath.IsShortcut()) << NSTextPackage::ToUTF8(path);
         EXPECT_EQ(NSFileLibSupport::GetFileWinPath(child.GetFileSpec().get()),
                   NSFileLibSupport::GetFileWinPath(byPath.GetFileSpec().get()));
+        // Named as its specification names it, and as the item made from its path is.
+        EXPECT_EQ(DisplayName(child), NSFileLibSupport::GetName(child.GetFileSpec().get()));
+        EXPECT_EQ(DisplayName(child), DisplayName(byPath));
     }
 }
 

@@ -29,6 +29,8 @@ bool IsPrintableASCII(const TUTF16String& text);
 // where the platform's comparison could only agree: a file name is matched against dozens of
 // extensions, and each platform comparison costs microseconds.
 bool EqualIgnoringCase(const TUTF16String& a, const TUTF16String& b);
+// The same for parts of texts: a text matched against many parts of another is not copied.
+bool EqualIgnoringCase(TUTF16View a, TUTF16View b);
 // Whether EqualIgnoringCase answers true for the text and any of the candidates; the text is
 // looked at once, however many candidates it is matched against.
 bool EqualsAnyIgnoringCase(const TUTF16String& text, const std::vector<TUTF16String>& candidates);

@@ -13,7 +13,12 @@ char16_t FoldASCII(char16_t unit)
     return unit >= u'a' && unit <= u'z' ? char16_t(unit - u'a' + u'A') : unit;
 }
 
-bool EqualFoldingASCII(const TUTF16String& a, const TUTF16String& b)
+bool IsPrintableASCII(TUTF16View text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit >= 0x20 && unit < 0x7F; });
+}
+
+bool EqualFoldingASCII(TUTF16View a, TUTF16View b)
 {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return FoldASCII(x) == FoldASCII(y); });
@@ -22,14 +27,19 @@ bool EqualFoldingASCII(const TUTF16String& a, const TUTF16String& b)
 
 bool IsPrintableASCII(const TUTF16String& text)
 {
-    return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit >= 0x20 && unit < 0x7F; });
+    return IsPrintableASCII(TUTF16View(text));
+}
+
+bool EqualIgnoringCase(TUTF16View a, TUTF16View b)
+{
+    if (!IsPrintableASCII(a) || !IsPrintableASCII(b))
+        return CompareText(TUTF16String(a), TUTF16String(b), kCompareIgnoreCase) == kCompareEqual;
+    return EqualFoldingASCII(a, b);
 }
 
 bool EqualIgnoringCase(const TUTF16String& a, const TUTF16String& b)
 {
-    if (!IsPrintableASCII(a) || !IsPrintableASCII(b))
-        return CompareText(a, b, kCompareIgnoreCase) == kCompareEqual;
-    return EqualFoldingASCII(a, b);
+    return EqualIgnoringCase(TUTF16View(a), TUTF16View(b));
 }
 
 bool EqualsAnyIgnoringCase(const TUTF16String& text, const std::vector<TUTF16String>& candidates)

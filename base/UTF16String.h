@@ -1,12 +1,15 @@
 #pragma once
 // The text type of every name, path and user-visible text: UTF-16 code units, no normalisation.
 #include <string>
+#include <string_view>
 
 #include "base/Types.h"
 
 namespace NSTextPackage
 {
 using TUTF16String = std::basic_string<u16>;
+// A part of a text, looked at in place.
+using TUTF16View = std::basic_string_view<u16>;
 
 // Win32 takes and gives wchar_t, which is the same 16-bit unit on Windows.
 static_assert(sizeof(wchar_t) == sizeof(u16));

@@ -13,10 +13,6 @@ namespace NSFileLibSupport
 {
 namespace
 {
-bool NamesMatch(const TUTF16String& a, const TUTF16String& b)
-{
-    return EqualIgnoringCase(a, b);
-}
 
 // The descriptor's list up to its zero, never beyond the record.
 TUTF16String ListOf(const SFileTypeDescriptor& descriptor)
@@ -26,25 +22,23 @@ TUTF16String ListOf(const SFileTypeDescriptor& descriptor)
     return TUTF16String(begin, end);
 }
 
-using TListView = std::basic_string_view<u16>;
-
 // Calls matches(entry) for the list's entries in order until it answers true. A list without a
 // separator is one entry; an empty entry with a separator at its start ends the walk. The list is
 // only looked at: a file's extension is tested against every registered type's list, over and over.
-template <class TPredicate> bool AnyEntry(TListView list, TPredicate matches)
+template <class TPredicate> bool AnyEntry(TUTF16View list, TPredicate matches)
 {
     std::size_t separator = list.find(kFileTypeListSeparator);
-    if (separator == TListView::npos)
-        return matches(TUTF16String(list));
+    if (separator == TUTF16View::npos)
+        return matches(list);
     std::size_t start = 0;
     for (;;)
     {
         separator = list.find(kFileTypeListSeparator, start);
         if (separator == start)
             return false;
-        if (matches(TUTF16String(list.substr(start, separator - start))))
+        if (matches(list.substr(start, separator - start)))
             return true;
-        if (separator == TListView::npos)
+        if (separator == TUTF16View::npos)
             return false;
         start = separator + 1;
     }
@@ -62,9 +56,9 @@ SFileTypeDescriptor MakeFileTypeDescriptor(const std::string& asciiExtensions, u
     return descriptor;
 }
 
-bool IsNameInList(const u16* extensionList, const TUTF16String& name)
+bool IsNameInList(const u16* extensionList, TUTF16View name)
 {
-    return AnyEntry(TListView(extensionList), [&](const TUTF16String& entry) { return NamesMatch(entry, name); });
+    return AnyEntry(TUTF16View(extensionList), [&](TUTF16View entry) { return EqualIgnoringCase(entry, name); });
 }
 
 bool DoFileTypesMatch(const SFileTypeDescriptor& type, const SFileTypeDescriptor& candidate)
@@ -72,8 +66,7 @@ bool DoFileTypesMatch(const SFileTypeDescriptor& type, const SFileTypeDescriptor
     if (type.typeCode != 0 && type.typeCode == candidate.typeCode)
         return true;
     const TUTF16String typeList = ListOf(type);
-    return AnyEntry(ListOf(candidate),
-                    [&](const TUTF16String& entry) { return IsNameInList(typeList.c_str(), entry); });
+    return AnyEntry(ListOf(candidate), [&](TUTF16View entry) { return IsNameInList(typeList.c_str(), entry); });
 }
 
 TUTF16String GetFirstExtension(const u16* extensionList)

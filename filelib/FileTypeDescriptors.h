@@ -30,7 +30,7 @@ SFileTypeDescriptor MakeFileTypeDescriptor(const std::string& asciiExtensions, u
 
 // Whether name equals one of the list's entries, ignoring case. A walk that meets an empty
 // entry before the end of the list (a leading separator, two in a row) answers false.
-bool IsNameInList(const u16* extensionList, const TUTF16String& name);
+bool IsNameInList(const u16* extensionList, NSTextPackage::TUTF16View name);
 // True when both codes are set and equal, or when one of the candidate's entries is in the
 // type's list: a shared extension matches whatever the codes are.
 bool DoFileTypesMatch(const SFileTypeDescriptor& type, const SFileTypeDescriptor& candidate);

@@ -55,7 +55,7 @@ bool CShellItem::HasExtensionIn(const u16* extensionList)
         const auto dot = path.find_last_of(kExtensionOrSeparator);
         if (dot == npos || path[dot] != u'.')
             return false;
-        return NSFileLibSupport::IsNameInList(extensionList, path.substr(dot));
+        return NSFileLibSupport::IsNameInList(extensionList, NSTextPackage::TUTF16View(path).substr(dot));
     }
     catch (...)
     {

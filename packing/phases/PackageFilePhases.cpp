@@ -22,6 +22,7 @@
 #include "packing/phases/CollectPhases.h"
 #include "packing/phases/PackFailures.h"
 #include "packing/phases/PackageFileMedia.h"
+#include "packing/phases/EntriesReadAhead.h"
 #include "packing/phases/PackageFileNames.h"
 #include "packing/phases/PackageFlush.h"
 #include "packing/progress/PhaseProgress.h"
@@ -201,10 +202,19 @@ private:
 // sample that passed its check while the entries were packed is only read back and compared with
 // what that check decoded; one that reads back otherwise is decoded again.
 // The worker reads its entry through a window of its own onto the package file, as the check in
-// turn does: the file's reads are at explicit offsets, so several threads may read it at once.
+// turn does: the file's reads are at explicit offsets, so several threads may read it at once. An
+// entry checked in turn, on this thread, is read with the entries around it.
+void CheckPackedSample(NSFerrant::CPartialMedia& window, const TCheckedEntry* checked)
+{
+    window.fPosition = 0;
+    if (checked && HoldsTheCheckedBytes(window, *checked))
+        return;
+    VerifyPackedSample(window);
+}
+
 std::optional<TEntryChecks::TPrepared> PrepareEntryCheck(CIndexRows& rows, std::size_t i,
                                                          const NSFerrant::CMedia& packageMedia,
-                                                         const CVantleInfo& read,
+                                                         CEntriesReadAhead& inTurnEntries, const CVantleInfo& read,
                                                          const CSampleChecksAhead* checkedWhilePacking)
 {
     const CVantleIndexRow& row = rows.Get(i);
@@ -215,23 +225,21 @@ std::optional<TEntryChecks::TPrepared> PrepareEntryCheck(CIndexRows& rows, std::
     const TCheckedEntry* checked = checkedWhilePacking ? checkedWhilePacking->Find(u32(i)) : nullptr;
     if (checked && checked->fOffset != i64(row.fOffset))
         checked = nullptr;
+    if (u64(size) < kLeastCheckForWorkers)
+        return TEntryChecks::TPrepared{
+            [&inTurnEntries, start, size, checked] { CheckPackedSample(*inTurnEntries.OpenEntry(start, size), checked); },
+            0, true};
     return TEntryChecks::TPrepared{[&packageMedia, start, size, checked] {
                                        NSFerrant::CPartialMedia window(packageMedia, start, size);
-                                       window.fPosition = 0;
-                                       if (checked && HoldsTheCheckedBytes(window, *checked))
-                                           return;
-                                       VerifyPackedSample(window);
+                                       CheckPackedSample(window, checked);
                                    },
-                                   0, u64(size) < kLeastCheckForWorkers, u64(size) < kSmallestSampleForWorkers};
+                                   0, false, u64(size) < kSmallestSampleForWorkers};
 }
 
-void VerifyEntry(CPackJob& job, const CItemPtr& package, NSFerrant::CMedia& packageMedia,
-                 const CVantleInfo& read, const CVantleIndexRow& row,
-                 CVantleReferenceResolver& packageResolver, CTaskResult<void>& checkedAhead,
-                 const std::function<void()>& whileWaiting)
+void VerifyEntry(CPackJob& job, const CItemPtr& package, CEntriesReadAhead& entries, const CVantleInfo& read,
+                 const CVantleIndexRow& row, CVantleReferenceResolver& packageResolver,
+                 CTaskResult<void>& checkedAhead, const std::function<void()>& whileWaiting)
 {
-    NSFerrant::CPartialMedia window(packageMedia, i64(read.fDataStart) + i64(row.fOffset), i64(row.fSize));
-    window.fPosition = 0;
     TReferenceList resolved, unresolved, external;
     TDeviceNameList prohibitedFound;
     bool refersToSkipped = false;
@@ -248,7 +256,10 @@ void VerifyEntry(CPackJob& job, const CItemPtr& package, NSFerrant::CMedia& pack
                 // Memory ran out for the check ahead: the entry is checked here instead.
             }
         }
-        VerifyPackedData(row.fPackedType, {}, window, resolver, resolved, unresolved, external,
+        const std::unique_ptr<NSFerrant::CPartialMedia> window =
+            entries.OpenEntry(i64(read.fDataStart) + i64(row.fOffset), i64(row.fSize));
+        window->fPosition = 0;
+        VerifyPackedData(row.fPackedType, {}, *window, resolver, resolved, unresolved, external,
                          prohibitedFound, refersToSkipped);
     };
     if (row.fHidden)
@@ -390,9 +401,11 @@ void CheckTemporaryPackage(TPackJobHandle& job, IVantlePackingProgress* progress
         const std::function<void()> whileWaiting = WhileWaiting(job, progress);
         const u32 threads = CWorkerThreads::GetProcessorThreadCount();
         CReadsUntilAbandoned readsAhead(packageMedia);
+        CEntriesReadAhead entries(packageMedia);
         TEntryChecks checks(
             read.fFileCount,
-            [&](std::size_t i) { return PrepareEntryCheck(rows, i, readsAhead, read, job->fSampleChecks.get()); },
+            [&](std::size_t i)
+            { return PrepareEntryCheck(rows, i, readsAhead, entries, read, job->fSampleChecks.get()); },
             {threads, threads * kEntriesAheadPerThread, ~u64(0), kSmallChecksPerBatch});
         const CAbandonReadsAtEnd abandonAtEnd(readsAhead);
         for (u32 i = 0; i < read.fFileCount; ++i)
@@ -402,7 +415,7 @@ void CheckTemporaryPackage(TPackJobHandle& job, IVantlePackingProgress* progress
             CTaskResult<void> checkedAhead = checks.Take(i);
             try
             {
-                VerifyEntry(*job, package, packageMedia, read, row, packageResolver, checkedAhead, whileWaiting);
+                VerifyEntry(*job, package, entries, read, row, packageResolver, checkedAhead, whileWaiting);
             }
             catch (const NSQuorral::XSilentAbort&)
             {

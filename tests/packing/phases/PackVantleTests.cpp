@@ -1814,6 +1814,80 @@ TEST_F(PackVantleTest, APackedSampleWhoseHeaderReadsBackDamagedFailsTheCheckAtTh
     EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
 }
 
+// Reads of the package's entries that cover one offset fail, as a bad sector of the disk would;
+// reads that begin before the entries (the header and the index) are left alone.
+struct TFailingReadBack
+{
+    std::atomic<i64> fEntriesAt{-1};
+    std::atomic<i64> fFailAt{-1};
+} gFailingReadBack;
+
+BOOL WINAPI FailingReadBackReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped)
+{
+    LARGE_INTEGER at{};
+    const i64 failAt = gFailingReadBack.fFailAt;
+    if (CTrackedFiles::Tracks(file) && overlapped == nullptr &&
+        RealWin32Calls().SetFilePointerEx(file, {}, &at, FILE_CURRENT) && at.QuadPart >= gFailingReadBack.fEntriesAt &&
+        at.QuadPart <= failAt && failAt < at.QuadPart + i64(count))
+    {
+        SetLastError(ERROR_CRC);
+        return FALSE;
+    }
+    return RealWin32Calls().ReadFile(file, buffer, count, read, overlapped);
+}
+
+// The small entries that the package's check reads back on its own thread are read many at a
+// time; a read that fails or brings back damaged bytes still ends the pack at the one entry whose
+// bytes they are, with the alert a read of that entry alone gives, and the entries before it pass.
+TEST_F(PackVantleTest, ASmallEntryReadBackWithOthersFailsTheCheckAtItsOwnEntry)
+{
+    UseSource("clean");
+    const NSPackingTests::TIndependentPackage clean = PackClean(9);
+    // The last small packed sample: the entries before it are read back with it.
+    const NSPackingTests::TIndependentEntry* small = nullptr;
+    for (const NSPackingTests::TIndependentEntry& entry : clean.fEntries)
+        if (entry.fSize < 4096 && entry.fBytes.size() > 12 && entry.fBytes[0] == 0xBC && entry.fBytes[12] == 1)
+            small = &entry;
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(small, &clean.fEntries.front());
+    const i64 channelsAt = i64(clean.fDataStart) + small->fOffset + 12;
+    const std::string name = small->fName;
+
+    struct TCase
+    {
+        const char* fWhat;
+        BOOL(WINAPI* fReadFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+        std::string fAlert;
+    };
+    const TCase cases[] = {
+        {"damaged bytes", &DamagedReadBackReadFile, BadFormatAlert(name)},
+        {"a failing read", &FailingReadBackReadFile,
+         "[File error] There was a problem with the file \xE2\x80\x9C" + name + "\xE2\x80\x9D. Packing is cancelled.\n"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.fWhat);
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        gDamagedReadBack.fChannelsAt = channelsAt;
+        gFailingReadBack.fEntriesAt = clean.fDataStart;
+        gFailingReadBack.fFailAt = channelsAt;
+        CRecordingProgress progress;
+        {
+            TWin32Calls calls = RealWin32Calls();
+            calls.ReadFile = c.fReadFile;
+            const CTrackedFiles damaged(L"\\~Test Bank.vtl.packing.tmp", calls);
+            EXPECT_FALSE(Pack(&progress));
+        }
+        gDamagedReadBack.fChannelsAt = -1;
+        gFailingReadBack.fFailAt = -1;
+        EXPECT_EQ(Narrow(progress.fLastItem), name);
+        EXPECT_EQ(Describe(Alerts()), c.fAlert);
+        EXPECT_TRUE(OutputEmptyOnceFlushed());
+    }
+}
+
 // A package that fails its check, in each way the check can fail, leaves an earlier package of
 // its name byte for byte as it was, and without one nothing under the name; no temporary file is
 // left, here or in the temporary folder, and the alert is the one of the failure.

@@ -1,0 +1,50 @@
+#include "packing/phases/EntriesReadAhead.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace NSVantlePacking
+{
+namespace
+{
+constexpr i64 kRunBytes = 256 * 1024;
+// A larger entry is read as it is checked, a piece at a time.
+constexpr i64 kLargestEntryInRun = kRunBytes / 4;
+} // namespace
+
+CEntriesReadAhead::CEntriesReadAhead(const NSFerrant::CMedia& package)
+    : fPackage(package), fPackageSize(package.GetSize())
+{
+}
+
+std::unique_ptr<NSFerrant::CPartialMedia> CEntriesReadAhead::OpenEntry(i64 start, i64 size)
+{
+    const bool inRun = fRun && start >= fRunStart && size <= fRun->GetSize() - (start - fRunStart);
+    if (inRun || (size <= kLargestEntryInRun && ReadRunAt(start, size)))
+        return std::make_unique<NSFerrant::CPartialMedia>(*fRun, start - fRunStart, size);
+    return std::make_unique<NSFerrant::CPartialMedia>(fPackage, start, size);
+}
+
+bool CEntriesReadAhead::ReadRunAt(i64 start, i64 size)
+{
+    fRun.reset();
+    const i64 length = std::min(kRunBytes, fPackageSize - start);
+    if (start < 0 || length < size)
+        return false;
+    try
+    {
+        std::vector<u8> bytes(static_cast<std::size_t>(length));
+        fPackage.Read(start, length, bytes.data());
+        fRun = std::make_unique<NSFerrant::COwnedMemoryMedia>(std::move(bytes));
+        fRunStart = start;
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+} // namespace NSVantlePacking

@@ -24,7 +24,7 @@ enum ECompareMode : u32
 // A failing platform comparison throws with the object type "unicode".
 ECompareResult CompareText(const TUTF16String& a, const TUTF16String& b, u32 mode);
 // Whether every unit is printable ASCII (U+0020 to U+007E).
-bool IsPrintableASCII(const TUTF16String& text);
+bool IsPrintableASCII(TUTF16View text);
 // Whether CompareText in mode 1 answers equal. Names of printable ASCII alone are compared here,
 // where the platform's comparison could only agree: a file name is matched against dozens of
 // extensions, and each platform comparison costs microseconds.

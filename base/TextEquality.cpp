@@ -13,11 +13,6 @@ char16_t FoldASCII(char16_t unit)
     return unit >= u'a' && unit <= u'z' ? char16_t(unit - u'a' + u'A') : unit;
 }
 
-bool IsPrintableASCII(TUTF16View text)
-{
-    return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit >= 0x20 && unit < 0x7F; });
-}
-
 bool EqualFoldingASCII(TUTF16View a, TUTF16View b)
 {
     return a.size() == b.size() &&
@@ -25,9 +20,9 @@ bool EqualFoldingASCII(TUTF16View a, TUTF16View b)
 }
 } // namespace
 
-bool IsPrintableASCII(const TUTF16String& text)
+bool IsPrintableASCII(TUTF16View text)
 {
-    return IsPrintableASCII(TUTF16View(text));
+    return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit >= 0x20 && unit < 0x7F; });
 }
 
 bool EqualIgnoringCase(TUTF16View a, TUTF16View b)

@@ -15,6 +15,7 @@
 #include <vector>
 
 using NSTextPackage::TUTF16String;
+using NSTextPackage::TUTF16View;
 
 namespace
 {
@@ -83,9 +84,13 @@ const std::string& WinInvalidNameCharacters()
     return characters;
 }
 
-bool WinHasInvalidNameCharacter(const TUTF16String& text)
+namespace
 {
-    // Every path a walk meets is checked, name by name: a table rather than a search per unit.
+// Every path a walk meets is checked, name by name, for every file: the checks look at the
+// names in place.
+bool HasInvalidNameCharacter(TUTF16View text)
+{
+    // A table rather than a search per unit.
     static const std::array<bool, 0x80> invalid = []
     {
         std::array<bool, 0x80> table{};
@@ -94,6 +99,35 @@ bool WinHasInvalidNameCharacter(const TUTF16String& text)
         return table;
     }();
     return std::any_of(text.begin(), text.end(), [](u16 unit) { return unit < 0x80 && invalid[unit]; });
+}
+
+bool IsReservedFileName(TUTF16View name)
+{
+    TUTF16View stem = name.substr(0, name.find(kDot));
+    while (!stem.empty() && IsNameTrimCharacter(stem.back()))
+        stem.remove_suffix(1);
+    // The reserved names are printable ASCII, which a printable ASCII stem equals only at the
+    // same length: most names differ in length from all of them.
+    const std::vector<TUTF16String>& reserved = ReservedFileNames();
+    if (NSTextPackage::IsPrintableASCII(stem))
+        return std::any_of(reserved.begin(), reserved.end(), [&](const TUTF16String& candidate)
+                           { return candidate.size() == stem.size() && NSTextPackage::EqualIgnoringCase(stem, candidate); });
+    return NSTextPackage::EqualsAnyIgnoringCase(TUTF16String(stem), reserved);
+}
+
+bool IsValidPathComponent(TUTF16View name)
+{
+    if (name.empty() || name.size() > kWinMaxNameUnits || HasInvalidNameCharacter(name))
+        return false;
+    if (IsNameTrimCharacter(name.back()) || name.back() == kDot)
+        return false;
+    return !IsReservedFileName(name);
+}
+} // namespace
+
+bool WinHasInvalidNameCharacter(const TUTF16String& text)
+{
+    return HasInvalidNameCharacter(text);
 }
 
 bool WinIsValidVolumePath(const TUTF16String& path)
@@ -124,7 +158,7 @@ bool WinIsValidPath(const TUTF16String& path)
     const auto length = path.size();
     if (length < 3 || length > kWinMaxPathUnits)
         return false;
-    TUTF16String rest;
+    TUTF16View rest;
     if (path[0] == kBackslash && path[1] == kBackslash)
     {
         const auto serverEnd = path.find(kBackslash, 2);
@@ -135,44 +169,31 @@ bool WinIsValidPath(const TUTF16String& path)
             return WinIsValidVolumePath(path + kBackslash);
         if (!WinIsValidVolumePath(path.substr(0, shareEnd + 1)))
             return false;
-        rest = path.substr(shareEnd + 1);
+        rest = TUTF16View(path).substr(shareEnd + 1);
     }
     else
     {
         if (!WinIsValidVolumePath(path.substr(0, 3)))
             return false;
-        rest = path.substr(3);
+        rest = TUTF16View(path).substr(3);
     }
     for (auto separator = rest.find(kBackslash); separator != npos; separator = rest.find(kBackslash))
     {
-        if (!WinIsValidPathComponent(rest.substr(0, separator)))
+        if (!IsValidPathComponent(rest.substr(0, separator)))
             return false;
-        rest.erase(0, separator + 1);
+        rest.remove_prefix(separator + 1);
     }
-    return rest.empty() || WinIsValidPathComponent(rest);
+    return rest.empty() || IsValidPathComponent(rest);
 }
 
 bool WinIsValidPathComponent(const TUTF16String& name)
 {
-    if (name.empty() || name.size() > kWinMaxNameUnits || WinHasInvalidNameCharacter(name))
-        return false;
-    if (IsNameTrimCharacter(name.back()) || name.back() == kDot)
-        return false;
-    return !WinIsReservedFileName(name);
+    return IsValidPathComponent(name);
 }
 
 bool WinIsReservedFileName(const TUTF16String& name)
 {
-    TUTF16String stem = name.substr(0, name.find(kDot));
-    TrimTrailing(stem, false);
-    // The reserved names are printable ASCII, which a printable ASCII stem equals only at the
-    // same length: most names differ in length from all of them. Every folder of every path is
-    // checked, so this is done often.
-    const std::vector<TUTF16String>& reserved = ReservedFileNames();
-    if (NSTextPackage::IsPrintableASCII(stem))
-        return std::any_of(reserved.begin(), reserved.end(), [&](const TUTF16String& name)
-                           { return name.size() == stem.size() && NSTextPackage::EqualIgnoringCase(stem, name); });
-    return NSTextPackage::EqualsAnyIgnoringCase(stem, reserved);
+    return IsReservedFileName(name);
 }
 
 TUTF16String WinMakeValidName(const TUTF16String& name)

@@ -16,7 +16,7 @@ namespace NSVantlePacking
 {
 namespace
 {
-using TPacked = std::unique_ptr<NSFerrant::COwnedMemoryMedia>;
+using TPacked = std::shared_ptr<const NSFerrant::COwnedMemoryMedia>;
 
 // A packed sample is about as large as its source, so these bound the memory of the files
 // waiting for their turn; a larger source is packed in its turn, straight into the data file.
@@ -31,13 +31,6 @@ IFileTypePacker* PackerOf(const TSourceFile& file)
     return file.fProcessors != nullptr ? file.fProcessors->fPacker : nullptr;
 }
 
-TPacked PackOpened(const CSampleFileTypePacker& packer, NSFerrant::CMedia& source, u64 size)
-{
-    auto packed = std::make_unique<NSFerrant::COwnedMemoryMedia>(i64(size));
-    packer.PackOpened(source, *packed);
-    return packed;
-}
-
 // Nothing when the file has grown past what is coded ahead since its size was read: it is
 // packed in its turn then.
 TPacked PackOpenedUnlessGrown(const CSampleFileTypePacker& packer, NSFerrant::CMedia& source)
@@ -46,7 +39,7 @@ TPacked PackOpenedUnlessGrown(const CSampleFileTypePacker& packer, NSFerrant::CM
     if (size > kLargestSourceAhead)
         return {};
     source.fPosition = 0;
-    return PackOpened(packer, source, size);
+    return PackSampleToMemory(packer, source, size);
 }
 
 // A media that passes everything on to another: the source and destination of a sample coded in
@@ -122,6 +115,14 @@ TPacked PackFileOpenedHere(const CSampleFileTypePacker& packer, NSFileLib::IFile
 }
 } // namespace
 
+std::shared_ptr<NSFerrant::COwnedMemoryMedia> PackSampleToMemory(const CSampleFileTypePacker& packer,
+                                                                NSFerrant::CMedia& source, u64 size)
+{
+    auto packed = std::make_shared<NSFerrant::COwnedMemoryMedia>(i64(size));
+    packer.PackOpened(source, *packed);
+    return packed;
+}
+
 class CSamplePackAhead::CWindow : public CWorkAhead<TPacked>
 {
 public:
@@ -137,17 +138,21 @@ CSamplePackAhead::CSamplePackAhead(std::vector<TSourceFile> files, const TSource
     // reaches a worker.
     auto prepare = [this](std::size_t index) -> std::optional<CWindow::TPrepared> {
         const CItemPtr& file = fFiles[index].fItem;
-        CSourceFilesKept::TBytes kept = TakeKept(file);
+        const CSourceFilesKept::TKept kept = TakeKept(file);
         const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(PackerOf(fFiles[index]));
         if (packer == nullptr)
             return std::nullopt;
-        // The bytes its check read, never opened again; a failure to pack them is the file's.
-        if (kept)
+        // Packed from the bytes its check read, never opened again; a failure to pack them is the
+        // file's.
+        if (kept.fBytes)
         {
-            kept->fPosition = 0;
-            const u64 size = u64(kept->GetSize());
-            return CWindow::TPrepared{[packer, kept, size] { return PackOpened(*packer, *kept, size); }, size,
-                                      size < kSmallestSampleForWorkers};
+            const u64 size = u64(kept.fBytes->GetSize());
+            if (kept.fIsPacked)
+                return CWindow::TPrepared{[packed = kept.fBytes] { return TPacked(packed); }, size, true};
+            kept.fBytes->fPosition = 0;
+            return CWindow::TPrepared{[packer, bytes = kept.fBytes, size]
+                                      { return PackSampleToMemory(*packer, *bytes, size); },
+                                      size, size < kSmallestSampleForWorkers};
         }
         // A small sample is coded in its turn here: batching such samples to the workers was
         // measured slower, their system calls queue at the Wine server all the same.
@@ -164,8 +169,8 @@ CSamplePackAhead::CSamplePackAhead(std::vector<TSourceFile> files, const TSource
         const u64 size = u64(source->GetSize());
         if (size > kLargestSourceAhead)
             return std::nullopt;
-        return CWindow::TPrepared{[packer, source, size] { return PackOpened(*packer, *source, size); }, size,
-                                  size < kSmallestSampleForWorkers};
+        return CWindow::TPrepared{[packer, source, size] { return PackSampleToMemory(*packer, *source, size); },
+                                  size, size < kSmallestSampleForWorkers};
     };
     fWindow = std::make_unique<CWindow>(fFiles.size(), std::move(prepare),
                                         CWindow::TLimits{threads, threads * kElementsAheadPerThread, kMostBytesAhead});
@@ -182,7 +187,7 @@ std::optional<u64> CSamplePackAhead::KnownSizeOfFile(const CItemPtr& file) const
     return known->second;
 }
 
-CSourceFilesKept::TBytes CSamplePackAhead::TakeKept(const CItemPtr& file)
+CSourceFilesKept::TKept CSamplePackAhead::TakeKept(const CItemPtr& file)
 {
     if (fKept == nullptr)
         return {};

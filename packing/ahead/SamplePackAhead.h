@@ -19,7 +19,9 @@
 namespace NSFerrant
 {
 class CMedia;
+class COwnedMemoryMedia;
 }
+class CSampleFileTypePacker;
 
 namespace NSVantlePacking
 {
@@ -27,6 +29,11 @@ namespace NSVantlePacking
 // it to a worker and waiting for the answer costs more than the work (thread hand-offs are
 // system calls under Wine), which decides the time of a folder of thousands of short sounds.
 constexpr u64 kSmallestSampleForWorkers = 32 * 1024;
+
+// The packed form of the sample from the source's position, in memory of its own, made as large
+// as the source to begin with.
+std::shared_ptr<NSFerrant::COwnedMemoryMedia> PackSampleToMemory(const CSampleFileTypePacker& packer,
+                                                                NSFerrant::CMedia& source, u64 size);
 
 class CSamplePackAhead
 {
@@ -57,7 +64,7 @@ public:
 private:
     class CWindow;
     std::optional<u64> KnownSizeOfFile(const CItemPtr& file) const;
-    CSourceFilesKept::TBytes TakeKept(const CItemPtr& file);
+    CSourceFilesKept::TKept TakeKept(const CItemPtr& file);
     std::vector<TSourceFile> fFiles;
     const TSourceFileSizes& fKnownSizes;
     CSourceFilesKept* fKept;

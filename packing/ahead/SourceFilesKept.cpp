@@ -23,27 +23,27 @@ bool CSourceFilesKept::HasRoomFor(u64 size) const
     return size <= kLargestFileKept && size <= kMostBytesKept - fBytesKept;
 }
 
-bool CSourceFilesKept::Keep(TItem item, TBytes bytes)
+bool CSourceFilesKept::Keep(TItem item, TKept kept)
 {
-    const u64 size = u64(bytes->GetSize());
+    const u64 size = u64(kept.fBytes->GetSize());
     const std::lock_guard lock(fLock);
     if (size > kLargestFileKept || size > kMostBytesKept - fBytesKept || fKept.count(item) != 0)
         return false;
     fBytesKept += size;
-    fKept.emplace(item, std::move(bytes));
+    fKept.emplace(item, std::move(kept));
     return true;
 }
 
-CSourceFilesKept::TBytes CSourceFilesKept::Take(TItem item)
+CSourceFilesKept::TKept CSourceFilesKept::Take(TItem item)
 {
     const std::lock_guard lock(fLock);
-    const auto kept = fKept.find(item);
-    if (kept == fKept.end())
+    const auto found = fKept.find(item);
+    if (found == fKept.end())
         return {};
-    TBytes bytes = std::move(kept->second);
-    fKept.erase(kept);
-    fBytesKept -= u64(bytes->GetSize());
-    return bytes;
+    TKept kept = std::move(found->second);
+    fKept.erase(found);
+    fBytesKept -= u64(kept.fBytes->GetSize());
+    return kept;
 }
 
 void CSourceFilesKept::Clear()

@@ -4,6 +4,7 @@
 // file again: under Wine each open, first read and close of a file is a round trip to the one
 // server thread that every thread of the pack waits on. No file is held open from one phase to the
 // next: under Wine an open file cannot be replaced, so an editor could not save over it meanwhile.
+// What is kept of a file is its bytes as read, or the packed form of exactly those bytes.
 #include "base/Media.h"
 #include "base/SlimLock.h"
 #include "base/Types.h"
@@ -23,6 +24,11 @@ class CSourceFilesKept
 public:
     using TItem = const NSVirtualFS::CABCVirtualFileItem*;
     using TBytes = std::shared_ptr<NSFerrant::COwnedMemoryMedia>;
+    struct TKept
+    {
+        TBytes fBytes; // null when nothing is kept
+        bool fIsPacked = false;
+    };
 
     CSourceFilesKept() = default;
     CSourceFilesKept(const CSourceFilesKept&) = delete;
@@ -31,14 +37,14 @@ public:
     // Whether the bytes of a file of that size would be kept now.
     bool HasRoomFor(u64 size) const;
     // Keeps what the budget allows; answers whether it kept the bytes.
-    bool Keep(TItem item, TBytes bytes);
-    // The bytes kept of the file, or null; given up by this holder.
-    TBytes Take(TItem item);
+    bool Keep(TItem item, TKept kept);
+    // What is kept of the file, or nothing; given up by this holder.
+    TKept Take(TItem item);
     void Clear();
 
 private:
     mutable CSlimLock fLock;
-    std::map<TItem, TBytes> fKept;
+    std::map<TItem, TKept> fKept;
     u64 fBytesKept = 0;
 };
 } // namespace NSVantlePacking

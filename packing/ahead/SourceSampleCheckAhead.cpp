@@ -2,6 +2,7 @@
 
 #include "base/Media.h"
 #include "base/WorkAhead.h"
+#include "packing/ahead/SamplePackAhead.h"
 #include "packing/processors/ProcessorRegistry.h"
 #include "packing/processors/ProcessorSupport.h"
 #include "packing/processors/SampleProcessors.h"
@@ -30,6 +31,34 @@ std::shared_ptr<NSFerrant::COwnedMemoryMedia> ReadWhole(const NSFerrant::CMedia&
     file.Read(0, i64(size), bytes.data());
     return std::make_shared<NSFerrant::COwnedMemoryMedia>(std::move(bytes));
 }
+
+// A sample of at most this size is kept packed: its coding costs this worker, which mostly waits
+// on the Wine server, less than a round trip, while the packing phase would code it on the packing
+// thread, in turn. Coding larger ones here lengthened this phase on its one worker (FluidR3's
+// samples of 8 to 32 KiB: 0.02 s) and saved the packing phase nothing, as it codes them beside
+// its workers.
+constexpr u64 kLargestSamplePackedByCheck = 4 * 1024;
+
+// Keeps the packed form of the checked bytes when the sample is small enough, or the bytes as
+// read: also when packing them fails, which then fails again in the file's turn in the packing
+// phase, where it belongs, and when the packed form is over the budget.
+void KeepPacked(CSourceFilesKept& kept, CSourceFilesKept::TItem item, const CSampleFileTypePacker* packer,
+                const CSourceFilesKept::TBytes& bytes)
+{
+    if (packer != nullptr && u64(bytes->GetSize()) <= kLargestSamplePackedByCheck)
+    {
+        try
+        {
+            bytes->fPosition = 0;
+            if (kept.Keep(item, {PackSampleToMemory(*packer, *bytes, u64(bytes->GetSize())), true}))
+                return;
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
+    kept.Keep(item, {bytes, false});
+}
 } // namespace
 
 class CSourceSampleCheckAhead::CWindow : public CWorkAhead<void>
@@ -49,7 +78,9 @@ CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<TSourceFile> files,
             dynamic_cast<const CSampleFileVerifier*>(processors != nullptr ? processors->fVerifier : nullptr);
         if (verifier == nullptr)
             return std::nullopt;
-        return CWindow::TPrepared{[this, item = file.Get(), index, verifier, source = OpenSourceMedia(file)]() mutable {
+        const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(processors->fPacker);
+        return CWindow::TPrepared{[this, item = file.Get(), index, verifier, packer,
+                                   source = OpenSourceMedia(file)]() mutable {
                                       // Closed by the worker once checked: no file is held open
                                       // until its packing.
                                       std::shared_ptr<NSFerrant::CMedia> media = std::move(source);
@@ -63,7 +94,7 @@ CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<TSourceFile> files,
                                       CSourceFilesKept::TBytes bytes = ReadWhole(*media, size);
                                       media.reset();
                                       verifier->VerifyOpened(*bytes);
-                                      fKept.Keep(item, std::move(bytes));
+                                      KeepPacked(fKept, item, packer, bytes);
                                   },
                                   0, false, true};
     };

@@ -21,7 +21,7 @@ class CSourceSampleCheckAhead
 {
 public:
     // The bytes of each small sample that passes its check ahead are kept in kept, within its
-    // budget.
+    // budget; those of the smallest in their packed form.
     CSourceSampleCheckAhead(std::vector<TSourceFile> files, CSourceFilesKept& kept);
     ~CSourceSampleCheckAhead();
     CSourceSampleCheckAhead(const CSourceSampleCheckAhead&) = delete;

@@ -1544,10 +1544,10 @@ void SaveByRename(const fs::path& file, const std::string& bytes)
 // No pack holds a source file in a way that stops another program from saving, renaming or
 // deleting it, and a sample changed between its check and its packing is never packed from bytes
 // that were not checked. A sample whose bytes the verifying phase kept is packed from exactly
-// those, whatever became of its file; a larger one is opened again in its turn and checked again
-// from what is packed: it packs as it is now, or fails at its own file with the alert of a file
-// that cannot be read. (One cut short fails its check again:
-// ASampleBrokenBetweenVerifyingAndPackingEndsThePackAtItsOwnTurn.)
+// those (a very small one is kept in the packed form its check made), whatever became of its
+// file; a larger one is opened again in its turn and checked again from what is packed: it packs
+// as it is now, or fails at its own file with the alert of a file that cannot be read. (One cut
+// short fails its check again: ASampleBrokenBetweenVerifyingAndPackingEndsThePackAtItsOwnTurn.)
 TEST_F(PackVantleTest, ASampleChangedBetweenItsCheckAndItsPackingIsPackedOnlyFromCheckedBytes)
 {
     UseSource("clean");
@@ -1573,6 +1573,9 @@ TEST_F(PackVantleTest, ASampleChangedBetweenItsCheckAndItsPackingIsPackedOnlyFro
         {"a small sample saved over", "Samples/WAVE/Tone 8.wav", saveOther, "Samples:WAVE:Tone 8.wav"},
         {"a small sample cut short", "Samples/WAVE/Tone 8.wav", cut, "Samples:WAVE:Tone 8.wav"},
         {"a small sample deleted", "Samples/WAVE/Tone 8.wav", remove, "Samples:WAVE:Tone 8.wav"},
+        // Under 4 KiB: kept in the packed form its check made.
+        {"a very small sample saved over", "Samples/AIFF/Tone 8.aif", saveOther, "Samples:AIFF:Tone 8.aif"},
+        {"a very small sample deleted", "Samples/AIFF/Tone 8.aif", remove, "Samples:AIFF:Tone 8.aif"},
         {"a long sample saved over", "Samples/Long/Long 1.wav", saveOther, "Samples:WAVE:Tone 16.wav"},
         {"a long sample deleted", "Samples/Long/Long 1.wav", remove, nullptr},
     };

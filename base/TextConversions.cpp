@@ -1,5 +1,7 @@
 #include "base/TextConversions.h"
 
+#include <algorithm>
+
 #include <optional>
 #include <stdexcept>
 
@@ -206,13 +208,20 @@ std::string UTF16ToASCII(const TUTF16String& text, char replacement)
     return result;
 }
 
+// Windows-1252 holds the ASCII range unit for unit, and nearly every name a package stores is
+// ASCII: those are converted here, without two platform calls and a buffer for each (the names
+// of a pack's entries are converted several times each).
 TUTF16String Windows1252ToUTF16(const std::string& bytes)
 {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return u8(byte) < 0x80; }))
+        return TUTF16String(bytes.begin(), bytes.end());
     return CodePageToUTF16(bytes, 1252);
 }
 
 std::string UTF16ToWindows1252(const TUTF16String& text)
 {
+    if (std::all_of(text.begin(), text.end(), [](u16 unit) { return unit < 0x80; }))
+        return std::string(text.begin(), text.end());
     return UTF16ToCodePage(text, 1252);
 }
 } // namespace NSTextPackage

@@ -178,6 +178,26 @@ TEST(CodePageConversion, Windows1252RoundTripsEveryByte)
     EXPECT_EQ(UTF16ToWindows1252(text), bytes);
 }
 
+// ASCII text is converted without the platform; it must answer what the platform answers, alone
+// and beside other characters.
+TEST(CodePageConversion, Windows1252ConvertsAsThePlatformDoes)
+{
+    std::vector<std::string> texts = {"", "One Shot 1234.wav", std::string("a\0b", 3), "caf\xE9", "\x80\x7F"};
+    for (int b = 0; b < 256; ++b)
+        texts.push_back(std::string(1, char(b)) + "x");
+    for (const std::string& bytes : texts)
+    {
+        const TUTF16String text = CodePageToUTF16(bytes, 1252);
+        EXPECT_EQ(Windows1252ToUTF16(bytes), text) << bytes;
+        EXPECT_EQ(UTF16ToWindows1252(text), UTF16ToCodePage(text, 1252)) << bytes;
+    }
+    for (u16 unit = 0; unit < 0x180; ++unit)
+    {
+        const TUTF16String text = MakeUnits({unit, 0x41});
+        EXPECT_EQ(UTF16ToWindows1252(text), UTF16ToCodePage(text, 1252)) << unit;
+    }
+}
+
 TEST(CodePageConversion, CharacterWithoutMappingBecomesQuestionMark)
 {
     EXPECT_EQ(UTF16ToWindows1252(MakeUnits({0x41, 0x4E00, 0x42})), "A?B");

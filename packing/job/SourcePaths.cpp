@@ -11,13 +11,15 @@ namespace NSVantlePacking
 {
 NSTextPackage::TUTF16String StripShortcutExtension(const CItemPtr& item)
 {
-    const NSTextPackage::TUTF16String name = item->GetName();
+    // Every phase names each entry this way, several times: the name is handed back, not copied.
+    NSTextPackage::TUTF16String name = item->GetName();
     if (!item->IsLink())
         return name;
+    static const NSTextPackage::TUTF16String kShortcutExtension = NSTextPackage::ASCIIToUTF16(".lnk", 0);
     NSTextPackage::TUTF16String base;
     NSTextPackage::TUTF16String extension;
     NSFileLibSupport::SplitExtension(name, base, extension);
-    return extension == NSTextPackage::ASCIIToUTF16(".lnk", 0) ? base : name;
+    return extension == kShortcutExtension ? base : name;
 }
 
 CItemPtr ResolveShortcutTarget(const CItemPtr& shortcut)

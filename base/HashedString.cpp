@@ -3,14 +3,18 @@
 #include "base/TextCase.h"
 #include "base/TextCompare.h"
 
+#include <algorithm>
 #include <utility>
 
-u32 HashIgnoringCase(const NSTextPackage::TUTF16String& text)
+namespace
+{
+u32 HashUnits(const NSTextPackage::TUTF16String& text, u16 (*fold)(u16))
 {
     u32 h = 0;
-    for (const u16 unit : NSTextPackage::ToUpper(text))
+    for (const u16 unit : text)
     {
-        for (const u8 byte : {u8(unit), u8(unit >> 8)})
+        const u16 folded = fold(unit);
+        for (const u8 byte : {u8(folded), u8(folded >> 8)})
         {
             h += byte;
             h += h << 10;
@@ -21,6 +25,16 @@ u32 HashIgnoringCase(const NSTextPackage::TUTF16String& text)
     h ^= h >> 11;
     h += h << 15;
     return h;
+}
+} // namespace
+
+u32 HashIgnoringCase(const NSTextPackage::TUTF16String& text)
+{
+    // The platform's upper case of ASCII is A to Z for a to z and nothing else: most names are
+    // hashed without a copy of them to upper-case.
+    if (std::all_of(text.begin(), text.end(), [](u16 unit) { return unit < 0x80; }))
+        return HashUnits(text, [](u16 unit) { return unit >= u'a' && unit <= u'z' ? u16(unit - 0x20) : unit; });
+    return HashUnits(NSTextPackage::ToUpper(text), [](u16 unit) { return unit; });
 }
 
 u32 THashedString::GetHash() const

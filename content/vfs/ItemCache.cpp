@@ -42,7 +42,7 @@ CItemCache::~CItemCache() = default;
 
 u32 CItemCache::HashName(const NSTextPackage::TUTF16String& name)
 {
-    return THashedString(name).GetHash();
+    return HashIgnoringCase(name);
 }
 
 void CItemCache::Insert(const TShellItemPtr& key, NSVirtualFS::CShellFile* item)

@@ -1,8 +1,11 @@
 #include "base/HashedString.h"
 
+#include "base/TextCase.h"
 #include "base/TextConversions.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using NSTextPackage::TUTF16String;
 
@@ -27,6 +30,35 @@ TEST(HashedString, HashVectorsIgnoreCase)
         EXPECT_EQ(THashedString(Wide(c.text)).GetHash(), c.hash) << c.text;
     EXPECT_EQ(THashedString().GetHash(), 0u);
     EXPECT_NE(THashedString(Wide("abc")).GetHash(), THashedString(Wide("abd")).GetHash());
+}
+
+// The hash of the platform's upper case of the text, one byte at a time, low byte first.
+u32 HashOfUpperCase(const TUTF16String& text)
+{
+    u32 h = 0;
+    for (const u16 unit : NSTextPackage::ToUpper(text))
+        for (const u8 byte : {u8(unit), u8(unit >> 8)})
+        {
+            h += byte;
+            h += h << 10;
+            h ^= h >> 6;
+        }
+    h += h << 3;
+    h ^= h >> 11;
+    h += h << 15;
+    return h;
+}
+
+// ASCII texts are hashed without asking the platform for their upper case: every unit must hash
+// as the platform's upper case of it does.
+TEST(HashedString, HashesAsThePlatformsUpperCase)
+{
+    std::vector<TUTF16String> texts = {Wide("One Shot 12.wav"), Wide("[a-z]{@`~}"), TUTF16String(1, u16(0xE9)),
+                                       TUTF16String(1, u16(0xDF)) + Wide("ss"), TUTF16String(1, u16(0x131))};
+    for (u16 unit = 0; unit < 0x100; ++unit)
+        texts.push_back(TUTF16String(1, unit) + Wide("x"));
+    for (const TUTF16String& text : texts)
+        EXPECT_EQ(HashIgnoringCase(text), HashOfUpperCase(text)) << text[0];
 }
 
 TEST(HashedString, EqualityNeedsLengthHashAndCaseFreeText)

@@ -129,9 +129,14 @@ TUTF16String CFileLibImpl::GetDirName(const TUTF16String& folder)
 
 TUTF16String CFileLibImpl::GetFileName(const TUTF16String& file)
 {
-    TUTF16String folder, name;
-    WinSplitPath(file, folder, name);
-    return name;
+    // The part after the last backslash, as WinSplitPath splits it, without making the folder's part.
+    return file.substr(file.rfind(kBackslash) + 1);
+}
+
+TUTF16String CFileLibImpl::GetFileNameOfLongPath(const TUTF16String& path)
+{
+    CheckFilePathSyntax(path);
+    return GetFileName(path);
 }
 
 bool CFileLibImpl::DoesFileHaveExtension(const TUTF16String& extensionList, const TUTF16String& file) const

@@ -51,6 +51,8 @@ public:
     static TUTF16String MakeFilePathInLongFolder(const TUTF16String& path);
     // MakeFilePath for a file known to exist under a path already in long form throughout.
     static TUTF16String MakeFilePathOfLongPath(const TUTF16String& path);
+    // GetFileName of MakeFilePathOfLongPath, without the copy of the path.
+    static TUTF16String GetFileNameOfLongPath(const TUTF16String& path);
 
     // Names.
     static TUTF16String GetDirName(const TUTF16String& folder);

@@ -327,6 +327,11 @@ bool CShellItem::HasSameIDList(const CShellItem& other) const
 
 void CShellItem::GetPath(TUTF16String& path)
 {
+    path = FindPath();
+}
+
+const TUTF16String& CShellItem::FindPath()
+{
     if (fPath.empty())
     {
         wchar_t buffer[MAX_PATH + 1] = {};
@@ -337,7 +342,7 @@ void CShellItem::GetPath(TUTF16String& path)
             ThrowShellItemFailure<NSQuorral::XNotFound>();
         fPath = std::move(found);
     }
-    path = fPath;
+    return fPath;
 }
 
 bool CShellItem::ReadShellPath(wchar_t (&buffer)[MAX_PATH + 1]) const
@@ -381,14 +386,12 @@ void CShellItem::GetDisplayName(TUTF16String& name)
 {
     try
     {
-        TUTF16String path;
         if (fKind != kShellItemFile)
             GetShellDisplayName(name);
-        else if (!fFileSpec && (GetPath(path), IsListedLongFilePath(path)))
+        else if (!fFileSpec && IsListedLongFilePath(FindPath()))
             // The name the specification made from this path gives, without making one: a walk
             // asks the name of every file it lists, and more than once.
-            name = NSFileLibInternals::CFileLibImpl::GetFileName(
-                NSFileLibInternals::CFileLibImpl::MakeFilePathOfLongPath(path));
+            name = NSFileLibInternals::CFileLibImpl::GetFileNameOfLongPath(fPath);
         else
             name = NSFileLibSupport::GetName(GetFileSpec().get());
     }
@@ -428,10 +431,10 @@ bool CShellItem::IsListedLongName(const TUTF16String& path) const
         return false;
     const std::vector<SWinFolderEntry>& entries = *fLongFolder->fEntries;
     const std::vector<u32>& order = fLongFolder->fFileOrder;
-    const TUTF16String name = path.substr(fLongFolder->fPath.size());
+    const NSTextPackage::TUTF16View name = NSTextPackage::TUTF16View(path).substr(fLongFolder->fPath.size());
     const auto found = std::lower_bound(order.begin(), order.end(), name,
-                                        [&](u32 place, const TUTF16String& wanted)
-                                        { return entries[place].fName < wanted; });
+                                        [&](u32 place, NSTextPackage::TUTF16View wanted)
+                                        { return NSTextPackage::TUTF16View(entries[place].fName) < wanted; });
     return found != order.end() && entries[*found].fName == name;
 }
 
@@ -464,8 +467,7 @@ NSFileLibSupport::TFileSpecPtr CShellItem::GetFileSpec()
         ThrowShellItemFailure<std::domain_error>();
     if (fFileSpec)
         return fFileSpec;
-    TUTF16String path;
-    GetPath(path);
+    const TUTF16String& path = FindPath();
     // A name the listing found on disk is made from the path alone, so it is made anew rather
     // than kept beside the path: a walk of many files holds each path once.
     if (IsListedLongFilePath(path))

@@ -167,6 +167,8 @@ private:
     bool ReadShellPath(wchar_t (&buffer)[MAX_PATH + 1]) const;
     // GetPath with a final "\", as the file library takes folder and volume paths.
     NSTextPackage::TUTF16String GetFolderPath();
+    // GetPath's path, found once and kept.
+    const NSTextPackage::TUTF16String& FindPath();
     // The path is a name right inside the listed folder's long path.
     bool IsNamedInLongFolder(const NSTextPackage::TUTF16String& path) const;
     // ... and that name is one of the files the folder's listing found.

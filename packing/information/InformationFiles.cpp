@@ -17,17 +17,22 @@ EInformationFile ClassifyInformationFile(const CSourceNode& node)
 {
     struct TSpecialName
     {
-        const char* fName;
+        NSTextPackage::TUTF16String fName;
         EInformationFile fKind;
     };
+    // Widened once: every entry of the folder is classified.
     static const TSpecialName kNames[] = {
-        {"NAME.TXT", kNameFile},           {"URL.TXT", kURLFile},         {"COMMENTS.TXT", kCommentsFile},
-        {"COPYRIGHT.TXT", kCopyrightFile}, {"VERSION.TXT", kVersionFile}, {"INFO.TXT", kInfoFile},
-        {"SPLASH.JPG", kSplashFile},
+        {NSTextPackage::ASCIIToUTF16("NAME.TXT", 0), kNameFile},
+        {NSTextPackage::ASCIIToUTF16("URL.TXT", 0), kURLFile},
+        {NSTextPackage::ASCIIToUTF16("COMMENTS.TXT", 0), kCommentsFile},
+        {NSTextPackage::ASCIIToUTF16("COPYRIGHT.TXT", 0), kCopyrightFile},
+        {NSTextPackage::ASCIIToUTF16("VERSION.TXT", 0), kVersionFile},
+        {NSTextPackage::ASCIIToUTF16("INFO.TXT", 0), kInfoFile},
+        {NSTextPackage::ASCIIToUTF16("SPLASH.JPG", 0), kSplashFile},
     };
     const NSTextPackage::TUTF16String name = NSTextPackage::ToUpper(node.GetDisplayName());
     for (const TSpecialName& special : kNames)
-        if (name == NSTextPackage::ASCIIToUTF16(special.fName, 0))
+        if (name == special.fName)
             return special.fKind;
     return kNotInformationFile;
 }

@@ -44,9 +44,11 @@ NSTextPackage::TUTF16String CSourceNode::GetRelativePath() const
     return path;
 }
 
-NSTextPackage::TUTF16String CSourceNode::GetDisplayName() const
+const NSTextPackage::TUTF16String& CSourceNode::GetDisplayName() const
 {
-    return NSVantlePacking::StripShortcutExtension(fItem);
+    if (!fDisplayName)
+        fDisplayName = NSVantlePacking::StripShortcutExtension(fItem);
+    return *fDisplayName;
 }
 
 NSTextPackage::TUTF16String CSourceNode::GetDisplayPath() const

@@ -30,8 +30,9 @@ public:
     // The display names from the top-level ancestor down, joined by ":" (A:B for a file B in a
     // top-level folder A); also the entry's name in the package index.
     NSTextPackage::TUTF16String GetRelativePath() const;
-    // The item's name, without the ".lnk" of a shortcut.
-    NSTextPackage::TUTF16String GetDisplayName() const;
+    // The item's name, without the ".lnk" of a shortcut; made once, as every phase asks it of
+    // every entry, some more than once.
+    const NSTextPackage::TUTF16String& GetDisplayName() const;
     NSTextPackage::TUTF16String GetDisplayPath() const;
     void SwapChildren(TSourceNodes& children);
 
@@ -55,6 +56,9 @@ public:
     // (GetProcessorsOfNode): asking tests the item against every registered type, and each phase
     // asks for each file.
     mutable const NSVantlePacking::TFileTypeProcessors* fProcessors = nullptr;
+
+private:
+    mutable std::optional<NSTextPackage::TUTF16String> fDisplayName;
 };
 
 // A regular file's Windows path, a file-system folder's Windows path ending in "\", or the name

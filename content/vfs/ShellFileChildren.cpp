@@ -4,6 +4,7 @@
 #include "base/TextConversions.h"
 #include "filelib/ShellItem.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace NSVirtualFS
@@ -11,12 +12,11 @@ namespace NSVirtualFS
 namespace
 {
 constexpr std::size_t kInitialSlots = 16;
-} // namespace
 
-std::size_t SChildNameHash::operator()(const TUTF16String& key) const
+template <class TBytes> u32 HashBytes(const TBytes& bytes)
 {
     u32 h = 0;
-    for (const char byte : NSTextPackage::UTF16ToUTF8(key))
+    for (const auto byte : bytes)
     {
         h = (h + static_cast<u32>(static_cast<i32>(static_cast<signed char>(byte)))) * 1025u;
         h ^= h >> 6;
@@ -25,6 +25,16 @@ std::size_t SChildNameHash::operator()(const TUTF16String& key) const
     h ^= h >> 11;
     h *= 32769u;
     return h;
+}
+} // namespace
+
+std::size_t SChildNameHash::operator()(const TUTF16String& key) const
+{
+    // The hash of the key's UTF-8 form, whose bytes are the key's own units when it is ASCII: a
+    // folder's listing hashes the key of every child, without converting most of them.
+    if (std::all_of(key.begin(), key.end(), [](u16 unit) { return unit < 0x80; }))
+        return HashBytes(key);
+    return HashBytes(NSTextPackage::UTF16ToUTF8(key));
 }
 
 TUTF16String MakeChildKey(const TUTF16String& name)

@@ -39,8 +39,10 @@ TEST(ProgramImages, EverySectionOfTheProgramAndItsLibrariesStartsOnAPageOfItsFil
         for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section)
         {
             if (section->SizeOfRawData != 0)
+            {
                 EXPECT_EQ(section->PointerToRawData % kPageBytes, 0u)
                     << name << " " << std::string(reinterpret_cast<const char*>(section->Name), 8).c_str();
+            }
         }
     }
 }

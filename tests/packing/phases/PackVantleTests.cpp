@@ -2381,7 +2381,9 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
         ASSERT_EQ(chosen.size(), 1u);
         EXPECT_EQ(chosen[0].fTitle, c.fTitle);
         if (c.fMessage != nullptr)
+        {
             EXPECT_EQ(chosen[0].fMessage, c.fMessage);
+        }
     }
 }
 
@@ -3340,7 +3342,9 @@ TEST_F(PackVantleTest, ASecondPackOfTheSameOutputIsRefusedWhileTheFirstRuns)
                                           "has finished and try again.\n");
             EXPECT_EQ(OutputNames(), before);
             if (unfinished)
+            {
                 EXPECT_EQ(fs::file_size(UncheckedPackage()), size);
+            }
             EXPECT_EQ(ReadAll(Package()), earlier);
         });
     }

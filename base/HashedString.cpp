@@ -3,7 +3,6 @@
 #include "base/TextCase.h"
 #include "base/TextCompare.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace
@@ -32,7 +31,7 @@ u32 HashIgnoringCase(const NSTextPackage::TUTF16String& text)
 {
     // The platform's upper case of ASCII is A to Z for a to z and nothing else: most names are
     // hashed without a copy of them to upper-case.
-    if (std::all_of(text.begin(), text.end(), [](u16 unit) { return unit < 0x80; }))
+    if (NSTextPackage::IsASCII(text))
         return HashUnits(text, [](u16 unit) { return unit >= u'a' && unit <= u'z' ? u16(unit - 0x20) : unit; });
     return HashUnits(NSTextPackage::ToUpper(text), [](u16 unit) { return unit; });
 }

@@ -23,6 +23,8 @@ enum ECompareMode : u32
 // A leading U+FEFF on either side is skipped; widths are always ignored, case in mode 1 only.
 // A failing platform comparison throws with the object type "unicode".
 ECompareResult CompareText(const TUTF16String& a, const TUTF16String& b, u32 mode);
+// Whether every unit is ASCII (U+0000 to U+007F).
+bool IsASCII(TUTF16View text);
 // Whether every unit is printable ASCII (U+0020 to U+007E).
 bool IsPrintableASCII(TUTF16View text);
 // Whether CompareText in mode 1 answers equal. Names of printable ASCII alone are compared here,

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/Quorral.h"
+#include "base/TextCompare.h"
 #include "base/TextFailure.h"
 
 namespace NSTextPackage
@@ -220,7 +221,7 @@ TUTF16String Windows1252ToUTF16(const std::string& bytes)
 
 std::string UTF16ToWindows1252(const TUTF16String& text)
 {
-    if (std::all_of(text.begin(), text.end(), [](u16 unit) { return unit < 0x80; }))
+    if (IsASCII(text))
         return std::string(text.begin(), text.end());
     return UTF16ToCodePage(text, 1252);
 }

@@ -20,6 +20,11 @@ bool EqualFoldingASCII(TUTF16View a, TUTF16View b)
 }
 } // namespace
 
+bool IsASCII(TUTF16View text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; });
+}
+
 bool IsPrintableASCII(TUTF16View text)
 {
     return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit >= 0x20 && unit < 0x7F; });

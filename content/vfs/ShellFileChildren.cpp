@@ -1,10 +1,10 @@
 #include "content/vfs/ShellFileChildren.h"
 
 #include "base/TextCase.h"
+#include "base/TextCompare.h"
 #include "base/TextConversions.h"
 #include "filelib/ShellItem.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace NSVirtualFS
@@ -32,7 +32,7 @@ std::size_t SChildNameHash::operator()(const TUTF16String& key) const
 {
     // The hash of the key's UTF-8 form, whose bytes are the key's own units when it is ASCII: a
     // folder's listing hashes the key of every child, without converting most of them.
-    if (std::all_of(key.begin(), key.end(), [](u16 unit) { return unit < 0x80; }))
+    if (NSTextPackage::IsASCII(key))
         return HashBytes(key);
     return HashBytes(NSTextPackage::UTF16ToUTF8(key));
 }

@@ -10,7 +10,7 @@
 #include "filelib/FileLibWrappers.h"
 #include "gui/SprocketUtils.h"
 #include "gui/Windows.h"
-#include "packing/job/CreateWindowData.h"
+#include "packing/phases/CreateWindowData.h"
 
 #include <memory>
 

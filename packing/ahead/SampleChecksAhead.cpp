@@ -7,7 +7,7 @@
 #include "content/package/PackedFileTypes.h"
 #include "packing/processors/PackedSampleDecoding.h"
 #include "packing/processors/ProcessorRegistry.h"
-#include "packing/ahead/SamplePackAhead.h"
+#include "packing/job/SampleRoutes.h"
 #include "packing/processors/SampleProcessors.h"
 
 #include <zlib.h>
@@ -19,8 +19,7 @@ namespace NSVantlePacking
 {
 namespace
 {
-// The bytes of one sum; also how far a check stays behind its writer.
-constexpr i64 kPieceBytes = 1024 * 1024;
+constexpr i64 kPieceBytes = i64(kSampleRouteLimits.fCheckPiece);
 // Each check holds one piece and a decoder's buffers.
 constexpr u32 kChecksPerThread = 2;
 
@@ -246,7 +245,7 @@ void CSampleChecksAhead::CEntry::Complete()
         return;
     fProgress->Finish(fPosition);
     fComplete = true;
-    if (!fCheckStarted && u64(fPosition) >= kSmallestSampleForWorkers)
+    if (!fCheckStarted && CheckOf(u64(fPosition)) == ECheck::kBehindWriter)
         StartCheck();
 }
 

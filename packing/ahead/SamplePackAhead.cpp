@@ -4,10 +4,11 @@
 #include "base/WorkAhead.h"
 #include "content/vfs/ShellFile.h"
 #include "filelib/FileMedia.h"
+#include "packing/job/SampleRoutes.h"
+#include "packing/processors/PackFile.h"
 #include "packing/processors/ProcessorRegistry.h"
 #include "packing/processors/ProcessorSupport.h"
 #include "packing/processors/SampleProcessors.h"
-#include "packing/phases/VerifyAndPackPhases.h"
 
 #include <algorithm>
 #include <new>
@@ -18,10 +19,6 @@ namespace
 {
 using TPacked = std::shared_ptr<const NSFerrant::COwnedMemoryMedia>;
 
-// A packed sample is about as large as its source, so these bound the memory of the files
-// waiting for their turn; a larger source is packed in its turn, straight into the data file.
-constexpr u64 kLargestSourceAhead = 16 * 1024 * 1024;
-constexpr u64 kMostBytesAhead = 64 * 1024 * 1024;
 // Beside a lone worker (two processors) the packing thread codes the later elements itself while
 // the worker finishes the front one: two elements a thread left both threads idle half the time.
 constexpr u32 kElementsAheadPerThread = 8;
@@ -36,7 +33,7 @@ IFileTypePacker* PackerOf(const TSourceFile& file)
 TPacked PackOpenedUnlessGrown(const CSampleFileTypePacker& packer, NSFerrant::CMedia& source)
 {
     const u64 size = u64(source.GetSize());
-    if (size > kLargestSourceAhead)
+    if (CodingOf(size) == ECoding::kStraightIntoPackage)
         return {};
     source.fPosition = 0;
     return PackSampleToMemory(packer, source, size);
@@ -147,33 +144,47 @@ CSamplePackAhead::CSamplePackAhead(std::vector<TSourceFile> files, const TSource
         if (kept.fBytes)
         {
             const u64 size = u64(kept.fBytes->GetSize());
-            if (kept.fIsPacked)
-                return CWindow::TPrepared{[packed = kept.fBytes] { return TPacked(packed); }, size, true};
+            const ECoding coding =
+                CodingOfKept(kept.fIsPacked ? EKeptByCheck::kPacked : EKeptByCheck::kAsRead, size);
+            if (coding == ECoding::kKept)
+                return CWindow::TPrepared{.fTask = [packed = kept.fBytes] { return TPacked(packed); },
+                                          .fBytes = size,
+                                          .fInTurn = true};
             kept.fBytes->fPosition = 0;
-            return CWindow::TPrepared{[packer, bytes = kept.fBytes, size]
+            return CWindow::TPrepared{.fTask = [packer, bytes = kept.fBytes, size]
                                       { return PackSampleToMemory(*packer, *bytes, size); },
-                                      size, size < kSmallestSampleForWorkers};
+                                      .fBytes = size,
+                                      .fInTurn = coding == ECoding::kInTurn};
         }
-        // A small sample is coded in its turn here: batching such samples to the workers was
-        // measured slower, their system calls queue at the Wine server all the same.
-        if (const std::optional<u64> known = KnownSizeOfFile(file); known && *known >= kSmallestSampleForWorkers)
+        // A file whose size its check read is opened by the worker that codes it, unless it is
+        // coded in its turn.
+        if (const std::optional<u64> known = KnownSizeOfFile(file))
         {
-            if (*known > kLargestSourceAhead)
+            const ECoding coding = CodingOf(*known);
+            if (coding == ECoding::kStraightIntoPackage)
                 return std::nullopt;
-            return CWindow::TPrepared{[packer, spec = file->GetFileSpec()] { return PackFileOpenedHere(*packer, *spec); },
-                                      *known};
+            if (coding == ECoding::kOnWorker)
+                return CWindow::TPrepared{.fTask = [packer, spec = file->GetFileSpec()]
+                                          { return PackFileOpenedHere(*packer, *spec); },
+                                          .fBytes = *known};
         }
         // The size of the open file, not the item's: asking the item looks the file up again.
         const std::shared_ptr<NSFerrant::CMedia> source = OpenSourceMedia(file);
         source->fPosition = 0;
         const u64 size = u64(source->GetSize());
-        if (size > kLargestSourceAhead)
+        const ECoding coding = CodingOf(size);
+        if (coding == ECoding::kStraightIntoPackage)
             return std::nullopt;
-        return CWindow::TPrepared{[packer, source, size] { return PackSampleToMemory(*packer, *source, size); },
-                                  size, size < kSmallestSampleForWorkers};
+        return CWindow::TPrepared{.fTask = [packer, source, size]
+                                  { return PackSampleToMemory(*packer, *source, size); },
+                                  .fBytes = size,
+                                  .fInTurn = coding == ECoding::kInTurn};
     };
-    fWindow = std::make_unique<CWindow>(fFiles.size(), std::move(prepare),
-                                        CWindow::TLimits{threads, threads * kElementsAheadPerThread, kMostBytesAhead});
+    fWindow =
+        std::make_unique<CWindow>(fFiles.size(), std::move(prepare),
+                                  CWindow::TLimits{.fThreads = threads,
+                                                   .fMostElements = threads * kElementsAheadPerThread,
+                                                   .fMostBytes = kSampleRouteLimits.fMostBytesCodedAhead});
 }
 
 std::optional<u64> CSamplePackAhead::KnownSizeOfFile(const CItemPtr& file) const

@@ -8,7 +8,7 @@
 #include "packing/processors/FileTypeProcessors.h"
 #include "packing/processors/ProcessorRegistry.h"
 #include "packing/job/SourceFileSizes.h"
-#include "packing/ahead/SourceFilesKept.h"
+#include "packing/job/SourceFilesKept.h"
 
 #include <cstddef>
 #include <functional>
@@ -25,11 +25,6 @@ class CSampleFileTypePacker;
 
 namespace NSVantlePacking
 {
-// A sample of fewer bytes is coded or checked in its turn by the thread that needs it: handing
-// it to a worker and waiting for the answer costs more than the work (thread hand-offs are
-// system calls under Wine), which decides the time of a folder of thousands of short sounds.
-constexpr u64 kSmallestSampleForWorkers = 32 * 1024;
-
 // The packed form of the sample from the source's position, in memory of its own, made as large
 // as the source to begin with.
 std::shared_ptr<NSFerrant::COwnedMemoryMedia> PackSampleToMemory(const CSampleFileTypePacker& packer,

@@ -3,6 +3,7 @@
 #include "base/Media.h"
 #include "base/WorkAhead.h"
 #include "packing/ahead/SamplePackAhead.h"
+#include "packing/job/SampleRoutes.h"
 #include "packing/processors/ProcessorRegistry.h"
 #include "packing/processors/ProcessorSupport.h"
 #include "packing/processors/SampleProcessors.h"
@@ -32,32 +33,26 @@ std::shared_ptr<NSFerrant::COwnedMemoryMedia> ReadWhole(const NSFerrant::CMedia&
     return std::make_shared<NSFerrant::COwnedMemoryMedia>(std::move(bytes));
 }
 
-// A sample of at most this size is kept packed: its coding costs this worker, which mostly waits
-// on the Wine server, less than a round trip, while the packing phase would code it on the packing
-// thread, in turn. Coding larger ones here lengthened this phase on its one worker (FluidR3's
-// samples of 8 to 32 KiB: 0.02 s) and saved the packing phase nothing, as it codes them beside
-// its workers.
-constexpr u64 kLargestSamplePackedByCheck = 4 * 1024;
-
-// Keeps the packed form of the checked bytes when the sample is small enough, or the bytes as
-// read: also when packing them fails, which then fails again in the file's turn in the packing
-// phase, where it belongs, and when the packed form is over the budget.
-void KeepPacked(CSourceFilesKept& kept, CSourceFilesKept::TItem item, const CSampleFileTypePacker* packer,
-                const CSourceFilesKept::TBytes& bytes)
+// Keeps the packed form of the checked bytes when the route says so, or the bytes as read: also
+// when packing them fails, which then fails again in the file's turn in the packing phase, where
+// it belongs, and when the packed form is over the budget.
+void Keep(CSourceFilesKept& kept, CSourceFilesKept::TItem item, EKeptByCheck route,
+          const CSampleFileTypePacker* packer, const CSourceFilesKept::TBytes& bytes)
 {
-    if (packer != nullptr && u64(bytes->GetSize()) <= kLargestSamplePackedByCheck)
+    if (route == EKeptByCheck::kPacked)
     {
         try
         {
             bytes->fPosition = 0;
-            if (kept.Keep(item, {PackSampleToMemory(*packer, *bytes, u64(bytes->GetSize())), true}))
+            if (kept.Keep(item, {.fBytes = PackSampleToMemory(*packer, *bytes, u64(bytes->GetSize())),
+                                 .fIsPacked = true}))
                 return;
         }
         catch (const std::exception&)
         {
         }
     }
-    kept.Keep(item, {bytes, false});
+    kept.Keep(item, {.fBytes = bytes, .fIsPacked = false});
 }
 } // namespace
 
@@ -79,29 +74,31 @@ CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<TSourceFile> files,
         if (verifier == nullptr)
             return std::nullopt;
         const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(processors->fPacker);
-        return CWindow::TPrepared{[this, item = file.Get(), index, verifier, packer,
-                                   source = OpenSourceMedia(file)]() mutable {
-                                      // Closed by the worker once checked: no file is held open
-                                      // until its packing.
-                                      std::shared_ptr<NSFerrant::CMedia> media = std::move(source);
-                                      const u64 size = u64(media->GetSize());
-                                      fSizes[index].store(size, std::memory_order_relaxed);
-                                      if (!fKept.HasRoomFor(size))
-                                      {
-                                          verifier->VerifyOpened(*media);
-                                          return;
-                                      }
-                                      CSourceFilesKept::TBytes bytes = ReadWhole(*media, size);
-                                      media.reset();
-                                      verifier->VerifyOpened(*bytes);
-                                      KeepPacked(fKept, item, packer, bytes);
-                                  },
-                                  0, false, true};
+        // Closed by the worker once checked: no file is held open until its packing.
+        auto check =
+            [this, item = file.Get(), index, verifier, packer, source = OpenSourceMedia(file)]() mutable
+        {
+            std::shared_ptr<NSFerrant::CMedia> media = std::move(source);
+            const u64 size = u64(media->GetSize());
+            fSizes[index].store(size, std::memory_order_relaxed);
+            const EKeptByCheck route = KeptByCheck(size, packer != nullptr);
+            if (route == EKeptByCheck::kNothing || !fKept.HasRoomFor(size))
+            {
+                verifier->VerifyOpened(*media);
+                return;
+            }
+            CSourceFilesKept::TBytes bytes = ReadWhole(*media, size);
+            media.reset();
+            verifier->VerifyOpened(*bytes);
+            Keep(fKept, item, route, packer, bytes);
+        };
+        return CWindow::TPrepared{.fTask = std::move(check), .fBatched = true};
     };
-    fWindow = std::make_unique<CWindow>(
-        fFiles.size(), std::move(prepare),
-        CWindow::TLimits{kCheckThreads, kBatchesAhead * kChecksPerBatch,
-                         std::numeric_limits<u64>::max(), kChecksPerBatch});
+    fWindow = std::make_unique<CWindow>(fFiles.size(), std::move(prepare),
+                                        CWindow::TLimits{.fThreads = kCheckThreads,
+                                                         .fMostElements = kBatchesAhead * kChecksPerBatch,
+                                                         .fMostBytes = std::numeric_limits<u64>::max(),
+                                                         .fMostPerBatch = kChecksPerBatch});
 }
 
 CSourceSampleCheckAhead::~CSourceSampleCheckAhead() = default;

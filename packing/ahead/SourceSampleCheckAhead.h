@@ -7,7 +7,7 @@
 #include "base/TaskResult.h"
 #include "content/vfs/VirtualFileItem.h"
 #include "packing/job/SourceFileSizes.h"
-#include "packing/ahead/SourceFilesKept.h"
+#include "packing/job/SourceFilesKept.h"
 #include "packing/processors/ProcessorRegistry.h"
 
 #include <atomic>

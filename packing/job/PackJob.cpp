@@ -3,9 +3,6 @@
 #include "base/Quorral.h"
 #include "base/Throw.h"
 #include "base/Media.h"
-#include "packing/information/InfoText.h"
-#include "packing/ahead/SampleChecksAhead.h"
-#include "packing/information/SkipItems.h"
 
 #include <algorithm>
 #include <tuple>
@@ -29,16 +26,6 @@ CPackJob::~CPackJob()
 {
     fSampleChecks.reset();
     fOutputMedia.reset();
-}
-
-void CPackJob::ApplySettings(const SPackSettings& settings)
-{
-    fProhibitedDevices = settings.fProhibitedDevices;
-    fWarnAboutProhibitedDevices = settings.fWarnAboutProhibitedDevices;
-    fSkipProhibitedDevices = settings.fSkipProhibitedDevices;
-    fWarnAboutUnusedSamples = settings.fWarnAboutUnusedSamples;
-    fSkipUnusedSamples = settings.fSkipUnusedSamples;
-    fPropagateSampleSkipping = settings.fPropagateSampleSkipping;
 }
 
 bool CPackJob::RemoveSourceNode(CSourceNode* node)
@@ -79,6 +66,16 @@ const TDeviceNamesByNode& CPackJob::GetReportedProhibitedDeviceUsers() const
 TSourceNodeSet CPackJob::GetReportedUnreferencedSamples() const
 {
     return fWarnAboutUnusedSamples != 0 ? fUnreferencedSamples : TSourceNodeSet();
+}
+
+void ThrowIfVerificationFailed(const CPackJob& job)
+{
+    if (!job.fFailedFiles.empty() || !job.fUnreadFiles.empty())
+        NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})
+                                  << NSQuorral::XAbort("vantle has failed entries"));
+    if (!job.fUnresolvedReferences.empty())
+        NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})
+                                  << NSQuorral::XAbort("vantle has unresolved entries"));
 }
 
 TPackJobHandle MakeLightPackJob(const CItemPtr& inputFolder)

@@ -12,9 +12,9 @@
 #include "content/references/ReferenceResolution.h"
 #include "content/vfs/VirtualFileItem.h"
 #include "filelib/FolderIdentity.h"
+#include "packing/job/PackJobHandle.h"
 #include "packing/job/SourceFileSizes.h"
-#include "packing/ahead/SourceFilesKept.h"
-#include "packing/progress/PackingProgress.h"
+#include "packing/job/SourceFilesKept.h"
 #include "packing/job/SourceNode.h"
 
 #include <map>
@@ -29,7 +29,6 @@ class CVRAMBitmap;
 } // namespace NSFerrant
 
 class CSkipItemsTree;
-struct SPackSettings;
 namespace NSVantlePacking
 {
 class CSampleChecksAhead;
@@ -59,9 +58,6 @@ public:
     ~CPackJob();
     CPackJob(const CPackJob&) = delete;
     CPackJob& operator=(const CPackJob&) = delete;
-
-    // Copies the settings of the information files into the job's flags and device list.
-    void ApplySettings(const SPackSettings& settings);
 
     // Takes the node out of the tree into the removed entries and answers true; a node already
     // taken out answers false. The caller lowers the file count by the nodes taken out.
@@ -99,7 +95,9 @@ public:
     u8 fPropagateSampleSkipping = 0;
     // The window's choice to warn about references into other packages.
     u8 fWarnExternalReferences = 0;
-    std::unique_ptr<CSkipItemsTree> fSkipItemsTree;
+    // Shared pointers here and below only so that the job, which every room of the pack uses,
+    // needs neither type's definition: nothing else holds them.
+    std::shared_ptr<CSkipItemsTree> fSkipItemsTree;
     // Bytes each file takes in the data area.
     std::map<CSourceNode*, u64> fPackedSizes;
     // Each sample file's size as the verifying phase read it.
@@ -129,8 +127,12 @@ public:
     std::unique_ptr<NSFerrant::CMedia> fOutputMedia;
     // The packed samples checked while the entries were packed; they read the package file, so
     // they end before it closes.
-    std::unique_ptr<NSVantlePacking::CSampleChecksAhead> fSampleChecks;
+    std::shared_ptr<NSVantlePacking::CSampleChecksAhead> fSampleChecks;
 };
+
+// XAbort "vantle has failed entries" when a file failed verification, else XAbort "vantle has
+// unresolved entries" when a reference stayed unresolved.
+void ThrowIfVerificationFailed(const CPackJob& job);
 
 // A job that only reads the source folder's settings: no output folder or name, no warning about
 // references into other packages.

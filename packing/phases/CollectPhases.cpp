@@ -234,6 +234,16 @@ bool IsShortcutOutside(const CPackJob& job, const CSourceNode& node)
     return node.fResolvedItem.Get() != node.fItem.Get() && !(node.fResolvedItem == node.fItem) &&
            IsOutsideFolder(node.fResolvedItem, job.fInputFolder);
 }
+// Copies the settings of the information files into the job's flags and device list.
+void ApplySettings(CPackJob& job, const SPackSettings& settings)
+{
+    job.fProhibitedDevices = settings.fProhibitedDevices;
+    job.fWarnAboutProhibitedDevices = settings.fWarnAboutProhibitedDevices;
+    job.fSkipProhibitedDevices = settings.fSkipProhibitedDevices;
+    job.fWarnAboutUnusedSamples = settings.fWarnAboutUnusedSamples;
+    job.fSkipUnusedSamples = settings.fSkipUnusedSamples;
+    job.fPropagateSampleSkipping = settings.fPropagateSampleSkipping;
+}
 } // namespace
 
 bool IsOutsideFolder(const CItemPtr& item, const CItemPtr& folder)
@@ -300,7 +310,7 @@ void ReadPackageSettings(TPackJobHandle& job, IVantlePackingProgress* progress)
     if (job->fOutputFileName.empty())
         job->fOutputFileName = MakePackageFileName(job->fInfo);
     job->fSplashImage = settings.fSplash;
-    job->ApplySettings(settings.fSettings);
+    ApplySettings(*job, settings.fSettings);
     job->fSkipItemsTree =
         BuildSkipItemsTree(job->fInputFolder, settings.fSettings.fSkipItems, &job->fOutsideShortcuts);
     for (auto entry = job->fEntries.begin(); entry != job->fEntries.end();)

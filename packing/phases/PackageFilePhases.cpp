@@ -22,12 +22,13 @@
 #include "packing/phases/CollectPhases.h"
 #include "packing/phases/PackFailures.h"
 #include "packing/phases/PackageFileMedia.h"
-#include "packing/phases/EntriesReadAhead.h"
+#include "packing/phases/EntriesReadInRuns.h"
 #include "packing/phases/PackageFileNames.h"
 #include "packing/phases/PackageFlush.h"
 #include "packing/progress/PhaseProgress.h"
 #include "packing/ahead/SampleChecksAhead.h"
-#include "packing/ahead/SamplePackAhead.h"
+#include "packing/job/SampleRoutes.h"
+#include "packing/processors/PackFile.h"
 #include "packing/processors/SampleProcessors.h"
 #include "packing/references/StandardReferenceResolver.h"
 #include "packing/references/VantleReferenceResolver.h"
@@ -48,11 +49,8 @@ namespace
 // per thread keep a lone worker (two processors) busy while this thread checks entries in turn.
 constexpr u32 kEntriesAheadPerThread = 8;
 // A small packed sample is checked by a worker among a few others, in one hand-off, while this
-// thread takes the larger entries' results; one smaller still is checked in its turn, since its
-// decode costs less than handing it over and waiting for the answer (a folder of thousands of
-// one-shots is checked fastest by this thread alone).
+// thread takes the larger entries' results.
 constexpr u32 kSmallChecksPerBatch = 8;
-constexpr i64 kLeastCheckForWorkers = 4 * 1024;
 constexpr u32 kPackageCreator = NSFerrant::MakeFourCC("TsRo");
 constexpr u32 kPackageFileType = NSFerrant::MakeFourCC("VTL ");
 // Behind the magic, the size word and the creator block.
@@ -214,7 +212,8 @@ void CheckPackedSample(NSFerrant::CPartialMedia& window, const TCheckedEntry* ch
 
 std::optional<TEntryChecks::TPrepared> PrepareEntryCheck(CIndexRows& rows, std::size_t i,
                                                          const NSFerrant::CMedia& packageMedia,
-                                                         CEntriesReadAhead& inTurnEntries, const CVantleInfo& read,
+                                                         CEntriesReadInRuns& inTurnEntries,
+                                                         const CVantleInfo& read,
                                                          const CSampleChecksAhead* checkedWhilePacking)
 {
     const CVantleIndexRow& row = rows.Get(i);
@@ -225,18 +224,21 @@ std::optional<TEntryChecks::TPrepared> PrepareEntryCheck(CIndexRows& rows, std::
     const TCheckedEntry* checked = checkedWhilePacking ? checkedWhilePacking->Find(u32(i)) : nullptr;
     if (checked && checked->fOffset != i64(row.fOffset))
         checked = nullptr;
-    if (u64(size) < kLeastCheckForWorkers)
-        return TEntryChecks::TPrepared{
-            [&inTurnEntries, start, size, checked] { CheckPackedSample(*inTurnEntries.OpenEntry(start, size), checked); },
-            0, true};
-    return TEntryChecks::TPrepared{[&packageMedia, start, size, checked] {
+    const ECheck route = CheckOf(u64(size));
+    if (route == ECheck::kInTurn)
+        return TEntryChecks::TPrepared{.fTask = [&inTurnEntries, start, size, checked]
+                                       { CheckPackedSample(*inTurnEntries.OpenEntry(start, size), checked); },
+                                       .fInTurn = true};
+    return TEntryChecks::TPrepared{.fTask =
+                                       [&packageMedia, start, size, checked]
+                                   {
                                        NSFerrant::CPartialMedia window(packageMedia, start, size);
                                        CheckPackedSample(window, checked);
                                    },
-                                   0, false, u64(size) < kSmallestSampleForWorkers};
+                                   .fBatched = route == ECheck::kOnWorkerInBatch};
 }
 
-void VerifyEntry(CPackJob& job, const CItemPtr& package, CEntriesReadAhead& entries, const CVantleInfo& read,
+void VerifyEntry(CPackJob& job, const CItemPtr& package, CEntriesReadInRuns& entries, const CVantleInfo& read,
                  const CVantleIndexRow& row, CVantleReferenceResolver& packageResolver,
                  CTaskResult<void>& checkedAhead, const std::function<void()>& whileWaiting)
 {
@@ -401,12 +403,15 @@ void CheckTemporaryPackage(TPackJobHandle& job, IVantlePackingProgress* progress
         const std::function<void()> whileWaiting = WhileWaiting(job, progress);
         const u32 threads = CWorkerThreads::GetProcessorThreadCount();
         CReadsUntilAbandoned readsAhead(packageMedia);
-        CEntriesReadAhead entries(packageMedia);
+        CEntriesReadInRuns entries(packageMedia);
         TEntryChecks checks(
             read.fFileCount,
             [&](std::size_t i)
             { return PrepareEntryCheck(rows, i, readsAhead, entries, read, job->fSampleChecks.get()); },
-            {threads, threads * kEntriesAheadPerThread, ~u64(0), kSmallChecksPerBatch});
+            {.fThreads = threads,
+             .fMostElements = threads * kEntriesAheadPerThread,
+             .fMostBytes = ~u64(0),
+             .fMostPerBatch = kSmallChecksPerBatch});
         const CAbandonReadsAtEnd abandonAtEnd(readsAhead);
         for (u32 i = 0; i < read.fFileCount; ++i)
         {

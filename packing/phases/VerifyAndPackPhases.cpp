@@ -8,6 +8,7 @@
 #include "base/Media.h"
 #include "media/MediaCompression.h"
 #include "packing/phases/CollectPhases.h"
+#include "packing/processors/PackFile.h"
 #include "packing/phases/PackFailures.h"
 #include "packing/progress/PhaseProgress.h"
 #include "packing/processors/ProcessorRegistry.h"
@@ -26,8 +27,6 @@ namespace NSVantlePacking
 {
 namespace
 {
-constexpr u32 kCompressionLevel = 9;
-
 // The failures of one file that phase 3 collects instead of ending the pack.
 bool IsCollectedFailure(const std::exception& failure)
 {
@@ -194,13 +193,6 @@ u32 PackSourceTree(TPackJobHandle& job, CSourceNode& node, u32& index, IVantlePa
 }
 } // namespace
 
-void ThrowPackageTooLarge()
-{
-    NSQuorral::ThrowException(
-        (NSQuorral::CThrowContext(NSQuorral::TThrowSite{}) << NSQuorral::XFormatViolation(""))
-            .SetTargetObjectType(NSQuorral::GetVantleObjectType()));
-}
-
 void VerifySourceFiles(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
     BeginPhase(job, progress, 3, job->fInfo.fFileCount);
@@ -208,16 +200,6 @@ void VerifySourceFiles(TPackJobHandle& job, IVantlePackingProgress* progress)
     ApplyTreeRules(*job);
     EndPhase(job, progress, 3);
     ThrowIfVerificationFailed(*job);
-}
-
-void ThrowIfVerificationFailed(const CPackJob& job)
-{
-    if (!job.fFailedFiles.empty() || !job.fUnreadFiles.empty())
-        NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})
-                                  << NSQuorral::XAbort("vantle has failed entries"));
-    if (!job.fUnresolvedReferences.empty())
-        NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})
-                                  << NSQuorral::XAbort("vantle has unresolved entries"));
 }
 
 void VerifySourceFile(const CItemPtr& item, IFileTypeVerifier* verifier, const TDeviceNameList& prohibited,
@@ -256,28 +238,6 @@ void PackEntriesToDataFile(TPackJobHandle& job, IVantlePackingProgress* progress
     ThrowIfDataTooLarge(data);
     job->fSampleChecks->WaitForAll();
     EndPhase(job, progress, 4);
-}
-
-u64 PackFileToMedia(const CItemPtr& item, IFileTypePacker* packer, IReferenceRelocator& relocator,
-                    NSFerrant::CMedia& destination)
-{
-    if (packer == nullptr)
-        return 0;
-    const i64 start = destination.fPosition;
-    if (!IsCompressedEntryType(packer->GetPackedType()))
-    {
-        packer->Pack(item, relocator, destination);
-        return u64(destination.fPosition - start);
-    }
-    NSFerrant::COwnedMemoryMedia packed(i64(item->GetSize()));
-    packer->Pack(item, relocator, packed);
-    if (u64(packed.GetSize()) > kMaxPackageBytes)
-        ThrowPackageTooLarge();
-    packed.fPosition = 0;
-    NSFerrant::WriteU32BE(destination, kCompressedEntryMark);
-    NSFerrant::WriteU32BE(destination, u32(packed.GetSize()));
-    NSFerrant::CompressMedia(packed, destination, kCompressionLevel);
-    return u64(destination.fPosition - start);
 }
 
 void VerifyPackedData(u32 packedType, const TDeviceNameList& prohibited, NSFerrant::CMedia& media,

@@ -12,9 +12,6 @@ namespace NSVantlePacking
 // whatever progress object watches it: nothing broken is ever packed.
 // Samples are checked ahead of their turn on worker threads.
 void VerifySourceFiles(TPackJobHandle& job, IVantlePackingProgress* progress);
-// XAbort "vantle has failed entries" when a file failed verification, else XAbort "vantle has
-// unresolved entries" when a reference stayed unresolved.
-void ThrowIfVerificationFailed(const CPackJob& job);
 // Verifies the item with the verifier of its type. No verifier is XUnsupportedFormat "No verifier
 // found for format"; an item that cannot be opened XOpen.
 void VerifySourceFile(const CItemPtr& item, IFileTypeVerifier* verifier, const TDeviceNameList& prohibited,
@@ -23,18 +20,9 @@ void VerifySourceFile(const CItemPtr& item, IFileTypeVerifier* verifier, const T
 
 // The files are written in tree order; samples are coded ahead of their turn on worker threads.
 void PackEntriesToDataFile(TPackJobHandle& job, IVantlePackingProgress* progress);
-// Writes the packed form of the item, by the packer of its type, at the destination's position;
-// answers the bytes written, 0 without a packer.
-u64 PackFileToMedia(const CItemPtr& item, IFileTypePacker* packer, IReferenceRelocator& relocator,
-                    NSFerrant::CMedia& destination);
 
 // Verifies one entry of a package as its packed type stores it (type 20 inflated first).
 void VerifyPackedData(u32 packedType, const TDeviceNameList& prohibited, NSFerrant::CMedia& media,
                       IReferenceResolver& resolver, TReferenceList& resolved, TReferenceList& unresolved,
                       TReferenceList& external, TDeviceNameList& prohibitedFound, bool& refersToSkipped);
-
-// The largest package and data area a package's u32 offsets can describe.
-constexpr u64 kMaxPackageBytes = 0xFFFFFFFFull;
-// XFormatViolation about the "vantle": the package would not fit its u32 offsets.
-[[noreturn]] void ThrowPackageTooLarge();
 } // namespace NSVantlePacking

@@ -13,7 +13,7 @@
 #include "media/bigfile/BigFileStreamMedia.h"
 #include "packing/processors/PatchProcessors.h"
 #include "packing/processors/ProcessorSupport.h"
-#include "packing/phases/TemporaryFiles.h"
+#include "packing/processors/TemporaryFiles.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "media/MediaCompression.h"
 #include "packing/processors/PatchProcessors.h"
 #include "packing/processors/ProcessorSupport.h"
-#include "packing/phases/TemporaryFiles.h"
+#include "packing/processors/TemporaryFiles.h"
 
 using NSFerrant::CIFFFileReader;
 using NSFerrant::CIFFFileWriter;

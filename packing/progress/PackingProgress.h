@@ -7,12 +7,9 @@
 // works long on one item or waits for another thread.
 #include "base/Types.h"
 #include "base/UTF16String.h"
+#include "packing/job/PackJobHandle.h"
 
-#include <memory>
-
-class CPackJob;
 class CSourceNode;
-using TPackJobHandle = std::unique_ptr<CPackJob>;
 
 namespace NSVantlePacking
 {

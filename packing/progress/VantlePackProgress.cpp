@@ -10,7 +10,6 @@
 #include "gui/TrellisUtils.h"
 #include "gui/VRAMBitmap.h"
 #include "packing/progress/ProgramStrings.h"
-#include "packing/phases/VerifyAndPackPhases.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 #include "dlls/trellis/TrellisHeadless.h"
 #include "filelib/FileLibAccess.h"
 #include "filelib/FileLibWrappers.h"
-#include "packing/job/CreateWindowData.h"
+#include "packing/phases/CreateWindowData.h"
 #include "packing/phases/PackDriver.h"
 #include "packing/job/PackJob.h"
 #include "filelib/WinShortcuts.h"

@@ -1,4 +1,4 @@
-#include "packing/job/CreateWindowData.h"
+#include "packing/phases/CreateWindowData.h"
 
 #include "base/GroupedNumbers.h"
 #include "base/Quorral.h"

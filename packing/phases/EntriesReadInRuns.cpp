@@ -1,4 +1,6 @@
-#include "packing/phases/EntriesReadAhead.h"
+#include "packing/phases/EntriesReadInRuns.h"
+
+#include "packing/job/SampleRoutes.h"
 
 #include <algorithm>
 #include <new>
@@ -10,17 +12,16 @@ namespace NSVantlePacking
 {
 namespace
 {
-constexpr i64 kRunBytes = 256 * 1024;
-// A larger entry is read as it is checked, a piece at a time.
-constexpr i64 kLargestEntryInRun = kRunBytes / 4;
+constexpr i64 kRunBytes = i64(kSampleRouteLimits.fEntryRun);
+constexpr i64 kLargestEntryInRun = i64(kSampleRouteLimits.fLargestEntryInRun);
 } // namespace
 
-CEntriesReadAhead::CEntriesReadAhead(const NSFerrant::CMedia& package)
+CEntriesReadInRuns::CEntriesReadInRuns(const NSFerrant::CMedia& package)
     : fPackage(package), fPackageSize(package.GetSize())
 {
 }
 
-std::unique_ptr<NSFerrant::CPartialMedia> CEntriesReadAhead::OpenEntry(i64 start, i64 size)
+std::unique_ptr<NSFerrant::CPartialMedia> CEntriesReadInRuns::OpenEntry(i64 start, i64 size)
 {
     const bool inRun = fRun && start >= fRunStart && size <= fRun->GetSize() - (start - fRunStart);
     if (inRun || (size <= kLargestEntryInRun && ReadRunAt(start, size)))
@@ -28,7 +29,7 @@ std::unique_ptr<NSFerrant::CPartialMedia> CEntriesReadAhead::OpenEntry(i64 start
     return std::make_unique<NSFerrant::CPartialMedia>(fPackage, start, size);
 }
 
-bool CEntriesReadAhead::ReadRunAt(i64 start, i64 size)
+bool CEntriesReadInRuns::ReadRunAt(i64 start, i64 size)
 {
     fRun.reset();
     const i64 length = std::min(kRunBytes, fPackageSize - start);

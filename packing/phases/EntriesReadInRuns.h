@@ -10,12 +10,12 @@
 
 namespace NSVantlePacking
 {
-class CEntriesReadAhead
+class CEntriesReadInRuns
 {
 public:
-    explicit CEntriesReadAhead(const NSFerrant::CMedia& package);
-    CEntriesReadAhead(const CEntriesReadAhead&) = delete;
-    CEntriesReadAhead& operator=(const CEntriesReadAhead&) = delete;
+    explicit CEntriesReadInRuns(const NSFerrant::CMedia& package);
+    CEntriesReadInRuns(const CEntriesReadInRuns&) = delete;
+    CEntriesReadInRuns& operator=(const CEntriesReadInRuns&) = delete;
 
     // The entry's bytes, at start in the package and size long, as a window of their own: onto
     // the run read ahead, or onto the package itself for an entry larger than a run or one whose

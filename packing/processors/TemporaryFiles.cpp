@@ -1,4 +1,4 @@
-#include "packing/phases/TemporaryFiles.h"
+#include "packing/processors/TemporaryFiles.h"
 
 #include "media/IFFChunk.h"
 

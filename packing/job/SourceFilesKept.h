@@ -1,10 +1,11 @@
 #pragma once
 // The bytes of the small sample files the verifying phase read whole and checked, by item, kept
-// within a budget for the packing phase, which packs exactly those bytes and never opens such a
-// file again: under Wine each open, first read and close of a file is a round trip to the one
-// server thread that every thread of the pack waits on. No file is held open from one phase to the
-// next: under Wine an open file cannot be replaced, so an editor could not save over it meanwhile.
-// What is kept of a file is its bytes as read, or the packed form of exactly those bytes.
+// within a budget (SampleRoutes.h) for the packing phase, which packs exactly those bytes and
+// never opens such a file again: under Wine each open, first read and close of a file is a round
+// trip to the one server thread that every thread of the pack waits on. No file is held open from
+// one phase to the next: under Wine an open file cannot be replaced, so an editor could not save
+// over it meanwhile. What is kept of a file is its bytes as read, or the packed form of exactly
+// those bytes.
 #include "base/Media.h"
 #include "base/SlimLock.h"
 #include "base/Types.h"
@@ -34,7 +35,7 @@ public:
     CSourceFilesKept(const CSourceFilesKept&) = delete;
     CSourceFilesKept& operator=(const CSourceFilesKept&) = delete;
 
-    // Whether the bytes of a file of that size would be kept now.
+    // Whether the budget has room for the bytes of a file of that size now.
     bool HasRoomFor(u64 size) const;
     // Keeps what the budget allows; answers whether it kept the bytes.
     bool Keep(TItem item, TKept kept);

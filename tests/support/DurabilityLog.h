@@ -4,9 +4,9 @@
 // named by paths ("flush PATH", "move FROM -> TO", with " written through" when the move is),
 // among the marks a test makes.
 #include "base/Win32Calls.h"
+#include "tests/support/HandlePaths.h"
 
 #include <atomic>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@
 class CDurabilityLog
 {
 public:
-    CDurabilityLog() : fOverride(MakeCalls())
+    CDurabilityLog() : fPaths(MakeCalls())
     {
         sLog = this;
     }
@@ -41,35 +41,16 @@ private:
     static TWin32Calls MakeCalls()
     {
         TWin32Calls calls = RealWin32Calls();
-        calls.CreateFileW = &CreateFileW;
         calls.FlushFileBuffers = &FlushFileBuffers;
         calls.MoveFileExW = &MoveFileExW;
         return calls;
     }
 
-    static HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
-                                     DWORD disposition, DWORD flags, HANDLE templateFile)
-    {
-        const HANDLE file =
-            RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
-        if (file != INVALID_HANDLE_VALUE)
-        {
-            const std::lock_guard<std::mutex> lock(sLog->fOpenPathsMutex);
-            sLog->fOpenPaths[file] = path;
-        }
-        return file;
-    }
-
     static BOOL WINAPI FlushFileBuffers(HANDLE file)
     {
         {
-            std::wstring path = L"?";
-            {
-                const std::lock_guard<std::mutex> lock(sLog->fOpenPathsMutex);
-                if (const auto opened = sLog->fOpenPaths.find(file); opened != sLog->fOpenPaths.end())
-                    path = opened->second;
-            }
-            sLog->Mark(L"flush " + path);
+            const std::wstring path = CHandlePaths::PathOf(file);
+            sLog->Mark(L"flush " + (path.empty() ? L"?" : path));
         }
         if (sLog->TakeFlushToFail())
         {
@@ -99,10 +80,7 @@ private:
 
     static constexpr int kEveryFlush = -1;
     static inline CDurabilityLog* sLog = nullptr;
-    CWin32CallsOverride fOverride;
-    // Workers of the pack open files too.
-    std::mutex fOpenPathsMutex;
-    std::map<HANDLE, std::wstring> fOpenPaths; // a handle's path as it was opened; a reused handle is named anew
+    CHandlePaths fPaths;
     std::mutex fEventsMutex;
     std::vector<std::wstring> fEvents;
     std::atomic<int> fFlushesToFail = 0; // kEveryFlush, or a count; taken by the pack's workers too

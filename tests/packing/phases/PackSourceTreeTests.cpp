@@ -1,0 +1,455 @@
+// The source tree and what it says: information files, settings, devices, shortcuts, names and
+// listings, and the logs and alerts that tell of them.
+#include "tests/packing/phases/PackVantleFixture.h"
+
+namespace
+{
+using namespace NSPackVantleTests;
+
+// A patch for a prohibited device that also holds another prohibited device: by default the pack
+// completes with a warning and a log line naming both; skipping leaves the patch out but still
+// logs it; without the warning the pack is clean.
+TEST_F(PackVantleTest, APatchUsingProhibitedDevicesIsLoggedAndLeftOutWhenAsked)
+{
+    struct TProhibitedCase
+    {
+        const char* fName;
+        const char* fSettings;
+        u32 fFiles;
+        bool fWarned;
+        bool fPatchPacked;
+    };
+    const TProhibitedCase cases[] = {
+        {"warned by default", "", 10, true, true},
+        {"skipped", "SKIP_PROHIBITED_DEVICES=\"Yes\"\r\n", 9, true, false},
+        {"not warned", "WARN_ABOUT_PROHIBITED_DEVICES=\"No\"\r\n", 10, false, true},
+    };
+    const H::TBytes deviceList = H::CAT("DEVL", {H::FORM("DEVC", {H::DeviceDescription("Hallwick Echo")})});
+    const H::TBytes patch =
+        H::FORM("PTCH", {H::PatchDescription("Carvel Analog Synth"),
+                         H::CAT("REFS", {H::RelativeREFE("kick", 1, {"Samples", "Kick.aif"})}), deviceList});
+    for (const TProhibitedCase& c : cases)
+    {
+        SCOPED_TRACE(c.fName);
+        fs::remove_all(Scratch().Path() / "Source");
+        fs::remove_all(Out());
+        MakeFolder("Out");
+        UseSource("clean");
+        AddPatch(patch);
+        std::ofstream(Scratch().Path() / "Source" / "INFO.TXT", std::ios::binary)
+            << "PROHIBITED_DEVICES=\"Carvel Analog Synth,Hallwick Echo\"\r\n"
+            << c.fSettings;
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts()) << LogTexts();
+        const std::string files = std::to_string(c.fFiles);
+        EXPECT_EQ(Describe(Alerts()),
+                  c.fWarned
+                      ? "[Pack complete] The Vantle file has been packed sucessfully (" + files +
+                            " files in the Vantle). See the generated log file in the destination folder "
+                            "for more info.\n"
+                      : "[Pack complete] The Vantle file has been packed successfully! " + files +
+                            " files were added.\n");
+        EXPECT_EQ(LogTexts(), c.fWarned
+                                  ? "Files that references prohibited device types:\r\n"
+                                    "    Patches/Lead.crv uses the following prohibited device type(s): "
+                                    "Carvel Analog Synth, Hallwick Echo\r\n"
+                                    "\r\n\r\n\r\n\r\n\r\n"
+                                    "Packing complete\r\n"
+                                  : "Packing complete\r\n");
+        const NSPackingTests::TIndependentPackage package =
+            NSPackingTests::ReadPackageIndependently(Package());
+        EXPECT_EQ(package.fFileCount, c.fFiles);
+        bool patchPacked = false;
+        for (const auto& entry : package.fEntries)
+            patchPacked = patchPacked || entry.fName == "Patches:Lead.crv";
+        EXPECT_EQ(patchPacked, c.fPatchPacked);
+    }
+}
+
+TEST_F(PackVantleTest, WarningsEndWithAlert6AndALogOfTheUnusedSamples)
+{
+    UseSource("warnings");
+    ASSERT_TRUE(TrellisHeadless_QueueAlertAnswer(kAlertAnswerNextToLastButton) == kTrellisOK);
+    ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
+    const std::vector<TShownAlert> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].fMessage,
+              "The Vantle file has been packed sucessfully (6 files in the Vantle). See the "
+              "generated log file in the destination folder for more info.");
+    const std::vector<fs::path> logs = Logs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(ReadAll(logs[0]), "\r\nUnreferenced samples:\r\n"
+                                "    D\xC3\xA9j\xC3\xA0 vu/Crash.wav\r\n"
+                                "    Samples/AIFF/Tone 16.aif\r\n"
+                                "    Samples/AIFF/Tone 24.aif\r\n"
+                                "    Samples/AIFF/Tone 8.aif\r\n"
+                                "    Samples/Kick.aif\r\n"
+                                "\r\n\r\n\r\n\r\n\r\n"
+                                "Packing complete\r\n");
+    EXPECT_EQ(gOpenedLogs.size(), 1u);
+    EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fEntries.size(), 6u);
+}
+
+TEST_F(PackVantleTest, AFailedFileAbortsWithAlert7AndALogAndLeavesNoPackage)
+{
+    UseSource("broken");
+    EXPECT_EQ(PackAborted(),
+              "Failed validating:\r\n    Samples/Cut.aif\r\n\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
+    EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+    EXPECT_TRUE(gOpenedLogs.empty());
+}
+
+// Windows lets a name hold a surrogate that is half of no pair (Wine does not make such a file):
+// the listing of Samples on disk shows one more file, Odd<D800>.wav, which the walk does not see.
+// It is named among the failed files with U+FFFD in its surrogate's place, as any other name is.
+HANDLE gSamplesListing = INVALID_HANDLE_VALUE;
+
+bool gOddFileShown = false;
+
+HANDLE WINAPI ListSamplesWithOddName(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found,
+                                     FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags)
+{
+    const HANDLE listing = RealWin32Calls().FindFirstFileExW(pattern, level, found, search, filter, flags);
+    const std::wstring asked(pattern);
+    if (asked.size() >= 10 && asked.compare(asked.size() - 10, 10, L"\\Samples\\*") == 0)
+    {
+        gSamplesListing = listing;
+        gOddFileShown = false;
+    }
+    return listing;
+}
+
+BOOL WINAPI NextWithOddName(HANDLE listing, LPWIN32_FIND_DATAW found)
+{
+    if (RealWin32Calls().FindNextFileW(listing, found))
+        return TRUE;
+    if (listing != gSamplesListing || gOddFileShown || GetLastError() != ERROR_NO_MORE_FILES)
+        return FALSE;
+    gOddFileShown = true;
+    *found = WIN32_FIND_DATAW{};
+    found->dwFileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+    const wchar_t name[] = {L'O', L'd', L'd', wchar_t(0xD800), L'.', L'w', L'a', L'v', 0};
+    std::copy(std::begin(name), std::end(name), found->cFileName);
+    return TRUE;
+}
+
+TEST_F(PackVantleTest, AFileWhoseNameHoldsAnUnpairedSurrogateIsNamedAsAnyOther)
+{
+    UseSource("clean");
+    TWin32Calls calls = RealWin32Calls();
+    calls.FindFirstFileExW = ListSamplesWithOddName;
+    calls.FindNextFileW = NextWithOddName;
+    const CWin32CallsOverride oddName(calls);
+    EXPECT_EQ(PackAborted(), "Failed validating:\r\n    Samples/Odd\xEF\xBF\xBD.wav\r\n\r\n\r\n\r\n\r\n\r\n"
+                             "Packing aborted\r\n");
+    EXPECT_TRUE(gOddFileShown);
+    EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+}
+
+// Answers the output folder's names after the pack, which must have ended silently after the
+// one alert expected.
+struct TSetupCase
+{
+    const char* fName;
+    void (*fPrepare)(const fs::path& source);
+    const char* fTitle;
+    const char* fMessage;
+};
+
+TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
+{
+    const TSetupCase cases[] = {
+        {"no name", [](const fs::path& source) { fs::remove(source / "NAME.TXT"); }, "No name for Vantle",
+         nullptr},
+        {"no splash", [](const fs::path& source) { fs::remove(source / "SPLASH.JPG"); },
+         "No splash for Vantle", nullptr},
+        {"splash of the wrong size",
+         [](const fs::path& source)
+         {
+             fs::copy_file(PackFixtures() / "splash-64x48.jpg", source / "SPLASH.JPG",
+                           fs::copy_options::overwrite_existing);
+         },
+         "Bad format for Vantle splash",
+         "The splash image (Splash.jpg) must be a JPEG with the size 64x64 pixels. Cancelling."},
+        {"splash of the wrong size whose data is cut short",
+         [](const fs::path& source)
+         {
+             // Cut two bytes into its scan: its size is refused before its rows are decoded.
+             std::ifstream fixture(PackFixtures() / "splash-64x48.jpg", std::ios::binary);
+             std::string splash((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>());
+             const size_t scan = splash.find("\xFF\xDA");
+             ASSERT_NE(scan, std::string::npos);
+             splash.resize(scan + 2 + (u8(splash[scan + 2]) << 8 | u8(splash[scan + 3])) + 2);
+             std::ofstream(source / "SPLASH.JPG", std::ios::binary) << splash;
+         },
+         "Bad format for Vantle splash",
+         "The splash image (Splash.jpg) must be a JPEG with the size 64x64 pixels. Cancelling."},
+        {"splash that is no JPEG",
+         [](const fs::path& source)
+         { std::ofstream(source / "SPLASH.JPG", std::ios::binary) << "not a jpeg"; },
+         "Bad format for Vantle splash",
+         "The splash image (Splash.jpg) must be a JPEG with the size 64x64 pixels. Cancelling."},
+        // Its SKIP_ITEM past the largest size an information file may have would be lost.
+        {"INFO.TXT over the largest size",
+         [](const fs::path& source)
+         {
+             std::ofstream(source / "INFO.TXT", std::ios::binary)
+                 << "NAME=\"Test Bank\"\r\n" << std::string(1050000, ' ') << "\r\nSKIP_ITEM=\"Samples\"\r\n";
+         },
+         "File error", nullptr},
+    };
+    for (const TSetupCase& c : cases)
+    {
+        SCOPED_TRACE(c.fName);
+        fs::remove_all(Scratch().Path() / "Source");
+        UseSource("clean");
+        c.fPrepare(Scratch().Path() / "Source");
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        EXPECT_FALSE(Pack(nullptr));
+        const std::vector<TShownAlert> alerts = Alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].fTitle, c.fTitle);
+        if (c.fMessage != nullptr)
+        {
+            EXPECT_EQ(alerts[0].fMessage, c.fMessage);
+        }
+        else if (std::string(c.fTitle) == "File error")
+        {
+            EXPECT_NE(alerts[0].fMessage.find("INFO.TXT"), std::string::npos) << alerts[0].fMessage;
+        }
+        EXPECT_TRUE(OutputNames().empty());
+
+        // The same folder chosen in the window tells the same; a file that cannot be read is
+        // left to the exception responder there, as every read failure of that choice is.
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        CCreateWindowData data;
+        if (std::string(c.fTitle) == "File error")
+        {
+            EXPECT_THROW(
+                NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source"))),
+                NSQuorral::XRead);
+            continue;
+        }
+        EXPECT_THROW(
+            NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source"))),
+            NSQuorral::XSilentAbort);
+        const std::vector<TShownAlert> chosen = Alerts();
+        ASSERT_EQ(chosen.size(), 1u);
+        EXPECT_EQ(chosen[0].fTitle, c.fTitle);
+        if (c.fMessage != nullptr)
+        {
+            EXPECT_EQ(chosen[0].fMessage, c.fMessage);
+        }
+    }
+}
+
+TEST_F(PackVantleTest, ShortcutsThatCannotBeFollowedAreBrokenShortcuts)
+{
+    UseSource("clean");
+    MakeFolder("Gone");
+    WinShortcut(FolderPath("Gone"), FilePath("Source/Samples/Gone.lnk"));
+    fs::remove(Scratch().Path() / "Gone");
+    EXPECT_FALSE(Pack(nullptr));
+    std::vector<TShownAlert> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].fTitle, "Broken shortcut");
+
+    // A shortcut back up would be walked forever: to the source folder, to the folder it lies in,
+    // to a folder between them, or to a folder the source folder lies in.
+    fs::remove(Scratch().Path() / "Source" / "Samples" / "Gone.lnk");
+    fs::create_directories(Scratch().Path() / "Source" / "Samples" / "Deep");
+    for (const char* target : {"Source", "Source/Samples/Deep", "Source/Samples", ""})
+    {
+        SCOPED_TRACE(std::string("to \"") + target + "\"");
+        const fs::path loop = Scratch().Path() / "Source" / "Samples" / "Deep" / "Loop.lnk";
+        WinShortcut(FolderPath(target), FilePath("Source/Samples/Deep/Loop.lnk"));
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        EXPECT_FALSE(Pack(nullptr));
+        alerts = Alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].fTitle, "Broken shortcut");
+        EXPECT_NE(alerts[0].fMessage.find("Loop"), std::string::npos) << alerts[0].fMessage;
+        EXPECT_TRUE(OutputNames().empty());
+        fs::remove(loop);
+    }
+}
+
+// Deletes every entry of the folder and the folder itself, deepest first, as a user would; answers
+// each entry that stayed, with the reason, or nothing when all went. A file that another handle
+// still holds (sharing deletion) stays until that handle closes, and so does its folder.
+std::string DeleteEverythingIn(const fs::path& folder)
+{
+    std::vector<fs::path> entries{folder};
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        entries.push_back(entry.path());
+    std::string stayed;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+    {
+        std::error_code error;
+        fs::remove(*entry, error);
+        if (error || fs::exists(*entry, error))
+            stayed += entry->string() + ": " + (error ? error.message() : "still there") + "\n";
+    }
+    return stayed;
+}
+
+// Once a pack has returned, finished or refused for a broken shortcut, it holds nothing of the
+// source: the user can delete or mend any file, shortcut or folder while the program stays open.
+TEST_F(PackVantleTest, EverySourceEntryCanBeDeletedRightAfterAPackFinishedOrRefusedABrokenShortcut)
+{
+    for (const bool broken : {false, true})
+    {
+        SCOPED_TRACE(broken ? "refused" : "finished");
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        UseSource("clean");
+        // A shortcut to a folder elsewhere, whose sample is packed; for the refused pack, one more to
+        // a folder that has gone.
+        MakeFolder("Elsewhere");
+        fs::copy_file(Scratch().Path() / "Source" / "Samples" / "Kick.aif",
+                      Scratch().Path() / "Elsewhere" / "Hat.aif");
+        WinShortcut(FolderPath("Elsewhere"), FilePath("Source/Extra.lnk"));
+        if (broken)
+        {
+            MakeFolder("Gone");
+            WinShortcut(FolderPath("Gone"), FilePath("Source/Samples/Gone.lnk"));
+            fs::remove(Scratch().Path() / "Gone");
+        }
+        EXPECT_EQ(Pack(nullptr), !broken);
+        const std::vector<TShownAlert> alerts = Alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].fTitle, broken ? "Broken shortcut" : "Pack complete");
+
+        EXPECT_EQ(DeleteEverythingIn(Scratch().Path() / "Source"), "");
+        EXPECT_EQ(DeleteEverythingIn(Scratch().Path() / "Elsewhere"), "");
+        std::error_code ignored;
+        fs::remove(Package(), ignored);
+    }
+}
+
+// The fixture's folder link Samples/Loop leads back up to its source folder: a symbolic link,
+// which the shell shows as a folder of its own path. Packed in place: a copy would follow it.
+TEST_F(PackVantleTest, AFolderLinkBackUpIsRefusedAsABrokenShortcut)
+{
+    const fs::path source = (PackFixtures() / "linked").make_preferred();
+    EXPECT_FALSE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
+    const std::vector<TShownAlert> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 1u) << Describe(alerts);
+    EXPECT_EQ(alerts[0].fTitle, "Broken shortcut");
+    EXPECT_NE(alerts[0].fMessage.find("Loop"), std::string::npos) << alerts[0].fMessage;
+    EXPECT_TRUE(OutputNames().empty());
+}
+
+// A folder without read permission refuses its listing; the tests run with every permission, so
+// the listing of the folder Locked is refused through the call table.
+HANDLE WINAPI RefuseLockedListing(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found, FINDEX_SEARCH_OPS search,
+                                  LPVOID filter, DWORD flags)
+{
+    if (std::wstring(pattern).find(L"\\Locked\\") != std::wstring::npos)
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return RealWin32Calls().FindFirstFileExW(pattern, level, found, search, filter, flags);
+}
+
+// The fixture's odd/ holds a file that Windows paths do not reach, names ending in a dot or a
+// space and a folder that cannot be listed. Packed in place: a copy through Windows paths would
+// change those names. Each of them is named in the failure; the pack never finishes without them.
+TEST_F(PackVantleTest, FilesTheWalkCannotListAreNamedAsFailedNeverLeftOut)
+{
+    TWin32Calls calls = RealWin32Calls();
+    calls.FindFirstFileExW = RefuseLockedListing;
+    const CWin32CallsOverride lockedFolder(calls);
+    const fs::path source = (PackFixtures() / "odd").make_preferred();
+    const std::string deep = "Deep/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/Long " +
+                             std::string(60, 'c') + ".wav";
+    ASSERT_GT(source.native().size() + 1 + deep.size(), 300u);
+    EXPECT_FALSE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
+    EXPECT_EQ(Describe(Alerts()),
+              "[Pack has been aborted] Problems were encountered during the packing of the "
+              "Vantle. See the generated log file in the destination folder for more info.\n");
+    EXPECT_EQ(LogTexts(), "Failed validating:\r\n    " + deep +
+                              "\r\n    Dot.wav.\r\n    Folder./In.wav\r\n    Locked\r\n    Space.wav \r\n"
+                              "\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
+    EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+}
+
+// The fixture's cased/ holds Samples/Kick.wav and Samples/kick.wav, which Windows names cannot tell
+// apart: the walk lists one of them, and the other is named among the failed files, never left out
+// of a pack that completes. Packed in place: a copy through Windows paths would keep one.
+TEST_F(PackVantleTest, NamesThatDifferOnlyInCaseAreNamedAsFailedNeverLeftOut)
+{
+    const fs::path source = (PackFixtures() / "cased").make_preferred();
+    EXPECT_FALSE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
+    EXPECT_EQ(Describe(Alerts()),
+              "[Pack has been aborted] Problems were encountered during the packing of the "
+              "Vantle. See the generated log file in the destination folder for more info.\n");
+    const std::string log = LogTexts();
+    const auto failedLog = [](const char* name)
+    { return "Failed validating:\r\n    Samples/" + std::string(name) + "\r\n\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n"; };
+    EXPECT_TRUE(log == failedLog("Kick.wav") || log == failedLog("kick.wav")) << log;
+    EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+}
+
+TEST_F(PackVantleTest, ARepeatPackNumbersItsLog)
+{
+    UseSource("clean");
+    ASSERT_TRUE(Pack(nullptr));
+    ASSERT_TRUE(Pack(nullptr)); // "Replace" is the default answer
+    const std::vector<fs::path> logs = Logs();
+    ASSERT_EQ(logs.size(), 2u);
+    std::string first = logs[0].filename().string();
+    std::string second = logs[1].filename().string();
+    if (first.size() > second.size())
+        std::swap(first, second);
+    ASSERT_GT(first.size(), 4u);
+    EXPECT_EQ(first.rfind("Test Bank packing log ", 0), 0u) << first;
+    EXPECT_EQ(second, first.substr(0, first.size() - 4) + " 2.txt");
+}
+
+TEST_F(PackVantleTest, ANameThatIsNoFileNameKeepsTheLogInTheOutputFolder)
+{
+    UseSource("clean");
+    std::ofstream(Scratch().Path() / "Source" / "NAME.TXT", std::ios::binary) << "..\\..\\Evil:Name";
+    ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
+    const std::vector<fs::path> logs = Logs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].filename().string().rfind(".._.._Evil_Name packing log ", 0), 0u) << logs[0];
+    EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fName, "..\\..\\Evil:Name");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Scratch().Path()), fs::directory_iterator()), 2)
+        << "Source and Out only";
+}
+
+TEST_F(PackVantleTest, ChoosingASourceFolderReadsItsSettingsAndNamesTheOutput)
+{
+    UseSource("clean");
+    CCreateWindowData data;
+    NSVantlePacking::SetOutputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out")));
+    EXPECT_EQ(Narrow(data.fOutputFile->GetFileName()), "output.vtl");
+    NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source")));
+    EXPECT_EQ(Narrow(data.fInfo.fName), "Test Bank");
+    EXPECT_EQ(Narrow(data.fInfo.fComments), "First line\r\nSecond line");
+    EXPECT_TRUE(data.fSplashImage);
+    ASSERT_TRUE(data.fOutputFile);
+    EXPECT_EQ(Narrow(data.fOutputFile->GetFileName()), "Test Bank.vtl");
+    EXPECT_EQ(Narrow(NSFileLibSupport::GetDirWinPath(data.fOutputFile->GetDirSpec().get())),
+              Narrow(FolderPath("Source")));
+    NSVantlePacking::SetOutputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out")));
+    EXPECT_EQ(Narrow(data.fOutputFile->GetFileName()), "Test Bank.vtl");
+    EXPECT_TRUE(Alerts().empty());
+
+    // A folder without a splash: alert 12, the information reset, the source folder kept.
+    MakeFolder("Bare");
+    MakeFile("Bare/NAME.TXT", "Bare");
+    const NSFileLibSupport::TDirSpecPtr kept = data.fInputFolder;
+    EXPECT_THROW(
+        NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Bare"))),
+        NSQuorral::XSilentAbort);
+    const std::vector<TShownAlert> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].fTitle, "No splash for Vantle");
+    EXPECT_EQ(data.fInputFolder, kept);
+    EXPECT_TRUE(data.fInfo.fName.empty());
+    EXPECT_FALSE(data.fSplashImage);
+}
+} // namespace

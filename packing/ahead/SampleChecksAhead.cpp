@@ -120,7 +120,7 @@ std::optional<TCheckedEntry> CheckBehindWriter(const NSFerrant::CMedia& package,
         CEntryBehindWriter entry(package, dataStart + offset, progress);
         DecodeKORBSampleBehindWriter(entry, [&] { return entry.WaitForEnd(); });
         std::vector<u32> sums = entry.SumAll();
-        return TCheckedEntry{offset, entry.WaitForEnd(), std::move(sums)};
+        return TCheckedEntry{.fOffset = offset, .fSize = entry.WaitForEnd(), .fPieceSums = std::move(sums)};
     }
     catch (...)
     {
@@ -188,7 +188,8 @@ void CSampleChecksAhead::Start(u32 index, i64 offset, const std::shared_ptr<CWri
         return CheckBehindWriter(package, dataStart, offset, *progress);
     });
     fWorkers->Queue([task] { task->RunUnlessBegun(); });
-    fUnderWay.push_back({index, std::move(task), std::move(result), progress});
+    fUnderWay.push_back(
+        {.fIndex = index, .fTask = std::move(task), .fResult = std::move(result), .fProgress = progress});
 }
 
 void CSampleChecksAhead::KeepOldest()

@@ -1,5 +1,6 @@
 #include "packing/ahead/SamplePackAhead.h"
 
+#include "base/ForwardingMedia.h"
 #include "base/Media.h"
 #include "base/WorkAhead.h"
 #include "content/vfs/ShellFile.h"
@@ -39,18 +40,14 @@ TPacked PackOpenedUnlessGrown(const CSampleFileTypePacker& packer, NSFerrant::CM
     return PackSampleToMemory(packer, source, size);
 }
 
-// A media that passes everything on to another: the source and destination of a sample coded in
-// its turn, watched.
-class CPassingMedia : public NSFerrant::CMedia
+// The source and destination of a sample coded in its turn, watched from the position they are at.
+class CPassingMedia : public NSFerrant::CForwardingMedia
 {
 public:
-    explicit CPassingMedia(NSFerrant::CMedia& inner) : fInner(inner) { fPosition = inner.fPosition; }
-    void Read(i64 offset, i64 size, void* destination) const override { fInner.Read(offset, size, destination); }
-    void Write(i64 offset, i64 size, const void* source) override { fInner.Write(offset, size, source); }
-    i64 GetSize() const override { return fInner.GetSize(); }
-
-private:
-    NSFerrant::CMedia& fInner;
+    explicit CPassingMedia(NSFerrant::CMedia& inner) : CForwardingMedia(inner)
+    {
+        fPosition = inner.fPosition;
+    }
 };
 
 // The source: how far the coding has read it.

@@ -25,21 +25,25 @@ template <class TCall> auto AsPackageFailure(TCall&& call)
 }
 } // namespace
 
-CPackageFileMedia::CPackageFileMedia(std::unique_ptr<NSFileLibSupport::COpenFile> file) : fFile(std::move(file)) {}
+// The forwarding base keeps a reference to the file this object then owns.
+CPackageFileMedia::CPackageFileMedia(std::unique_ptr<NSFileLibSupport::COpenFile> file)
+    : CForwardingMedia(static_cast<NSFerrant::CMedia&>(*file)), fFile(std::move(file))
+{
+}
 
 void CPackageFileMedia::Read(i64 offset, i64 size, void* destination) const
 {
-    AsPackageFailure([&] { fFile->Read(offset, size, destination); });
+    AsPackageFailure([&] { CForwardingMedia::Read(offset, size, destination); });
 }
 
 void CPackageFileMedia::Write(i64 offset, i64 size, const void* source)
 {
-    AsPackageFailure([&] { fFile->Write(offset, size, source); });
+    AsPackageFailure([&] { CForwardingMedia::Write(offset, size, source); });
 }
 
 i64 CPackageFileMedia::GetSize() const
 {
-    return AsPackageFailure([&] { return fFile->GetSize(); });
+    return AsPackageFailure([&] { return CForwardingMedia::GetSize(); });
 }
 
 bool IsPackageFileFailure(const std::exception& failure)

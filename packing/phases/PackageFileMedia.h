@@ -3,14 +3,14 @@
 // source files are packed, so a failure of the package file itself (a full volume, a write
 // error) would otherwise pass for a failure of the source file being packed: each one leaves it
 // about the package ("vantle"), which no source file's failure is.
-#include "base/Media.h"
+#include "base/ForwardingMedia.h"
 #include "filelib/FileMedia.h"
 
 #include <memory>
 
 namespace NSVantlePacking
 {
-class CPackageFileMedia final : public NSFerrant::CMedia
+class CPackageFileMedia final : public NSFerrant::CForwardingMedia
 {
 public:
     explicit CPackageFileMedia(std::unique_ptr<NSFileLibSupport::COpenFile> file);

@@ -1,5 +1,6 @@
 #include "packing/phases/PackageFilePhases.h"
 
+#include "base/ForwardingMedia.h"
 #include "base/Quorral.h"
 #include "base/TaskResult.h"
 #include "base/Throw.h"
@@ -163,22 +164,19 @@ using TEntryChecks = CWorkAhead<void>;
 // The package file as the checks ahead read it. Once the check of the package has ended early (a
 // failed entry, a Stop), their reads fail, so that each ends at its next read instead of reading
 // its entry to the end (which for a large sample takes seconds) while the pack waits for it.
-class CReadsUntilAbandoned final : public NSFerrant::CMedia
+class CReadsUntilAbandoned final : public NSFerrant::CForwardingMedia
 {
 public:
-    explicit CReadsUntilAbandoned(const NSFerrant::CMedia& file) : fFile(file) {}
+    explicit CReadsUntilAbandoned(const NSFerrant::CMedia& file) : CForwardingMedia(file) {}
     void Read(i64 offset, i64 size, void* destination) const override
     {
         if (fAbandoned.load(std::memory_order_relaxed))
             NSQuorral::Throw<NSQuorral::XRead>();
-        fFile.Read(offset, size, destination);
+        CForwardingMedia::Read(offset, size, destination);
     }
-    void Write(i64, i64, const void*) override { NSQuorral::Throw<NSQuorral::XIllegalCallSequence>(); }
-    i64 GetSize() const override { return fFile.GetSize(); }
     void Abandon() { fAbandoned.store(true, std::memory_order_relaxed); }
 
 private:
-    const NSFerrant::CMedia& fFile;
     std::atomic<bool> fAbandoned = false;
 };
 

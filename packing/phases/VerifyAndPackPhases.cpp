@@ -84,7 +84,7 @@ void CollectFilesBelow(const CSourceNode& node, std::vector<TSourceFile>& files)
 {
     if (node.fIsFolder == 0)
     {
-        files.push_back({node.fResolvedItem, GetProcessorsOfNode(node)});
+        files.push_back({.fItem = node.fResolvedItem, .fProcessors = GetProcessorsOfNode(node)});
         return;
     }
     for (const std::unique_ptr<CSourceNode>& child : node.fChildren)

@@ -4,6 +4,8 @@
 #include "base/TextConversions.h"
 #include "base/TextTemplates.h"
 #include "gui/CallbackFence.h"
+#include "gui/DefaultFontInfo.h"
+#include "gui/SprocketInterface.h"
 #include "gui/TrellisUtils.h"
 
 #include <algorithm>
@@ -63,7 +65,7 @@ CAuthenticationDialogData::~CAuthenticationDialogData()
 }
 
 CAuthenticationDialog::CAuthenticationDialog(NSTrellis::IModalDialog* native, CAuthenticationDialogData& data)
-    : CAuthenticationDialog(native, data, NSFerrant::LoadDialogResource(data.fDialog, NSFerrant::kDialogFontSegoeUI))
+    : CAuthenticationDialog(native, data, NSFerrant::LoadDialogResource(data.fDialog, IsWindowsVistaOrLater()))
 {
 }
 
@@ -88,6 +90,14 @@ CAuthenticationDialog::CAuthenticationDialog(NSTrellis::IModalDialog* native, CA
     NSFerrant::TDialogItem userNameItem = resource.FindItem(kItemUserName);
     userNameItem.fText.clear();
     fUserName = CreateTextField(content, origin, userNameItem, this, 0, "fUserName");
+    // Tab goes from the user name to the password and on through the buttons; typing starts in
+    // the user name.
+    ThrowIfSprocketFailure(fUserName->JoinKeyboardNavigation());
+    ThrowIfSprocketFailure(fPassword->JoinKeyboardNavigation());
+    ThrowIfSprocketFailure(fOkButton->JoinKeyboardNavigation());
+    ThrowIfSprocketFailure(fCancelButton->JoinKeyboardNavigation());
+    ThrowIfSprocketFailure(fHelpButton->JoinKeyboardNavigation());
+    ThrowIfSprocketFailure(fUserName->TakeFocus());
     fData->fAccepted = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The process exit code of the install and uninstall modes, which the copy that relaunched the
-// program waits for. WinMain returns it in those modes; a normal run always exits with 0.
+// program waits for. WinMain returns it in those modes; a normal run exits kExitCodeDone, or
+// kExitCodeFailed when a fatal report ended it, so that whoever started it can tell it failed.
 #include "base/Types.h"
 
 namespace NSVantleApp

@@ -93,7 +93,7 @@ void CPreferences::Save() const
         NSFileLibSupport::CSafeOpenFile file(target, kPreferencesCreator, kPreferencesFileType);
         file.GetMedia().fPosition = 0;
         WriteTo(file.GetMedia());
-        file.Commit(); // a failed commit discards the new file and leaves the old one
+        file.Commit(); // a failure throws; the new file is discarded and the old one stays
     }
     catch (...)
     {

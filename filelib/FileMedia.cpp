@@ -115,9 +115,9 @@ CSafeOpenFile::~CSafeOpenFile()
     fFile.reset();
 }
 
-TFileLibStatus CSafeOpenFile::Commit()
+void CSafeOpenFile::Commit()
 {
-    return fFile->Commit();
+    ThrowIfFileLibError(fFile->Commit());
 }
 
 COpenTemporaryFile::COpenTemporaryFile(const SFileTypeDescriptor& type)

@@ -61,9 +61,9 @@ public:
     CSafeOpenFile& operator=(const CSafeOpenFile&) = delete;
 
     NSFerrant::CMedia& GetMedia() { return *fMedia; }
-    // The library's status, kFileLibOK when the data now stands in the target's place. After a
-    // successful Commit the medium must not be used any more.
-    NSFileLib::TFileLibStatus Commit();
+    // Puts the data in the target's place; a failure throws the library's status and leaves the
+    // target as it was. After a successful Commit the medium must not be used any more.
+    void Commit();
 
 private:
     std::unique_ptr<NSFileLib::ISafeOpenReadWriteFile> fFile;

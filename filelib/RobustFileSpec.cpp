@@ -1,5 +1,10 @@
 #include "filelib/RobustFileSpec.h"
 
+#include "base/ExceptionClasses.h"
+#include "base/FileLibStatus.h"
+#include "base/Throw.h"
+#include "filelib/FileLibAccess.h"
+
 namespace NSFileLibSupport
 {
 CRobustFileSpec::CRobustFileSpec(NSFileLib::IDirSpec* folder, const TUTF16String& name)
@@ -7,23 +12,53 @@ CRobustFileSpec::CRobustFileSpec(NSFileLib::IDirSpec* folder, const TUTF16String
 {
 }
 
+CRobustFileSpec::CRobustFileSpec(const std::string& url) : fURL(url)
+{
+}
+
+CRobustFileSpec::TLocation CRobustFileSpec::Locate() const
+{
+    if (fDir)
+        return {fDir, fName, NSFileLib::kFileLibOK};
+    u16 name[NSFileLib::kFileLibNameBufferUnits] = {};
+    u32 status = NSFileLib::kFileLibNotSet;
+    TDirSpecPtr folder(GetFileLib()->InterpretURL(fURL.c_str(), name, &status));
+    return {std::move(folder), TUTF16String(name), status};
+}
+
+CRobustFileSpec::TLocation CRobustFileSpec::LocateOrThrow() const
+{
+    TLocation location = Locate();
+    ThrowIfFileLibError(location.fStatus);
+    return location;
+}
+
 bool CRobustFileSpec::Exists() const
 {
-    return DoesChildFileExist(fDir.get(), fName);
+    const TLocation location = Locate();
+    if (location.fStatus == NSFileLib::kFileLibNotFound)
+        return false;
+    ThrowIfFileLibError(location.fStatus);
+    return DoesChildFileExist(location.fDir.get(), location.fName);
 }
 
 TFileSpecPtr CRobustFileSpec::GetFileSpec() const
 {
-    return GetChildFile(fDir.get(), fName);
+    const TLocation location = LocateOrThrow();
+    return GetChildFile(location.fDir.get(), location.fName);
 }
 
 TDirSpecPtr CRobustFileSpec::GetDirSpec() const
 {
-    return fDir;
+    return LocateOrThrow().fDir;
 }
 
 TUTF16String CRobustFileSpec::GetFileName() const
 {
-    return fName;
+    const TLocation location = Locate();
+    if (location.fStatus == NSFileLib::kFileLibNotFound)
+        NSQuorral::Throw<NSQuorral::XNotFound>("File not found.");
+    ThrowIfFileLibError(location.fStatus);
+    return location.fName;
 }
 } // namespace NSFileLibSupport

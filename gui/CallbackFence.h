@@ -12,8 +12,9 @@ template <class TAction> u32 AnswerStatusOf(TAction action) noexcept
     return NSQuorral::FenceStatus(kTrellisStatusMapping, [&] { action(); });
 }
 
-// The responder has seen the failure, so the library is told it was handled: onFailure() sets
-// the out values that say so.
+// The responder sees the failure, so the library is told it was handled: onFailure() sets the
+// out values that say so, or takes back what the failed callback was part of, before the
+// responder shows the failure (its alert runs while the callback is still answering).
 template <class TAction, class TOnFailure>
 u32 AnswerThroughResponder(TAction action, TOnFailure onFailure) noexcept
 {
@@ -23,8 +24,8 @@ u32 AnswerThroughResponder(TAction action, TOnFailure onFailure) noexcept
     }
     catch (...)
     {
-        NSQuorral::RespondToCurrentException();
         onFailure();
+        NSQuorral::RespondToCurrentException();
     }
     return kTrellisOK;
 }

@@ -173,7 +173,8 @@ u32 CABCWindowBehaviour<TBehavior, kCallback4ThroughResponder>::Callback7(u32* o
     return AnswerThroughResponder([&] { *out = WindowCallback9() ? 1 : 0; }, [&] { *out = 1; });
 }
 
-// A window that fails to answer a quit's close request keeps the application running.
+// A window that fails to answer a quit's close request keeps the application running: the quit is
+// cancelled before the failure is shown.
 template <class TBehavior, bool kCallback4ThroughResponder>
 u32 CABCWindowBehaviour<TBehavior, kCallback4ThroughResponder>::CloseRequested(u32 cause)
 {

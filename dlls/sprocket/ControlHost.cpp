@@ -15,6 +15,9 @@ namespace
 {
 constexpr wchar_t kHostClass[] = L"Sprocket.Control";
 constexpr wchar_t kHostObjectProperty[] = L"Sprocket.Object";
+constexpr UINT_PTR kNavigationSubclass = 1;
+// Posted to a host whose control is to take the focus once its window shows.
+constexpr UINT kTakeFocusMessage = WM_APP + 1;
 
 HINSTANCE LibraryModule()
 {
@@ -154,6 +157,80 @@ std::wstring CControlHost::WindowText(HWND window)
     return text;
 }
 
+void CControlHost::JoinNavigation()
+{
+    if (!fHost || !fControl)
+        return;
+    SetWindowPos(fHost, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (!fJoined && !SetWindowSubclass(fControl, NavigationProcedure, kNavigationSubclass, DWORD_PTR(this)))
+        ThrowPlatformFailure("SetWindowSubclass");
+    fJoined = true;
+}
+
+void CControlHost::FocusWhenShown()
+{
+    if (!fControl)
+        return;
+    if (IsWindowVisible(fControl))
+        FocusControl();
+    else
+        PostMessageW(fHost, kTakeFocusMessage, 0, 0);
+}
+
+void CControlHost::FocusControl()
+{
+    SetFocus(fControl);
+}
+
+CControlHost* CControlHost::FromHost(HWND window)
+{
+    return static_cast<CControlHost*>(GetPropW(window, kHostObjectProperty));
+}
+
+bool CControlHost::CanTakeFocus() const
+{
+    return fJoined && fControl && IsWindowVisible(fControl) && IsWindowEnabled(fControl);
+}
+
+void CControlHost::MoveFocus(bool backwards)
+{
+    const UINT step = backwards ? GW_HWNDPREV : GW_HWNDNEXT;
+    const UINT wrap = backwards ? GW_HWNDLAST : GW_HWNDFIRST;
+    for (HWND sibling = GetWindow(fHost, step);; sibling = GetWindow(sibling, step))
+    {
+        if (!sibling)
+            sibling = GetWindow(fHost, wrap);
+        if (!sibling || sibling == fHost)
+            return;
+        CControlHost* host = FromHost(sibling);
+        if (host && host->CanTakeFocus())
+        {
+            host->FocusControl();
+            return;
+        }
+    }
+}
+
+LRESULT CALLBACK CControlHost::NavigationProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                                   UINT_PTR, DWORD_PTR self)
+{
+    return AnswerMessage(
+        [&]() -> LRESULT
+        {
+            if (message == WM_KEYDOWN && wParam == VK_TAB)
+            {
+                reinterpret_cast<CControlHost*>(self)->MoveFocus(GetKeyState(VK_SHIFT) < 0);
+                return 0;
+            }
+            // The character of the Tab key: a joined control never takes it as input.
+            if (message == WM_CHAR && wParam == L'\t')
+                return 0;
+            if (message == WM_NCDESTROY)
+                RemoveWindowSubclass(control, NavigationProcedure, kNavigationSubclass);
+            return DefSubclassProc(control, message, wParam, lParam);
+        });
+}
+
 LRESULT CALLBACK CControlHost::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return AnswerMessage(
@@ -163,6 +240,12 @@ LRESULT CALLBACK CControlHost::WindowProcedure(HWND window, UINT message, WPARAM
             if (host && message == WM_COMMAND && lParam && GetParent(HWND(lParam)) == window)
             {
                 host->ControlNotified(HWND(lParam), HIWORD(wParam));
+                return 0;
+            }
+            if (host && message == kTakeFocusMessage)
+            {
+                if (host->fControl)
+                    host->FocusControl();
                 return 0;
             }
             if (host && message == WM_NCDESTROY)

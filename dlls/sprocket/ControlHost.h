@@ -40,6 +40,13 @@ public:
     void SetText(const std::wstring& text);
     std::wstring GetText() const;
 
+    // The control becomes the last of its parent view's keyboard navigation: Tab and Shift+Tab in
+    // it move the focus to the next and the previous joined control that is shown and enabled.
+    void JoinNavigation();
+    // Focuses the control now when it shows, else as soon as the messages that show it are
+    // through (a control is made before its window shows, which gives the window the focus).
+    void FocusWhenShown();
+
 protected:
     // A window's frame in its parent's coordinates, and its text.
     static void WindowFrame(HWND window, i32* frame);
@@ -47,12 +54,22 @@ protected:
 
     // A WM_COMMAND notification code of one of the host's controls.
     virtual void ControlNotified(HWND control, WORD code) = 0;
+    // Gives the control the keyboard focus.
+    virtual void FocusControl();
 
 private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK NavigationProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                DWORD_PTR self);
+    // The host object of a window; null for a window that is no host.
+    static CControlHost* FromHost(HWND window);
+    bool CanTakeFocus() const;
+    void MoveFocus(bool backwards);
 
     HWND fHost = nullptr;
     HWND fControl = nullptr;
     std::string fName; // the view name, kept as the host's window property
+    // Joined hosts follow one another in their parent's z-order, in the order they joined.
+    bool fJoined = false;
 };
 } // namespace NSSprocketLibrary

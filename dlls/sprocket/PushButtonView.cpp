@@ -1,6 +1,7 @@
 #include "dlls/sprocket/PushButtonView.h"
 
 #include "dlls/sprocket/RecordText.h"
+#include "dlls/sprocket/SprocketFence.h"
 
 #include <algorithm>
 
@@ -11,6 +12,16 @@ CPushButtonView::CPushButtonView(HWND parent, NSSprocket::IPushButtonViewHandler
     : CControlView(parent, record, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, name), fHandler(handler)
 {
     ShowRecord(record);
+}
+
+u32 CPushButtonView::JoinKeyboardNavigation()
+{
+    return AnswerStatus(
+        [&]
+        {
+            JoinNavigation();
+            return kTrellisOK;
+        });
 }
 
 i32 CPushButtonView::HeightFor(i32 contentHeight)

@@ -12,6 +12,8 @@ public:
     CPushButtonView(HWND parent, NSSprocket::IPushButtonViewHandler* handler,
                     const NSSprocket::TPushButtonRecord& record, const std::string& name);
 
+    u32 JoinKeyboardNavigation() override;
+
     // The room the button's frame and focus mark take around its content, on each side.
     static constexpr i32 kMarginX = 12;
     static constexpr i32 kMarginY = 3;

@@ -190,8 +190,14 @@ protected:
     ~IControlView() = default;
 };
 
+// A push button: slot 5 joins it to its window's keyboard navigation (below).
 class IPushButtonView : public IControlView<TPushButtonRecord>
 {
+public:
+    SPROCKET_RESERVED_SLOT(3)
+    SPROCKET_RESERVED_SLOT(4)
+    virtual u32 JoinKeyboardNavigation() = 0;
+
 protected:
     ~IPushButtonView() = default;
 };
@@ -203,7 +209,13 @@ protected:
 };
 
 // A text field: slots 3 to 6 cut, copy, paste and clear the selection (the event and the two
-// values are not read); slot 7 answers nonzero when the clipboard holds text to paste.
+// values are not read); slot 7 answers nonzero when the clipboard holds text to paste; slot 10
+// joins it to its window's keyboard navigation; slot 11 gives it the keyboard focus with its whole
+// text selected (once its window shows, when it does not yet).
+//
+// Keyboard navigation: Tab in a joined control moves the focus to the next joined control of the
+// same parent view, Shift+Tab to the one before, round in the order in which they joined. A
+// control that has not joined keeps Tab to itself.
 class ITextFieldView : public IControlView<TTextFieldRecord>
 {
 public:
@@ -212,6 +224,10 @@ public:
     virtual u32 Paste(const NSTrellis::TCommandEvent* event, u32, u32) = 0;
     virtual u32 Clear(const NSTrellis::TCommandEvent* event, u32, u32) = 0;
     virtual u32 CanPaste(u32* out) = 0;
+    SPROCKET_RESERVED_SLOT(8)
+    SPROCKET_RESERVED_SLOT(9)
+    virtual u32 JoinKeyboardNavigation() = 0;
+    virtual u32 TakeFocus() = 0;
 
 protected:
     ~ITextFieldView() = default;

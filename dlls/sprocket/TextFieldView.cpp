@@ -121,6 +121,32 @@ u32 CTextFieldView::CanPaste(u32* out)
         });
 }
 
+u32 CTextFieldView::JoinKeyboardNavigation()
+{
+    return AnswerStatus(
+        [&]
+        {
+            JoinNavigation();
+            return kTrellisOK;
+        });
+}
+
+u32 CTextFieldView::TakeFocus()
+{
+    return AnswerStatus(
+        [&]
+        {
+            FocusWhenShown();
+            return kTrellisOK;
+        });
+}
+
+void CTextFieldView::FocusControl()
+{
+    CControlHost::FocusControl();
+    SendMessageW(GetControl(), EM_SETSEL, 0, -1);
+}
+
 void CTextFieldView::ControlNotified(HWND, WORD code)
 {
     if (code != EN_CHANGE || fShowing || !fHandler)

@@ -19,6 +19,8 @@ public:
     u32 Paste(const NSTrellis::TCommandEvent*, u32, u32) override { return Edit(WM_PASTE); }
     u32 Clear(const NSTrellis::TCommandEvent*, u32, u32) override { return Edit(WM_CLEAR); }
     u32 CanPaste(u32* out) override;
+    u32 JoinKeyboardNavigation() override;
+    u32 TakeFocus() override;
 
     // The field's border and the margin inside it, on each side: the field's size beyond its text.
     static constexpr i32 kMargin = 4;
@@ -32,6 +34,8 @@ private:
     void ShowRecord(const NSSprocket::TTextFieldRecord& record) override;
     void ReadBack(NSSprocket::TTextFieldRecord& record) const override;
     void ControlNotified(HWND control, WORD code) override;
+    // With the whole text selected, as a field that is tabbed to.
+    void FocusControl() override;
 
     u32 Edit(UINT message);
     void ShowText(const std::wstring& text, u32 selectionStart, u32 selectionEnd);

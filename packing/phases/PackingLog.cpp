@@ -1,7 +1,6 @@
 #include "packing/phases/PackingLog.h"
 
 #include "base/Clock.h"
-#include "base/FileLibStatus.h"
 #include "base/GroupedNumbers.h"
 #include "base/OpenWithShell.h"
 #include "base/TextCompare.h"
@@ -206,7 +205,7 @@ NSFileLibSupport::TFileSpecPtr WritePackingLog(const CItemPtr& sourceFolder, con
         NSFileLibSupport::CSafeOpenFile file(target, 0, kLogFileType);
         file.GetMedia().fPosition = 0;
         WriteLogBody(file.GetMedia(), sourceFolder, contents);
-        NSFileLibSupport::ThrowIfFileLibError(file.Commit());
+        file.Commit();
     }
     return target.GetFileSpec();
 }

@@ -138,3 +138,10 @@ void CK42SongFileTypeProcessor::Verify(CMedia& media, const TDeviceNameList& pro
     NSVantlePacking::VerifyK42Song(media, prohibited, resolver, resolved, unresolvable, inOtherPackage,
                                    usedProhibited, skippedTarget);
 }
+
+void CK42DemoSongFileTypeProcessor::Verify(CMedia& media, const TDeviceNameList&, IReferenceResolver&,
+                                           TReferenceList&, TReferenceList&, TReferenceList&, TDeviceNameList&,
+                                           bool&)
+{
+    NSVantlePacking::ReadProbe(media);
+}

@@ -1,8 +1,8 @@
 #pragma once
 // The processors of K42 song documents: block containers whose stream 1 holds a "FORM" "K42S"
-// with a "FORM" "REMB" that holds the reference group and the device list. Demo songs are
-// processed like songs under their own packed types: their references are relocated when they are
-// packed, so they are reported when they are verified.
+// with a "FORM" "REMB" that holds the reference group and the device list. Demo songs are packed
+// like songs, their references relocated, under their own packed types, but verified only by
+// reading them: they are not opened as containers before they are packed.
 #include "base/UTF16String.h"
 #include "packing/processors/FileTypeProcessors.h"
 
@@ -13,7 +13,7 @@ namespace NSBigFilePackage
 class IMedia;
 }
 
-class CK42SongFileTypeProcessor final : public IFileTypePacker, public IFileTypeVerifier
+class CK42SongFileTypeProcessor : public IFileTypePacker, public IFileTypeVerifier
 {
 public:
     explicit CK42SongFileTypeProcessor(u32 packedType) : fPackedType(packedType) {}
@@ -28,6 +28,17 @@ public:
 
 private:
     u32 fPackedType;
+};
+
+class CK42DemoSongFileTypeProcessor final : public CK42SongFileTypeProcessor
+{
+public:
+    using CK42SongFileTypeProcessor::CK42SongFileTypeProcessor;
+
+    // ReadProbe: files no references and notes no devices.
+    void Verify(NSFerrant::CMedia& media, const TDeviceNameList& prohibited, IReferenceResolver& resolver,
+                TReferenceList& resolved, TReferenceList& unresolvable, TReferenceList& inOtherPackage,
+                TDeviceNameList& usedProhibited, bool& skippedTarget) override;
 };
 
 namespace NSVantlePacking

@@ -65,6 +65,7 @@ void RegisterTable()
     const auto patch = [&p](u32 packedType, NSFerrant::TFourCC form = kFourCC_PTCH)
     { return p.Make<CPatchFileTypeProcessor>(packedType, form); };
     const auto k42 = [&p](u32 packedType) { return p.Make<CK42SongFileTypeProcessor>(packedType); };
+    const auto k42Demo = [&p](u32 packedType) { return p.Make<CK42DemoSongFileTypeProcessor>(packedType); };
     const auto kiv = [&p](u32 packedType) { return p.Make<CKIVFileTypeProcessor>(packedType); };
     auto* korb = p.Make<CKORBPackedFileVerifier>();
     auto* lumen = p.Make<CLMNPatchFileTypeVerifier>();
@@ -80,17 +81,17 @@ void RegisterTable()
     RegisterProcessor(".jpeg;.jpg", "JPEG", p.Make<CJPEGFileTypeProcessor>());
     RegisterProcessor(".mid;.midi", "Midi", p.Make<CMIDIFileTypeProcessor>());
     RegisterProcessor(".tessaro", "TsRo", k42(kPackedTypeTessaroSong));
-    RegisterProcessor(".tsndemo", "TSoD", k42(kPackedTypeTessaroDemoSong));
+    RegisterProcessor(".tsndemo", "TSoD", k42Demo(kPackedTypeTessaroDemoSong));
     RegisterProcessor(".tei", "TIsn", k42(kPackedTypeTeiSong));
-    RegisterProcessor(".teidemo", "TIsD", k42(kPackedTypeTeiDemoSong));
+    RegisterProcessor(".teidemo", "TIsD", k42Demo(kPackedTypeTeiDemoSong));
     RegisterProcessor(".telt", "TLsn", k42(kPackedTypeTeltSong));
-    RegisterProcessor(".teltdemo", "TLsD", k42(kPackedTypeTeltDemoSong));
+    RegisterProcessor(".teltdemo", "TLsD", k42Demo(kPackedTypeTeltDemoSong));
     RegisterProcessor(".tns", "TNS ", p.Make<CTNSFileTypeProcessor>());
     RegisterProcessor(".tps", "TPS ", p.Make<CPublishedSongFileTypeProcessor>());
     RegisterProcessor(".dicta", "=Dic", k42(kPackedTypeDictaSong));
-    RegisterProcessor(".dicdemo", "DicD", k42(kPackedTypeDictaDemoSong));
+    RegisterProcessor(".dicdemo", "DicD", k42Demo(kPackedTypeDictaDemoSong));
     RegisterProcessor(".tee", "TEsn", k42(kPackedTypeTeeSong));
-    RegisterProcessor(".teedemo", "TEsD", k42(kPackedTypeTeeDemoSong));
+    RegisterProcessor(".teedemo", "TEsD", k42Demo(kPackedTypeTeeDemoSong));
     RegisterProcessor(".tltd", "TLtd", k42(kPackedTypeTltdSong));
     RegisterProcessor(".cpw", "CPSO", kiv(kPackedTypeChopwell));
     RegisterProcessor(".kv2;.kiv2", "KIV2", kiv(kPackedTypeKIV2));

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace
 {
@@ -241,6 +243,7 @@ struct TLogOnControls
     HWND fPassword = nullptr;
     HWND fOk = nullptr;
     HWND fCancel = nullptr;
+    HWND fHelp = nullptr;
 };
 
 TLogOnControls FindLogOnControls(HWND dialog)
@@ -260,6 +263,8 @@ TLogOnControls FindLogOnControls(HWND dialog)
                 controls->fOk = child;
             else if (_wcsicmp(className, L"Button") == 0 && std::wstring(text) == L"Cancel")
                 controls->fCancel = child;
+            else if (_wcsicmp(className, L"Button") == 0 && std::wstring(text) == L"Help")
+                controls->fHelp = child;
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&controls));
@@ -427,5 +432,44 @@ TEST_F(LogOnTest, APlainUserWithoutUserAccountControlIsAskedToLogOnAndMayCancel)
     EXPECT_TRUE(TShellDouble::sStarts.empty());
     EXPECT_TRUE(TLogOnDouble::sLogOns.empty());
     EXPECT_TRUE(ShownAlerts().empty());
+}
+TEST_F(LogOnTest, TypingStartsInTheUserNameAndTabGoesOnThroughThePasswordAndTheButtons)
+{
+    const CElevationCallsOverride override(RecordingLogOnCalls(PlainUserCalls()));
+    TLogOnDouble::Reset();
+    std::vector<std::string> focused;
+    std::string failure;
+    std::thread driving([&] {
+        HWND dialog = nullptr;
+        if (!WaitFor([&] {
+                return (dialog = FindWindowW(L"Trellis.Window", L"VantlePacker Installation")) &&
+                       IsWindowVisible(dialog);
+            }))
+        {
+            failure = "no log-on dialog";
+            return;
+        }
+        const TLogOnControls controls = FindLogOnControls(dialog);
+        const std::vector<std::pair<HWND, std::string>> round{{controls.fUser, "user name"},
+                                                              {controls.fPassword, "password"},
+                                                              {controls.fOk, "OK"},
+                                                              {controls.fCancel, "Cancel"},
+                                                              {controls.fHelp, "Help"},
+                                                              {controls.fUser, "user name"}};
+        for (const auto& [control, name] : round)
+        {
+            if (!control || !WaitFor([&] { return HasFocus(control); }))
+                break;
+            focused.push_back(name);
+            // The key as the dialog's message loop gets it from the keyboard.
+            PostMessageW(control, WM_KEYDOWN, VK_TAB, 1);
+        }
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+    EXPECT_THROW(RunWithCredentials(GetApplicationPath(), {"/install"}), NSQuorral::XAbort);
+    driving.join();
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(focused, (std::vector<std::string>{"user name", "password", "OK", "Cancel", "Help", "user name"}));
+    EXPECT_TRUE(TLogOnDouble::sLogOns.empty());
 }
 } // namespace

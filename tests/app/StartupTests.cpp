@@ -162,7 +162,8 @@ TEST(StartupLibraries, TheMachineIsDescribedOnceRightAfterTheGUILibraryIsMade)
 TEST(ProgramExitCode, ANormalRunEndsWithZeroUnlessAFatalReportEndedIt)
 {
     EXPECT_EQ(GetProgramExitCode(kRunModeNormal, false), 0u);
-    EXPECT_NE(GetProgramExitCode(kRunModeNormal, true), 0u);
+    // A failure is never reported to the caller as success.
+    EXPECT_EQ(GetProgramExitCode(kRunModeNormal, true), kExitCodeFailed);
     SetExitCode(kExitCodeCancelled);
     for (const bool reported : {false, true})
     {

@@ -782,6 +782,107 @@ TEST_F(SprocketTextField, KeysPressedReachTheFieldAsTheMessageLoopTranslatesThem
     field->Release(1);
 }
 
+// The platform control of the view of that name in the window.
+HWND ControlNamed(HWND parent, const char* name)
+{
+    for (HWND host = FindWindowExW(parent, nullptr, L"Sprocket.Control", nullptr); host;
+         host = FindWindowExW(parent, host, L"Sprocket.Control", nullptr))
+        if (const auto* hostName = static_cast<const char*>(GetPropW(host, kViewNameProperty));
+            hostName && std::strcmp(hostName, name) == 0)
+            return GetWindow(host, GW_CHILD);
+    return nullptr;
+}
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// Tab pressed in the focused control, with Shift held or not; answers the control that has the
+// focus then.
+HWND PressTab(bool shift)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    const BYTE shiftBefore = keys[VK_SHIFT];
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    const HWND focused = GetFocus();
+    SendMessageW(focused, WM_KEYDOWN, VK_TAB, 1);
+    SendMessageW(focused, WM_CHAR, L'\t', 1);
+    keys[VK_SHIFT] = shiftBefore;
+    SetKeyboardState(keys);
+    return GetFocus();
+}
+
+TEST_F(Sprocket, TabGoesRoundTheControlsThatJoinedTheNavigationInTheOrderTheyJoined)
+{
+    CFieldHandler fieldHandler;
+    CButtonHandler buttonHandler;
+    const auto field = [&](const char* name, const wchar_t* text)
+    {
+        u32 status = 0;
+        const NSSprocket::TTextFieldRecord record = FieldRecord(text, 0, 0, 1);
+        NSSprocket::ITextFieldView* made =
+            fSprocket->CreateTextField(&fParent, &fieldHandler, &record, 87, 88, 115, 0, name, &status);
+        EXPECT_EQ(status, kTrellisOK);
+        return made;
+    };
+    NSSprocket::TPushButtonRecord buttonRecord{{0, 200, 80, 224}};
+    Fill(buttonRecord.fTitle, L"OK");
+    buttonRecord.fEnabled = 1;
+    u32 status = 0;
+    NSSprocket::IPushButtonView* ok =
+        fSprocket->CreatePushButton(&fParent, &buttonHandler, &buttonRecord, 0, 87, 96, 88, 96, 115, "ok", &status);
+    NSSprocket::ITextFieldView* user = field("user", L"name");
+    NSSprocket::ITextFieldView* password = field("password", L"");
+    NSSprocket::ITextFieldView* alone = field("alone", L"");
+    ASSERT_TRUE(ok && user && password && alone);
+    const HWND okControl = ControlNamed(fParent.fWindow, "ok");
+    const HWND userControl = ControlNamed(fParent.fWindow, "user");
+    const HWND passwordControl = ControlNamed(fParent.fWindow, "password");
+    const HWND aloneControl = ControlNamed(fParent.fWindow, "alone");
+
+    EXPECT_EQ(user->JoinKeyboardNavigation(), kTrellisOK);
+    EXPECT_EQ(password->JoinKeyboardNavigation(), kTrellisOK);
+    EXPECT_EQ(ok->JoinKeyboardNavigation(), kTrellisOK);
+    // The window does not show yet: the field takes the focus once it does.
+    EXPECT_EQ(user->TakeFocus(), kTrellisOK);
+    EXPECT_NE(GetFocus(), userControl);
+    ShowWindow(fParent.fWindow, SW_SHOW);
+    SetForegroundWindow(fParent.fWindow);
+    PumpMessages();
+    EXPECT_EQ(GetFocus(), userControl);
+    EXPECT_EQ(SelectionOf(userControl), (std::pair<DWORD, DWORD>{0, 4}));
+
+    EXPECT_EQ(PressTab(false), passwordControl);
+    EXPECT_EQ(PressTab(false), okControl);
+    EXPECT_EQ(PressTab(false), userControl) << "round to the first, past the field that did not join";
+    EXPECT_EQ(PressTab(true), okControl);
+    EXPECT_EQ(PressTab(true), passwordControl);
+    EXPECT_EQ(WindowText(passwordControl), L"") << "Tab is no character of a joined field";
+    EXPECT_TRUE(fieldHandler.fTexts.empty());
+
+    // A greyed button is passed by.
+    buttonRecord.fEnabled = 0;
+    EXPECT_EQ(ok->SetProperties(&buttonRecord), kTrellisOK);
+    EXPECT_EQ(PressTab(false), userControl);
+
+    // A field that did not join keeps Tab to itself.
+    SetFocus(aloneControl);
+    EXPECT_EQ(PressTab(false), aloneControl);
+
+    alone->Release(1);
+    password->Release(1);
+    user->Release(1);
+    ok->Release(1);
+}
+
 TEST_F(SprocketTextField, EditOperationsMoveTextThroughTheClipboard)
 {
     NSSprocket::ITextFieldView* field = Make(FieldRecord(L"hello world", 0, 5, 1));

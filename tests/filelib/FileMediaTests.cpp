@@ -1,6 +1,7 @@
 // Files as media: open, created, safe-written and temporary files, and the file reference.
 #include "filelib/FileMedia.h"
 #include "base/Win32Calls.h"
+#include "filelib/FileURLs.h"
 #include "filelib/RobustFileSpec.h"
 #include "tests/filelib/FileLibDouble.h"
 #include "tests/filelib/FileLibSupportTestHelpers.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 using namespace NSFileLibTests;
@@ -82,23 +84,80 @@ TEST(FileMedia, SafeOpenFileReplacesTheTargetOnlyOnCommit)
     {
         CSafeOpenFile safe(target, 0, 0);
         safe.GetMedia().Write(0, 3, "new");
-        EXPECT_EQ(kFileLibOK, safe.Commit());
+        safe.Commit();
     }
     EXPECT_EQ(TBytes({'n', 'e', 'w'}), folder.ReadFile("prefs"));
 }
 
-TEST(FileMedia, RobustFileSpecNamesAFileThatMayNotExistYet)
+TEST(FileMedia, SafeOpenFileThrowsAFailedCommitAndKeepsTheTarget)
 {
     CScratchFolder folder;
-    const CRobustFileSpec spec(folder.Spec(), MakeText(u"later.txt"));
+    folder.WriteFile("prefs", kContent);
+    const CRobustFileSpec target(folder.Spec(), MakeText(u"prefs"));
+    {
+        CSafeOpenFile safe(target, 0, 0);
+        safe.GetMedia().Write(0, 3, "new");
+        // Another process holds the target open and does not let it be replaced.
+        const HANDLE holder = ::CreateFileW(NSTextPackage::AsWide(folder.PathOf(u"prefs")), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        EXPECT_NE(0u, ThrownKind([&] { safe.Commit(); }));
+        ::CloseHandle(holder);
+    }
+    EXPECT_EQ(kContent, folder.ReadFile("prefs"));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(NSTextPackage::AsWide(folder.FolderPath())),
+                               std::filesystem::directory_iterator()))
+        << "the new data is discarded";
+}
+
+TEST(FileMedia, RobustFileSpecNamesAFileThatMayNotExistYetByItsFolderOrItsURL)
+{
+    CScratchFolder folder;
+    const CRobustFileSpec byFolder(folder.Spec(), MakeText(u"later.txt"));
+    // The URL is read when the file is asked for.
+    const CRobustFileSpec byURL(FileURLOfWinPath(folder.PathOf(u"later.txt")));
+    for (const CRobustFileSpec* spec : {&byFolder, &byURL})
+    {
+        EXPECT_FALSE(spec->Exists());
+        EXPECT_EQ(u32(kFailureCode_RuntimeError_NotFound), ThrownKind([&] { spec->GetFileSpec(); }));
+        EXPECT_EQ(MakeText(u"later.txt"), spec->GetFileName());
+        EXPECT_EQ(folder.FolderPath(), GetDirWinPath(spec->GetDirSpec().get()));
+    }
+    folder.WriteFile("later.txt", kContent);
+    for (const CRobustFileSpec* spec : {&byFolder, &byURL})
+    {
+        EXPECT_TRUE(spec->Exists());
+        EXPECT_EQ(MakeText(u"later.txt"), GetName(spec->GetFileSpec().get()));
+    }
+}
+
+TEST(FileMedia, RobustFileSpecByURLOfAMissingFolderIsNoFile)
+{
+    CScratchFolder folder;
+    const CRobustFileSpec spec(FileURLOfWinPath(folder.PathOf(u"gone\\later.txt")));
     EXPECT_FALSE(spec.Exists());
     EXPECT_EQ(u32(kFailureCode_RuntimeError_NotFound), ThrownKind([&] { spec.GetFileSpec(); }));
-    EXPECT_EQ(MakeText(u"later.txt"), spec.GetFileName());
-    EXPECT_EQ(folder.FolderPath(), GetDirWinPath(spec.GetDirSpec().get()));
+    EXPECT_EQ(u32(kFailureCode_RuntimeError_NotFound), ThrownKind([&] { spec.GetDirSpec(); }));
+    try
+    {
+        spec.GetFileName();
+        ADD_FAILURE() << "a name without its folder";
+    }
+    catch (const XNotFound& e)
+    {
+        EXPECT_STREQ("File not found.", e.what());
+    }
 
-    folder.WriteFile("later.txt", kContent);
-    EXPECT_TRUE(spec.Exists());
-    EXPECT_EQ(MakeText(u"later.txt"), GetName(spec.GetFileSpec().get()));
+    // A URL the library cannot read at all throws its status from every accessor.
+    const CRobustFileSpec bad("C:/no/scheme.txt");
+    for (const auto& accessor : std::vector<std::function<void()>>{[&] { bad.Exists(); }, [&] { bad.GetFileSpec(); },
+                                                                    [&] { bad.GetDirSpec(); },
+                                                                    [&] { bad.GetFileName(); }})
+    {
+        const u32 kind = ThrownKind(accessor);
+        EXPECT_NE(0u, kind);
+        EXPECT_NE(u32(kFailureCode_RuntimeError_NotFound), kind);
+    }
 }
 
 // Files in the temporary folder whose names end in extension.

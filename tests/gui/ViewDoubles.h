@@ -101,9 +101,19 @@ public:
 class CCountingResponder final : public NSQuorral::IExceptionResponder
 {
 public:
-    void RespondToException(const std::exception&) override { ++fResponses; }
-    void RespondToUnknownException() override { ++fResponses; }
+    void RespondToException(const std::exception&) override { Respond(); }
+    void RespondToUnknownException() override { Respond(); }
     int fResponses = 0;
+    // When set, each response is also logged there, in turn with the library's calls.
+    std::vector<std::string>* fLog = nullptr;
+
+private:
+    void Respond()
+    {
+        ++fResponses;
+        if (fLog)
+            fLog->push_back("respond");
+    }
 };
 
 // The stand-in library in place of the real one and the counting responder registered.

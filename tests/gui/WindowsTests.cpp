@@ -301,13 +301,15 @@ TEST_F(WindowTest, CallbackFailuresAreReportedOrAnsweredAsTheirKindAsks)
     EXPECT_EQ(behavior.Callback4(1), kTrellisInvalidArgument);
     EXPECT_EQ(fResponder.fResponses, 0);
 
-    // A failing close request of a quit takes the quit back, then reports.
+    // A failing close request of a quit takes the quit back first, then reports.
     fTrellis.fLog.clear();
+    fResponder.fLog = &fTrellis.fLog;
     EXPECT_EQ(behavior.CloseRequested(NSTrellis::kCloseCauseQuit), kTrellisOK);
-    EXPECT_EQ(fTrellis.fLog, std::vector<std::string>{"cancel quit"});
+    EXPECT_EQ(fTrellis.fLog, (std::vector<std::string>{"cancel quit", "respond"}));
     EXPECT_EQ(behavior.CloseRequested(NSTrellis::kCloseCauseUser), kTrellisOK);
-    EXPECT_EQ(fTrellis.fLog.size(), 1u);
+    EXPECT_EQ(fTrellis.fLog, (std::vector<std::string>{"cancel quit", "respond", "respond"}));
     EXPECT_EQ(fResponder.fResponses, 2);
+    fResponder.fLog = nullptr;
 
     // The default close request closes the window.
     fWindow->fAction = [] {};

@@ -5,6 +5,8 @@
 #include "content/references/HostDocumentChunks.h"
 #include "media/IFFFileReader.h"
 #include "media/MediaCompression.h"
+#include "packing/phases/VerifyAndPackPhases.h"
+#include "packing/processors/ProcessorRegistry.h"
 #include "tests/packing/ProcessorTestSupport.h"
 
 #include <filesystem>
@@ -171,5 +173,67 @@ TEST_F(K42Songs, RefuseDocumentsWithoutTheirSongForms)
     EXPECT_ANY_THROW(Pack(processor, SourceFile("bad.tsndemo", NSTestSupport::Text("not a container at all"))));
     EXPECT_THROW(Pack(processor, SourceFile("noform.tessaro", MakeContainer(FORM("K42X", {})))),
                  NSQuorral::XFormatViolation);
+}
+// A demo song through the steps of phases 3 and 4 with the processors the registry gives its
+// type: verified by reading it only, so it files nothing; packed with its references relocated.
+class K42DemoSongs : public K42Songs
+{
+protected:
+    // Answers how many references and prohibited devices the verification filed.
+    size_t VerifyAsPhaseThree(const CItemPtr& song) const
+    {
+        CNamedResolver resolver;
+        TReferenceList resolved, unresolvable, inOtherPackage;
+        TDeviceNameList used;
+        bool skipped = false;
+        NSVantlePacking::VerifySourceFile(song, NSVantlePacking::FindVerifier(song), {U("My Device")}, resolver,
+                                          resolved, unresolvable, inOtherPackage, used, skipped);
+        return resolved.size() + unresolvable.size() + inOtherPackage.size() + used.size() + (skipped ? 1 : 0);
+    }
+    TBytes PackAsPhaseFour(const CItemPtr& song, CPackedRelocator& relocator) const
+    {
+        NSFerrant::COwnedMemoryMedia destination(0);
+        NSVantlePacking::PackFileToMedia(song, NSVantlePacking::FindPacker(song), relocator, destination);
+        return NSTestSupport::BytesOf(destination);
+    }
+};
+
+TEST_F(K42DemoSongs, AreOnlyReadWhenVerifiedAndHaveTheirReferencesRelocatedWhenPacked)
+{
+    const std::map<std::string, u32> kDemoTypes = {
+        {".tsndemo", 35}, {".teidemo", 43}, {".teltdemo", 41}, {".dicdemo", 27}, {".teedemo", 32}};
+    for (const auto& [extension, packedType] : kDemoTypes)
+    {
+        const CItemPtr song = SourceFile("demo" + extension, MakeContainer(fSong));
+        EXPECT_EQ(NSVantlePacking::FindPacker(song)->GetPackedType(), packedType) << extension;
+        EXPECT_EQ(VerifyAsPhaseThree(song), 0u) << extension;
+        CPackedRelocator relocator;
+        std::map<u32, TBytes> expected = fOther;
+        expected[1] = FORM(
+            "K42S",
+            {Chunk("HEAD", Text("k42")),
+             FORM("REMB", {CAT("REFS", {RelocatedREFE("a1"), RelocatedREFE("u1"), RelocatedREFE("x1")})})});
+        EXPECT_EQ(StreamsOf(PackAsPhaseFour(song, relocator)), expected) << extension;
+        EXPECT_EQ(relocator.fCount, 3) << extension;
+    }
+}
+
+TEST_F(K42DemoSongs, PassVerificationThatASongWouldFailAndArePackedAsTheyAre)
+{
+    // No "REMB" form: a song is refused, a demo song passes phase 3 and is rewritten in phase 4.
+    const TBytes withoutSongForm =
+        MakeContainer(FORM("K42S", {Chunk("HEAD", Text("k42")), CAT("REFS", {REFE("u2")})}));
+    EXPECT_THROW(VerifyAsPhaseThree(SourceFile("song.tessaro", withoutSongForm)), NSQuorral::XFormatViolation);
+    const CItemPtr demo = SourceFile("demo.tsndemo", withoutSongForm);
+    EXPECT_EQ(VerifyAsPhaseThree(demo), 0u);
+    CPackedRelocator relocator;
+    std::map<u32, TBytes> expected = fOther;
+    expected[1] = FORM("K42S", {Chunk("HEAD", Text("k42")), CAT("REFS", {RelocatedREFE("u2")})});
+    EXPECT_EQ(StreamsOf(PackAsPhaseFour(demo, relocator)), expected);
+
+    // No container at all: read in phase 3, refused when it is packed.
+    const CItemPtr broken = SourceFile("broken.teedemo", NSTestSupport::Text("not a container at all"));
+    EXPECT_NO_THROW(VerifyAsPhaseThree(broken));
+    EXPECT_ANY_THROW(PackAsPhaseFour(broken, relocator));
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "media/IFFFileReader.h"
 #include "media/MediaCompression.h"
 #include "packing/phases/VerifyAndPackPhases.h"
+#include "packing/processors/PackFile.h"
 #include "packing/processors/ProcessorRegistry.h"
 #include "tests/packing/ProcessorTestSupport.h"
 

@@ -75,6 +75,29 @@ void SetMenuItemFlag(std::vector<NSTrellis::TMenuItemData>& items, u32 command, 
         return;
     }
 }
+
+// A source folder refused on its choice leaves the window as it was: the folder chosen before,
+// and with it its information and splash, so that what the window shows is what Create packs.
+void ChooseSourceFolder(CCreateWindowData& data, const NSFileLibSupport::TDirSpecPtr& folder)
+{
+    const CVantleInfo info = data.fInfo;
+    const std::shared_ptr<NSFerrant::CVRAMBitmap> splash = data.fSplashImage;
+    const NSTextPackage::TUTF16String externalVantles = data.fExternalVantlesText;
+    try
+    {
+        NSVantlePacking::SetInputDirectory(data, folder);
+    }
+    catch (...)
+    {
+        if (data.fInputFolder != folder)
+        {
+            data.fInfo = info;
+            data.fSplashImage = splash;
+            data.fExternalVantlesText = externalVantles;
+        }
+        throw;
+    }
+}
 } // namespace
 
 bool CCreateWindow::OnKeyDown(const TKeyEvent& event)
@@ -218,8 +241,7 @@ void CCreateWindow::AskStopPacking()
 
 bool CCreateWindow::SelectInputFolder()
 {
-    return SelectFolder(kSelectSourceTitle, NSTrellisUtils::kInputFolderChooserTag,
-                        &NSVantlePacking::SetInputDirectory);
+    return SelectFolder(kSelectSourceTitle, NSTrellisUtils::kInputFolderChooserTag, &ChooseSourceFolder);
 }
 
 bool CCreateWindow::SelectOutputFolder()
@@ -256,7 +278,7 @@ bool CCreateWindow::SelectHostFolder()
 
 void CCreateWindow::SetInputFolder(const NSFileLibSupport::TDirSpecPtr& folder)
 {
-    ChangeThenRefresh([&] { NSVantlePacking::SetInputDirectory(fData, folder); });
+    ChangeThenRefresh([&] { ChooseSourceFolder(fData, folder); });
 }
 
 void CCreateWindow::SetOutputFolder(const NSFileLibSupport::TDirSpecPtr& folder)

@@ -1,19 +1,27 @@
 // VantlePackRequest: asks a running Vantle Packer to pack a folder, with nobody at the screen.
 //
-//   VantlePackRequest SOURCE_FOLDER OUTPUT_FOLDER [--quit]
+//   VantlePackRequest [--program COMMAND_LINE] SOURCE_FOLDER OUTPUT_FOLDER [--quit]
 //   VantlePackRequest --quit
 //
-// Waits for the program's hidden message window, hands it the request through a pipe whose read
-// end it duplicates into the program, and answers every alert the program shows meanwhile with
-// the alert's default button, printing each. With --quit the program is then asked to quit.
+// With --program it starts the program itself and addresses that program alone (programs of one
+// Wine prefix see each other's windows), answering its alerts from its start; it waits for it to
+// end after --quit, and ends it when it does not. Without, it addresses the first running program
+// it finds. It hands the program the request through a pipe whose read end it duplicates into the
+// program, and answers every alert the program shows meanwhile with the alert's default button,
+// printing each. With --quit the program is then asked to quit.
 // Exit code: 0 when a package was made and verified (the pack ended with "Pack complete"), 1 when
-// the pack was refused or failed (its alert printed), 2 when the request could not be made.
+// the pack was refused or failed (its alert printed) or the program was busy with another pack,
+// 2 when the request could not be made.
+// Once the pack has ended it names the files of this pack in the output folder: "package file:"
+// and "log file:", each followed by the file's name.
 #include "app/PackRequestProtocol.h"
 
 #include <shellapi.h>
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +32,7 @@ using NSVantleApp::kPackRequestMessage;
 using NSVantleApp::kPackRequestWindowName;
 constexpr int kAlertMessageID = 100;
 constexpr DWORD kWindowWaitMilliseconds = 120000;
+constexpr DWORD kQuitWaitMilliseconds = 60000;
 // The title of the alerts that end a pack whose package was made and verified.
 constexpr const wchar_t* kPackCompleteTitle = L"Pack complete";
 
@@ -43,16 +52,52 @@ std::wstring WindowText(HWND window)
     return text;
 }
 
-// The program's hidden window, waited for while the program starts.
-HWND WaitForMessageWindow()
+struct TWindowSearch
+{
+    DWORD fProcessID; // 0: any process
+    HWND fFound = nullptr;
+};
+
+BOOL CALLBACK FindMessageWindow(HWND window, LPARAM searchAddress)
+{
+    auto* search = reinterpret_cast<TWindowSearch*>(searchAddress);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    DWORD processID = 0;
+    GetWindowThreadProcessId(window, &processID);
+    if (std::wstring(className) != kPackRequestWindowName ||
+        (search->fProcessID != 0 && processID != search->fProcessID))
+        return TRUE;
+    search->fFound = window;
+    return FALSE;
+}
+
+// The hidden window of the program, or of any when no program is given, waited for while the
+// program starts; null, the reason printed, when it never comes or the program ends first.
+HWND WaitForMessageWindow(const PROCESS_INFORMATION* program)
 {
     const DWORD start = GetTickCount();
     for (;;)
     {
-        if (HWND window = FindWindowW(kPackRequestWindowName, nullptr))
-            return window;
-        if (GetTickCount() - start > kWindowWaitMilliseconds)
+        TWindowSearch search{program ? program->dwProcessId : 0};
+        EnumWindows(&FindMessageWindow, LPARAM(&search));
+        if (search.fFound)
+            return search.fFound;
+        if (program && WaitForSingleObject(program->hProcess, 0) == WAIT_OBJECT_0)
+        {
+            DWORD exitCode = 0;
+            GetExitCodeProcess(program->hProcess, &exitCode);
+            Print(L"failure: Vantle Packer ended with exit code " + std::to_wstring(exitCode) +
+                  L" before it could take a request");
             return nullptr;
+        }
+        if (GetTickCount() - start > kWindowWaitMilliseconds)
+        {
+            Print(program ? L"failure: the Vantle Packer started did not open its window within " +
+                                std::to_wstring(kWindowWaitMilliseconds / 1000) + L" seconds"
+                          : std::wstring(L"failure: no running Vantle Packer"));
+            return nullptr;
+        }
         Sleep(200);
     }
 }
@@ -140,27 +185,116 @@ std::string EncodeRequest(const std::vector<std::string>& paths)
     return request;
 }
 
-// Answers the program's alerts while the request runs; the program's own thread is busy in the
-// request, so its dialogs are found among the top-level windows of its process.
+// The files of this program's pack in the output folder, looked up while one of its alerts
+// shows: a pack holds its lock, "~PACKAGE.packing.lock" in the output folder, from its start
+// until after its last alert, and no other pack of that package into that folder runs meanwhile,
+// so the package and the logs of its name written since the lock was taken are this pack's.
+struct TPackFiles
+{
+    std::wstring fPackage; // its name; empty when the pack has not put it in place
+    std::vector<std::wstring> fLogs;
+};
+
+constexpr const wchar_t* kLockSuffix = L".packing.lock";
+// Handle values are multiples of 4 from 4; a program holds far fewer handles than this.
+constexpr ULONG_PTR kMostHandleValues = 0x10000;
+
+bool IsNoOlderThan(const FILETIME& time, const FILETIME& start)
+{
+    return CompareFileTime(&time, &start) >= 0;
+}
+
+// The name of the lock file the process holds open.
+std::optional<std::wstring> FindHeldLock(HANDLE process)
+{
+    for (ULONG_PTR value = 4; value < kMostHandleValues; value += 4)
+    {
+        HANDLE local = nullptr;
+        if (!DuplicateHandle(process, HANDLE(value), GetCurrentProcess(), &local, 0, FALSE,
+                             DUPLICATE_SAME_ACCESS))
+            continue;
+        std::wstring path(32768, L'\0');
+        const DWORD length = GetFileType(local) == FILE_TYPE_DISK
+                                 ? GetFinalPathNameByHandleW(local, path.data(), DWORD(path.size()), 0)
+                                 : 0;
+        CloseHandle(local);
+        path.resize(length < path.size() ? length : 0);
+        if (path.ends_with(kLockSuffix))
+            return path.substr(path.rfind(L'\\') + 1);
+    }
+    return std::nullopt;
+}
+
+// The file's last write, read from its folder's listing: the lock is open to nobody else.
+std::optional<FILETIME> LastWrite(const std::wstring& path)
+{
+    WIN32_FIND_DATAW found{};
+    HANDLE listing = FindFirstFileW(path.c_str(), &found);
+    if (listing == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    FindClose(listing);
+    return found.ftLastWriteTime;
+}
+
+std::optional<TPackFiles> FindPackFiles(HANDLE process, const std::wstring& outputFolder)
+{
+    const std::optional<std::wstring> lockName = FindHeldLock(process);
+    const std::optional<FILETIME> taken = lockName ? LastWrite(outputFolder + *lockName) : std::nullopt;
+    if (!taken)
+        return std::nullopt;
+    const std::wstring packageName =
+        lockName->substr(1, lockName->size() - 1 - std::wstring(kLockSuffix).size());
+    TPackFiles files;
+    const std::optional<FILETIME> package = LastWrite(outputFolder + packageName);
+    if (package && IsNoOlderThan(*package, *taken))
+        files.fPackage = packageName;
+    const std::wstring stem =
+        packageName.ends_with(L".vtl") ? packageName.substr(0, packageName.size() - 4) : packageName;
+    WIN32_FIND_DATAW found{};
+    HANDLE listing = FindFirstFileW((outputFolder + stem + L" packing log *.txt").c_str(), &found);
+    if (listing == INVALID_HANDLE_VALUE)
+        return files;
+    do
+        if (IsNoOlderThan(found.ftLastWriteTime, *taken))
+            files.fLogs.push_back(found.cFileName);
+    while (FindNextFileW(listing, &found));
+    FindClose(listing);
+    return files;
+}
+
+// Answers the program's alerts, from its start or while the request runs; the program's own
+// thread is busy in the request, so its dialogs are found among the top-level windows of its
+// process. At each alert it looks up the files of the program's pack in the output folder.
 class CAlertAnswerer
 {
 public:
-    explicit CAlertAnswerer(DWORD processID) : fProcessID(processID), fThread([this] { Run(); }) {}
+    CAlertAnswerer(HANDLE process, DWORD processID, std::wstring outputFolder)
+        : fProcess(process), fProcessID(processID), fOutputFolder(std::move(outputFolder)),
+          fThread([this] { Run(); })
+    {
+    }
     ~CAlertAnswerer() { Finish(); }
 
     struct TAnswered
     {
         std::wstring fTitle;
         std::wstring fText; // title and message, as printed
+        std::optional<TPackFiles> fPackFiles;
     };
 
-    // Stops answering; the last alert answered, read once the answering thread has ended.
-    TAnswered Finish()
+    // The last alert answered so far, and how many were.
+    std::pair<TAnswered, u32> Last()
+    {
+        const std::lock_guard<std::mutex> hold(fMutex);
+        return {fLastAlert, fAnswered};
+    }
+
+    // Stops answering.
+    void Finish()
     {
         fStop = true;
         if (fThread.joinable())
             fThread.join();
-        return fLastAlert;
     }
 
 private:
@@ -197,38 +331,42 @@ private:
         for (wchar_t& c : text)
             if (c == L'\r' || c == L'\n')
                 c = L' ';
-        fLastAlert.fTitle = WindowText(dialog);
-        fLastAlert.fText = L"\u201C" + fLastAlert.fTitle + L"\u201D " + text;
-        Print(L"alert: " + fLastAlert.fText + L" [" + (button ? WindowText(button) : std::wstring()) + L"]");
+        TAnswered answered;
+        answered.fTitle = WindowText(dialog);
+        answered.fText = L"\u201C" + answered.fTitle + L"\u201D " + text;
+        // While the alert shows, the pack still holds its lock.
+        if (!fOutputFolder.empty())
+            answered.fPackFiles = FindPackFiles(fProcess, fOutputFolder);
+        Print(L"alert: " + answered.fText + L" [" + (button ? WindowText(button) : std::wstring()) + L"]");
+        {
+            const std::lock_guard<std::mutex> hold(fMutex);
+            fLastAlert = std::move(answered);
+            ++fAnswered;
+        }
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(buttonID, BN_CLICKED), LPARAM(button));
         // One answer per dialog: wait until it has gone before looking again.
         for (int i = 0; i < 100 && IsWindow(dialog) && IsWindowVisible(dialog); ++i)
             Sleep(50);
     }
 
+    const HANDLE fProcess;
     const DWORD fProcessID;
+    const std::wstring fOutputFolder; // ends in "\"; empty: no pack files looked up
     std::atomic<bool> fStop{false};
+    std::mutex fMutex;
     TAnswered fLastAlert;
+    u32 fAnswered = 0;
     std::thread fThread;
 };
 
 // Sends the request and answers the program's alerts until it has been handled; answers the exit
 // code. The program answers 1 when a pack ran whatever its outcome, 0 when none started and -1
 // when it could not read the request: only a pack that ended "Pack complete" made its package.
-int SendPackRequest(HWND window, const std::wstring& source, const std::wstring& output)
+// A program that starts no pack shows the alert that says why, but one busy with another pack
+// answers at once without a word.
+int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const std::string& sourcePath,
+                    const std::string& outputPath)
 {
-    const std::string sourcePath = CarriedPath(source);
-    const std::string outputPath = CarriedPath(output);
-    if (sourcePath.empty() || outputPath.empty())
-        return 2;
-    DWORD processID = 0;
-    GetWindowThreadProcessId(window, &processID);
-    HANDLE process = OpenProcess(PROCESS_DUP_HANDLE, FALSE, processID);
-    if (!process)
-    {
-        Print(L"failure: the program's process cannot be reached");
-        return 2;
-    }
     const std::string request = EncodeRequest({sourcePath, outputPath});
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -243,18 +381,34 @@ int SendPackRequest(HWND window, const std::wstring& source, const std::wstring&
         CloseHandle(writeEnd);
     if (readEnd)
         CloseHandle(readEnd);
-    CloseHandle(process);
     if (!sent)
     {
         Print(L"failure: the request could not be handed to the program");
         return 2;
     }
-    CAlertAnswerer answerer(processID);
+    const u32 answeredBefore = answerer.Last().second;
+    // The alerts are modal: the message is answered only once the answerer has answered them.
     const LRESULT result = SendMessageW(window, kPackRequestMessage, 0, LPARAM(remoteReadEnd));
-    const CAlertAnswerer::TAnswered lastAlert = answerer.Finish();
+    const auto [lastAlert, answered] = answerer.Last();
+    const bool alertShown = answered != answeredBefore;
     Print(L"result: " + std::to_wstring(result));
-    if (!lastAlert.fText.empty())
-        Print(L"ended with alert: " + lastAlert.fText);
+    if (result == 0 && !alertShown)
+    {
+        Print(L"busy: Vantle Packer is packing another folder and started no pack for this request");
+        return 1;
+    }
+    if (!alertShown)
+        return result == 1 ? 1 : 2;
+    Print(L"ended with alert: " + lastAlert.fText);
+    if (result == 0)
+        Print(L"refused: Vantle Packer started no pack for this request, for the reason the alert gives");
+    if (lastAlert.fPackFiles)
+    {
+        if (!lastAlert.fPackFiles->fPackage.empty())
+            Print(L"package file: " + lastAlert.fPackFiles->fPackage);
+        for (const std::wstring& log : lastAlert.fPackFiles->fLogs)
+            Print(L"log file: " + log);
+    }
     // The alert comes once package and log are in place: what happens to the program after it,
     // a kill included, changes nothing of them.
     if (lastAlert.fTitle == kPackCompleteTitle)
@@ -269,6 +423,53 @@ std::wstring FullPath(const std::wstring& path)
     full.resize(GetFullPathNameW(path.c_str(), DWORD(full.size()), full.data(), nullptr));
     return full;
 }
+
+// The folder's path ending in "\", as the pack's files are named in it.
+std::wstring FolderPrefix(const std::wstring& folder)
+{
+    return folder.empty() || folder.back() == L'\\' ? folder : folder + L'\\';
+}
+
+// The program this sender started: ended on every way out unless it has quit when asked.
+class CStartedProgram
+{
+public:
+    explicit CStartedProgram(std::wstring commandLine)
+    {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &fProcess))
+            fProcess = {};
+    }
+    ~CStartedProgram()
+    {
+        if (!fProcess.hProcess)
+            return;
+        if (WaitForSingleObject(fProcess.hProcess, 0) != WAIT_OBJECT_0)
+        {
+            TerminateProcess(fProcess.hProcess, 1);
+            WaitForSingleObject(fProcess.hProcess, kWindowWaitMilliseconds);
+        }
+        CloseHandle(fProcess.hThread);
+        CloseHandle(fProcess.hProcess);
+    }
+    CStartedProgram(const CStartedProgram&) = delete;
+    CStartedProgram& operator=(const CStartedProgram&) = delete;
+
+    const PROCESS_INFORMATION* Get() const { return fProcess.hProcess ? &fProcess : nullptr; }
+    // Waits for the program to quit as asked; false, the reason printed, when it does not.
+    bool WaitForQuit() const
+    {
+        if (WaitForSingleObject(fProcess.hProcess, kQuitWaitMilliseconds) == WAIT_OBJECT_0)
+            return true;
+        Print(L"note: Vantle Packer did not quit after its request; it is ended");
+        return false;
+    }
+
+private:
+    PROCESS_INFORMATION fProcess{};
+};
 } // namespace
 
 int main()
@@ -277,24 +478,76 @@ int main()
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::wstring> words(arguments + 1, arguments + count);
     LocalFree(arguments);
+    std::optional<std::wstring> programCommandLine;
+    if (words.size() >= 2 && words[0] == L"--program")
+    {
+        programCommandLine = words[1];
+        words.erase(words.begin(), words.begin() + 2);
+    }
     const bool quit = !words.empty() && words.back() == L"--quit";
     if (quit)
         words.pop_back();
-    if (words.size() != 0 && words.size() != 2)
+    if ((words.size() != 0 && words.size() != 2) || (programCommandLine && words.size() != 2))
     {
-        Print(L"usage: VantlePackRequest SOURCE_FOLDER OUTPUT_FOLDER [--quit] | --quit");
+        Print(L"usage: VantlePackRequest [--program COMMAND_LINE] SOURCE_FOLDER OUTPUT_FOLDER [--quit] | "
+              L"--quit");
         return 2;
     }
-    HWND window = WaitForMessageWindow();
-    if (!window)
+    // Folders the request cannot carry are refused before any program is started.
+    std::string sourcePath, outputPath;
+    if (words.size() == 2)
     {
-        Print(L"failure: no running Vantle Packer");
+        sourcePath = CarriedPath(FullPath(words[0]));
+        outputPath = CarriedPath(FullPath(words[1]));
+        if (sourcePath.empty() || outputPath.empty())
+            return 2;
+    }
+    std::optional<CStartedProgram> started;
+    if (programCommandLine)
+    {
+        started.emplace(*programCommandLine);
+        if (!started->Get())
+        {
+            Print(L"failure: Vantle Packer could not be started: " + *programCommandLine);
+            return 2;
+        }
+    }
+    const std::wstring output = words.size() == 2 ? FolderPrefix(FullPath(words[1])) : std::wstring();
+    // The started program's alerts are answered from its start, those of a program found once
+    // it has been found.
+    std::optional<CAlertAnswerer> answerer;
+    if (started)
+        answerer.emplace(started->Get()->hProcess, started->Get()->dwProcessId, output);
+    HWND window = WaitForMessageWindow(started ? started->Get() : nullptr);
+    if (!window)
         return 2;
+    HANDLE process = nullptr;
+    if (!started)
+    {
+        DWORD processID = 0;
+        GetWindowThreadProcessId(window, &processID);
+        process = OpenProcess(PROCESS_DUP_HANDLE, FALSE, processID);
+        if (!process)
+        {
+            Print(L"failure: the program's process cannot be reached");
+            return 2;
+        }
+        if (words.size() == 2)
+            answerer.emplace(process, processID, output);
     }
     int exitCode = 0;
     if (words.size() == 2)
-        exitCode = SendPackRequest(window, FullPath(words[0]), FullPath(words[1]));
-    if (quit)
+        exitCode = SendPackRequest(window, started ? started->Get()->hProcess : process, *answerer,
+                                   sourcePath, outputPath);
+    if (quit && exitCode != 2)
+    {
         PostMessageW(window, WM_CLOSE, 0, 0);
+        if (started)
+            started->WaitForQuit();
+    }
+    if (answerer)
+        answerer->Finish();
+    if (process)
+        CloseHandle(process);
     return exitCode;
 }

@@ -29,7 +29,10 @@ constexpr u32 kCheckThreads = 1;
 std::shared_ptr<NSFerrant::COwnedMemoryMedia> ReadWhole(const NSFerrant::CMedia& file, u64 size)
 {
     std::vector<u8> bytes(size);
-    file.Read(0, i64(size), bytes.data());
+    // An empty file (or a pipe or device under a sample's name) has nothing to read: its check
+    // tells what it is not.
+    if (size != 0)
+        file.Read(0, i64(size), bytes.data());
     return std::make_shared<NSFerrant::COwnedMemoryMedia>(std::move(bytes));
 }
 

@@ -1,6 +1,7 @@
 #include "packing/information/TextEncoding.h"
 
 #include "base/TextConversions.h"
+#include "base/Quorral.h"
 #include "base/Throw.h"
 #include "base/Media.h"
 
@@ -109,11 +110,22 @@ NSTextPackage::TUTF16String DecodeText(const std::string& bytes, ETextEncoding e
     return NSTextPackage::Windows1252ToUTF16(bytes);
 }
 
+NSQuorral::TFixedName GetInformationFileLimitKey()
+{
+    return "informationfilelimit";
+}
+
 std::string ReadInformationFileBytes(NSFerrant::CMedia& media)
 {
     const i64 size = media.GetSize();
     if (size > kLargestInformationFile)
-        NSQuorral::Throw<NSQuorral::XRead>("information file larger than 1 MiB");
+    {
+        NSQuorral::CThrowContext context(NSQuorral::TThrowSite{});
+        context << NSQuorral::XRead("information file larger than 1 MiB");
+        context.SetProperty(
+            NSQuorral::MakeIntegerProperty(GetInformationFileLimitKey(), u32(kLargestInformationFile)));
+        NSQuorral::ThrowException(context);
+    }
     std::string bytes(std::size_t(size), '\0');
     media.Read(0, i64(bytes.size()), bytes.data());
     return bytes;

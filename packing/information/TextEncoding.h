@@ -1,6 +1,7 @@
 #pragma once
 // The text encodings of the source folder's information files: which one a file declares, and
 // its bytes decoded into UTF-16.
+#include "base/FixedName.h"
 #include "base/Types.h"
 #include "base/UTF16String.h"
 
@@ -29,6 +30,9 @@ ETextEncoding SniffTextEncoding(NSFerrant::CMedia& media);
 // Information files are small by nature; a larger one is refused rather than read in part, as
 // whatever it lists past the bound (an item to skip) would be lost without a word.
 constexpr i64 kLargestInformationFile = i64(1) << 20;
+// The key of the integer property, kLargestInformationFile, that the failure of a larger
+// information file carries, so that its alert can say what the bound is.
+NSQuorral::TFixedName GetInformationFileLimitKey(); // "informationfilelimit"
 
 // Never fails: a byte sequence that is no character in the encoding (malformed UTF-8, an
 // unpaired UTF-16 surrogate) becomes U+FFFD. A byte-order mark is kept as U+FEFF; an odd last
@@ -36,6 +40,6 @@ constexpr i64 kLargestInformationFile = i64(1) << 20;
 NSTextPackage::TUTF16String DecodeText(const std::string& bytes, ETextEncoding encoding);
 
 // The file's bytes from offset 0; the media's position is neither used nor moved. A file of more
-// than kLargestInformationFile bytes is XRead.
+// than kLargestInformationFile bytes is XRead, carrying the bound.
 std::string ReadInformationFileBytes(NSFerrant::CMedia& media);
 } // namespace NSVantlePacking

@@ -22,6 +22,7 @@ constexpr u16 kAlertTable = 128;
 constexpr u16 kAlertNoName = 4;
 constexpr u16 kAlertNoSplash = 12;
 constexpr u16 kAlertBadSplash = 13;
+constexpr u16 kAlertInformationFileTooLarge = 35;
 constexpr i64 kSplashSide = 64;
 
 // The alert of a failure that the folder's settings explain, if any.
@@ -36,6 +37,8 @@ std::optional<std::pair<u16, std::vector<NSTextPackage::TUTF16String>>> Settings
         if (splash)
             return std::pair{kAlertNoSplash, std::vector<NSTextPackage::TUTF16String>{}};
     }
+    if (auto tooLarge = InformationFileTooLarge(failure))
+        return std::pair{kAlertInformationFileTooLarge, std::move(*tooLarge)};
     if (dynamic_cast<const NSQuorral::XFormatViolation*>(&failure) != nullptr && splash)
     {
         const NSTextPackage::TUTF16String side = NSTextPackage::FormatGroupedNumber(kSplashSide);

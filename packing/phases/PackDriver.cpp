@@ -1,8 +1,10 @@
 #include "packing/phases/PackDriver.h"
 
 #include "base/GroupedNumbers.h"
+#include "base/LossyTextConversions.h"
 #include "base/Quorral.h"
 #include "base/ResourceID.h"
+#include "base/TextCase.h"
 #include "base/Win32Calls.h"
 #include "base/TextConversions.h"
 #include "content/vfs/ItemDatabase.h"
@@ -17,6 +19,7 @@
 #include "packing/phases/PackingLog.h"
 #include "packing/phases/VerifyAndPackPhases.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace NSVantlePacking
@@ -42,8 +45,15 @@ constexpr u16 kAlertBeingPacked = 27;
 constexpr u16 kAlertPackageTooLarge = 28;
 constexpr u16 kAlertNoOutputFolder = 29;
 constexpr u16 kAlertNameTooLong = 31;
-// The longest name a file of a folder may have.
+constexpr u16 kAlertFolderPathTooLong = 32;
+constexpr u16 kAlertFolderNotWritable = 33;
+constexpr u16 kAlertDiskFull = 34;
+constexpr u16 kAlertInformationFileTooLarge = 35;
+// The longest name a file of a folder may have: in UTF-16 units, and in the UTF-8 bytes that
+// the file systems under Wine count.
 constexpr std::size_t kMaxFileNameUnits = 255;
+// The longest path of a file that the program reaches: MAX_PATH less its terminator.
+constexpr std::size_t kMaxPathUnits = MAX_PATH - 1;
 constexpr i64 kSplashSide = 64;
 
 TLogOpener gLogOpener = &OpenLogFile;
@@ -103,6 +113,8 @@ std::optional<TFailureAlert> MapFailureToAlert(const std::exception& failure)
         (tagged(NSQuorral::GetFileObjectType()) || tagged(NSQuorral::GetDirectoryObjectType()) ||
          tagged(NSQuorral::GetVolumeObjectType())))
         return TFailureAlert{kAlertBrokenShortcut, {object}};
+    if (const auto tooLarge = InformationFileTooLarge(failure))
+        return TFailureAlert{kAlertInformationFileTooLarge, *tooLarge};
     if (splash || entry)
         return TFailureAlert{kAlertFileError, {object}};
     if (IsKind<NSQuorral::XFormatViolation>(failure) && IsPackageFileFailure(failure))
@@ -110,7 +122,8 @@ std::optional<TFailureAlert> MapFailureToAlert(const std::exception& failure)
     return std::nullopt;
 }
 
-NSFileLibSupport::TFileSpecPtr WriteJobLog(const CPackJob& job, u8 complete)
+// Under the name given, or else the log's own.
+NSFileLibSupport::TFileSpecPtr WriteJobLog(const CPackJob& job, u8 complete, const TUTF16String& name = {})
 {
     const TPackingLogContents contents{job.fUnresolvedReferences,
                                        job.fExternalReferences,
@@ -122,7 +135,9 @@ NSFileLibSupport::TFileSpecPtr WriteJobLog(const CPackJob& job, u8 complete)
                                        job.GetSkippedReferrers(),
                                        job.GetOutsideShortcuts(),
                                        complete};
-    return WritePackingLog(job.fInputFolder, job.fOutputFolder, job.fInfo, contents);
+    if (name.empty())
+        return WritePackingLog(job.fInputFolder, job.fOutputFolder, job.fInfo, contents);
+    return WritePackingLogAs(name, job.fInputFolder, job.fOutputFolder, contents);
 }
 
 void OfferLog(u16 alert, const std::vector<TUTF16String>& parameters,
@@ -155,10 +170,80 @@ void ForgetPackage(const CPackJob& job) noexcept
     }
 }
 
+[[noreturn]] void RefuseWithAlert(u16 alert, const std::vector<TUTF16String>& parameters)
+{
+    Alert(alert, parameters);
+    ThrowSilentAbort();
+}
+
+// Every file the pack writes beside the package must be one the system can make there: its
+// hidden temporary file, lock and pending log, and its log, numbered as a repeat pack numbers it.
+void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String& fileName,
+                           const TUTF16String& packageName)
+{
+    std::size_t longest = 0;
+    for (const TUTF16String& name : {MakeLockFileName(fileName), MakeTemporaryPackageFileName(fileName),
+                                     MakePendingLogFileName(fileName), MakeLongestLogFileName(packageName)})
+    {
+        if (name.size() > kMaxFileNameUnits ||
+            NSTextPackage::UTF16ToUTF8Replacing(name).size() > kMaxFileNameUnits)
+            RefuseWithAlert(kAlertNameTooLong, {fileName});
+        longest = std::max(longest, name.size());
+    }
+    if (outputFolder.size() + longest > kMaxPathUnits)
+        RefuseWithAlert(kAlertFolderPathTooLong,
+                        {outputFolder, NSTextPackage::FormatGroupedNumber(i64(kMaxPathUnits - longest))});
+}
+
+// The package's name as the log takes it: the file name without ".vtl".
+TUTF16String PackageNameOfFile(const TUTF16String& fileName)
+{
+    const TUTF16String extension = NSTextPackage::FromUTF8(".vtl");
+    if (fileName.size() > extension.size() &&
+        NSTextPackage::ToLower(fileName.substr(fileName.size() - extension.size())) == extension)
+        return fileName.substr(0, fileName.size() - extension.size());
+    return fileName;
+}
+
+// A folder that cannot hold the pack's files is named, whatever call found it out.
+void ReportOutputFolderFailure(const TUTF16String& outputFolder, const std::exception& failure)
+{
+    if (IsKind<NSQuorral::XSilentAbort>(failure))
+        return;
+    if (!WinDoesDirectoryExist(outputFolder))
+        RefuseWithAlert(kAlertNoOutputFolder, {outputFolder});
+    if (IsKind<NSQuorral::XPermission>(failure) || IsKind<NSQuorral::XReadOnly>(failure))
+        RefuseWithAlert(kAlertFolderNotWritable, {outputFolder});
+    if (IsKind<NSQuorral::XOutOfSpace>(failure))
+        RefuseWithAlert(kAlertDiskFull, {outputFolder});
+}
+
+// One pack at a time writes a package into a folder: a second one would share its temporary
+// file with the first.
+std::unique_ptr<CWinFileLock> TakeOutputLock(const TUTF16String& outputFolder, const TUTF16String& fileName)
+{
+    std::unique_ptr<CWinFileLock> lock;
+    try
+    {
+        lock = CWinFileLock::TryTake(outputFolder + MakeLockFileName(fileName));
+    }
+    catch (const std::exception& failure)
+    {
+        ReportOutputFolderFailure(outputFolder, failure);
+        throw;
+    }
+    if (!lock)
+        RefuseWithAlert(kAlertBeingPacked, {fileName});
+    return lock;
+}
+
 void RunPhases(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
     CollectSourceEntries(job, progress);
     ReadPackageSettings(job, progress);
+    // The NAME read now names the log; the output file's name may have come from elsewhere.
+    RefuseNamesOutOfReach(NSFileLibSupport::GetDirWinPath(job->fOutputFolder->GetDirSpec().get()),
+                          job->fOutputFileName, job->fInfo.fName);
     FilterEntries(job, progress);
     VerifySourceFiles(job, progress);
     PackEntriesToDataFile(job, progress);
@@ -168,21 +253,24 @@ void RunPhases(TPackJobHandle& job, IVantlePackingProgress* progress)
     VerifyPackageFile(job, progress);
 }
 
-// The log is made before the package takes its name, so that a log that cannot be written fails
-// the pack while an earlier package still stands; a package that cannot take its name takes its
-// log with it.
-void PutPackageInPlaceWithLog(TPackJobHandle& job, IVantlePackingProgress* progress,
-                              const NSFileLibSupport::TFileSpecPtr& log)
+// The log is written before the package takes its name, so that a log that cannot be written
+// fails the pack while an earlier package still stands; it is written under a hidden name and
+// takes its own only after the package has taken its, so that however the pack ends, even
+// killed, a log stands only beside the package it describes.
+NSFileLibSupport::TFileSpecPtr PutPackageInPlaceWithLog(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
+    const NSFileLibSupport::TFileSpecPtr pending =
+        WriteJobLog(*job, 1, MakePendingLogFileName(job->fOutputFileName));
     try
     {
         PutPackageInPlace(job, progress);
     }
     catch (...)
     {
-        Win32Calls().DeleteFileW(NSTextPackage::AsWide(NSFileLibSupport::GetFileWinPath(log.get())));
+        Win32Calls().DeleteFileW(NSTextPackage::AsWide(NSFileLibSupport::GetFileWinPath(pending.get())));
         throw;
     }
+    return PutPackingLogInPlace(pending, job->fOutputFolder, job->fInfo);
 }
 
 void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport::TFileSpecPtr& log)
@@ -198,13 +286,12 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
 
 [[noreturn]] void ReportFailure(CPackJob& job, const std::exception& failure)
 {
-    // Whatever failed in a folder that is gone failed because it is gone.
+    // Whatever failed in a folder that is gone failed because it is gone; a full disk or a
+    // refused write is told of the folder the package was written into.
     const TUTF16String outputFolder = NSFileLibSupport::GetDirWinPath(job.fOutputFolder->GetDirSpec().get());
-    if (!IsKind<NSQuorral::XSilentAbort>(failure) && !WinDoesDirectoryExist(outputFolder))
-    {
-        Alert(kAlertNoOutputFolder, {outputFolder});
-        ThrowSilentAbort();
-    }
+    if (!WinDoesDirectoryExist(outputFolder) || IsPackageFileFailure(failure) ||
+        IsKind<NSQuorral::XOutOfSpace>(failure))
+        ReportOutputFolderFailure(outputFolder, failure);
     if (IsKind<NSQuorral::XAbort>(failure))
     {
         if (!job.HasProblems() && !job.HasWarnings())
@@ -234,28 +321,28 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
 {
     const NSFileLibSupport::TDirSpecPtr outputFolder = outputFile->GetDirSpec();
     const TUTF16String fileName = outputFile->GetFileName();
-    // The package's own name may fit where the longer names of the files beside it do not.
-    if (MakeLockFileName(fileName).size() > kMaxFileNameUnits ||
-        MakeTemporaryPackageFileName(fileName).size() > kMaxFileNameUnits)
-    {
-        Alert(kAlertNameTooLong, {fileName});
-        ThrowSilentAbort();
-    }
-    // One pack at a time writes a package into a folder: a second one would share its temporary
-    // file with the first.
-    const std::unique_ptr<CWinFileLock> outputLock =
-        CWinFileLock::TryTake(NSFileLibSupport::GetDirWinPath(outputFolder.get()) + MakeLockFileName(fileName));
-    if (!outputLock)
-    {
-        Alert(kAlertBeingPacked, {fileName});
-        ThrowSilentAbort();
-    }
+    const TUTF16String outputFolderPath = NSFileLibSupport::GetDirWinPath(outputFolder.get());
+    // Refused before any work: a pack that cannot write its files would fail only at its end.
+    if (!WinDoesDirectoryExist(outputFolderPath))
+        RefuseWithAlert(kAlertNoOutputFolder, {outputFolderPath});
+    RefuseNamesOutOfReach(outputFolderPath, fileName, PackageNameOfFile(fileName));
+    const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(outputFolderPath, fileName);
     // "Replace" deletes nothing: the new package takes the old one's place only once complete.
     if (NSFileLibSupport::DoesChildFileExist(outputFolder.get(), fileName) &&
         Alert(kAlertFileExists, {fileName}) != kAlertLastButton)
         ThrowSilentAbort();
-    TPackJobHandle job = std::make_unique<CPackJob>(
-        GetItemForFolder(inputFolder), GetItemForFolder(outputFolder), fileName, warnExternalReferences);
+    CItemPtr outputFolderItem;
+    try
+    {
+        outputFolderItem = GetItemForFolder(outputFolder);
+    }
+    catch (const std::exception& failure)
+    {
+        ReportOutputFolderFailure(outputFolderPath, failure);
+        throw;
+    }
+    TPackJobHandle job = std::make_unique<CPackJob>(GetItemForFolder(inputFolder), outputFolderItem, fileName,
+                                                    warnExternalReferences);
     DiscardUnfinishedPackage(*job);
     try
     {
@@ -266,11 +353,16 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
                 RunPhases(job, progress);
                 // A package whose check found broken references is no package: the pack is
                 // reported aborted, its log says so, and an earlier package of its name stays.
-                const NSFileLibSupport::TFileSpecPtr log = WriteJobLog(*job, job->HasProblems() ? 0 : 1);
+                NSFileLibSupport::TFileSpecPtr log;
                 if (job->HasProblems())
+                {
+                    log = WriteJobLog(*job, 0);
                     DiscardUnfinishedPackage(*job);
+                }
                 else
-                    PutPackageInPlaceWithLog(job, progress, log);
+                {
+                    log = PutPackageInPlaceWithLog(job, progress);
+                }
                 info = job->fInfo;
                 ReportResult(*job, info, log);
             }

@@ -1,6 +1,9 @@
 #include "packing/phases/PackFailures.h"
 
+#include "base/GroupedNumbers.h"
 #include "base/Quorral.h"
+#include "base/TextConversions.h"
+#include "packing/information/TextEncoding.h"
 #include "base/LossyTextConversions.h"
 #include "packing/phases/PackageFileMedia.h"
 
@@ -42,5 +45,18 @@ void ThrowFileEntryFailure(const std::exception& caught, const NSTextPackage::TU
                                                           NSTextPackage::UTF16ToUTF8Replacing(relativePath)));
     context.SetProperty(NSQuorral::MakeIntegerProperty(GetVantleFileEntryTypeKey(), packedType));
     NSQuorral::ThrowException(context);
+}
+
+std::optional<std::vector<NSTextPackage::TUTF16String>> InformationFileTooLarge(const std::exception& failure)
+{
+    const NSQuorral::CExceptionBodyMixin body = NSQuorral::GetExceptionBody(failure);
+    const NSQuorral::TPropertyValue limit = NSQuorral::GetProperty(body, GetInformationFileLimitKey());
+    if (!NSQuorral::HasTargetObjectType(body, GetVantleFileEntryObjectType()) ||
+        limit.GetTag() != NSQuorral::kPropertyTag_Integer)
+        return std::nullopt;
+    const NSQuorral::TPropertyValue file = NSQuorral::GetProperty(body, NSQuorral::GetTargetObjectIDKey());
+    return std::vector<NSTextPackage::TUTF16String>{
+        NSTextPackage::FromUTF8(file.GetText() != nullptr ? file.GetText() : ""),
+        NSTextPackage::FormatGroupedNumber(i64(limit.GetValue()))};
 }
 } // namespace NSVantlePacking

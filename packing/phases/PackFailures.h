@@ -5,6 +5,8 @@
 #include "base/UTF16String.h"
 
 #include <exception>
+#include <optional>
+#include <vector>
 
 namespace NSVantlePacking
 {
@@ -20,4 +22,9 @@ NSQuorral::TFixedName GetVantleFileEntryTypeKey(); // "vantlefileentrytype"
 [[noreturn]] void ThrowFileEntryFailure(const std::exception& caught,
                                         const NSTextPackage::TUTF16String& displayPath,
                                         const NSTextPackage::TUTF16String& relativePath, u32 packedType);
+
+// For the failure of an information file larger than information files may be: the file's path
+// and the bound in bytes, written with digit grouping, as its alert names them.
+std::optional<std::vector<NSTextPackage::TUTF16String>>
+InformationFileTooLarge(const std::exception& failure);
 } // namespace NSVantlePacking

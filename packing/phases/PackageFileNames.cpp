@@ -15,6 +15,7 @@ namespace
 constexpr std::size_t kNameBufferUnits = 1024;
 const NSTextPackage::TUTF16String kTemporarySuffix = NSTextPackage::FromUTF8(".packing.tmp");
 const NSTextPackage::TUTF16String kLockSuffix = NSTextPackage::FromUTF8(".packing.lock");
+const NSTextPackage::TUTF16String kPendingLogSuffix = NSTextPackage::FromUTF8(".packing.log");
 } // namespace
 
 NSTextPackage::TUTF16String MakeValidFileNameText(const NSTextPackage::TUTF16String& text)
@@ -36,6 +37,11 @@ NSTextPackage::TUTF16String MakePackageFileName(const CVantleInfo& info)
 NSTextPackage::TUTF16String MakeTemporaryPackageFileName(const NSTextPackage::TUTF16String& packageFileName)
 {
     return NSTextPackage::FromUTF8("~") + packageFileName + kTemporarySuffix;
+}
+
+NSTextPackage::TUTF16String MakePendingLogFileName(const NSTextPackage::TUTF16String& packageFileName)
+{
+    return NSTextPackage::FromUTF8("~") + packageFileName + kPendingLogSuffix;
 }
 
 NSTextPackage::TUTF16String MakeLockFileName(const NSTextPackage::TUTF16String& packageFileName)

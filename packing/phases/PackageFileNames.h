@@ -14,6 +14,8 @@ NSTextPackage::TUTF16String MakeValidFileNameText(const NSTextPackage::TUTF16Str
 NSTextPackage::TUTF16String MakePackageFileName(const CVantleInfo& info);
 // The hidden name under which a package is written until it is complete.
 NSTextPackage::TUTF16String MakeTemporaryPackageFileName(const NSTextPackage::TUTF16String& packageFileName);
+// The hidden name under which the log of a finished pack waits for the package to take its name.
+NSTextPackage::TUTF16String MakePendingLogFileName(const NSTextPackage::TUTF16String& packageFileName);
 // The hidden name of the file that a pack of the package holds open while it runs.
 NSTextPackage::TUTF16String MakeLockFileName(const NSTextPackage::TUTF16String& packageFileName);
 } // namespace NSVantlePacking

@@ -492,8 +492,9 @@ void DiscardUnfinishedPackage(CPackJob& job) noexcept
         // A pack that ends early lets go of its sources before it tells why.
         job.fSourcesKept.Clear();
         if (!job.fOutputFolder.IsEmpty() && !job.fOutputFileName.empty())
-            NSFileLibSupport::DeleteChildFileIfExists(job.fOutputFolder->GetDirSpec().get(),
-                                                      MakeTemporaryPackageFileName(job.fOutputFileName));
+            for (const NSTextPackage::TUTF16String& name : {MakeTemporaryPackageFileName(job.fOutputFileName),
+                                                            MakePendingLogFileName(job.fOutputFileName)})
+                NSFileLibSupport::DeleteChildFileIfExists(job.fOutputFolder->GetDirSpec().get(), name);
     }
     catch (...)
     {

@@ -36,8 +36,9 @@ CItemPtr OpenPackageItem(const CItemPtr& folder, const NSTextPackage::TUTF16Stri
 // The item at the path of names joined by ":"; a step that finds nothing is XFormatViolation.
 CItemPtr FindItemByPackagePath(const CItemPtr& package, const NSTextPackage::TUTF16String& path);
 
-// Removes the job's unfinished package file, if any, also one left by an earlier pack of the
-// same package that was killed, and closes the files the job holds open; never throws. A pack
-// that ends before its package is in place leaves nothing under the temporary name.
+// Removes the job's unfinished package file and its pending log, if any, also those left by an
+// earlier pack of the same package that was killed, and closes the files the job holds open;
+// never throws. A pack that ends before its package is in place leaves nothing under the
+// temporary names.
 void DiscardUnfinishedPackage(CPackJob& job) noexcept;
 } // namespace NSVantlePacking

@@ -10,6 +10,7 @@
 #include "filelib/FileLibAccess.h"
 #include "filelib/FileMedia.h"
 #include "filelib/RobustFileSpec.h"
+#include "filelib/WinFiles.h"
 #include "gui/TrellisUtils.h"
 #include "base/FourCC.h"
 #include "base/Media.h"
@@ -19,6 +20,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace NSVantlePacking
@@ -169,35 +171,54 @@ void WriteNodeList(CLogWriter& log, const char* heading, const TSourceNodeSet& n
     WriteList(log, CollectLogPaths(nodes, sourceFolder, shortcuts));
     log.EmptyLines(5);
 }
+
+TUTF16String TodaysDateAsName()
+{
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return MakeValidFileNameText(
+        NSFerrant::FormatLocalDate((u64(now.dwHighDateTime) << 32) | now.dwLowDateTime));
+}
+
+// The log's name, numbered from 2 when the counter is given.
+TUTF16String LogFileName(const TUTF16String& packageName, const TUTF16String& date,
+                         std::optional<i64> counter)
+{
+    const TUTF16String name = MakeValidFileNameText(packageName);
+    if (!counter)
+        return NSTextPackage::ExpandTemplate(
+            NSTrellisUtils::GetResourceText(NSFerrant::MakeStringID(kLogStringTable, kLogNameString)),
+            {name, date});
+    return NSTextPackage::ExpandTemplate(
+        NSTrellisUtils::GetResourceText(NSFerrant::MakeStringID(kLogStringTable, kNumberedLogNameString)),
+        {name, date, NSTextPackage::FormatGroupedNumber(*counter)});
+}
 } // namespace
 
 TUTF16String MakeLogFileName(const TUTF16String& packageName, const CItemPtr& outputFolder)
 {
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    const TUTF16String date = MakeValidFileNameText(
-        NSFerrant::FormatLocalDate((u64(now.dwHighDateTime) << 32) | now.dwLowDateTime));
-    const TUTF16String name = MakeValidFileNameText(packageName);
-    TUTF16String fileName = NSTextPackage::ExpandTemplate(
-        NSTrellisUtils::GetResourceText(NSFerrant::MakeStringID(kLogStringTable, kLogNameString)),
-        {name, date});
-    if (outputFolder->FindChild(fileName).IsEmpty())
-        return fileName;
-    const TUTF16String numbered =
-        NSTrellisUtils::GetResourceText(NSFerrant::MakeStringID(kLogStringTable, kNumberedLogNameString));
-    for (i64 counter = 2;; ++counter)
-    {
-        fileName = NSTextPackage::ExpandTemplate(numbered,
-                                                 {name, date, NSTextPackage::FormatGroupedNumber(counter)});
-        if (outputFolder->FindChild(fileName).IsEmpty())
-            return fileName;
-    }
+    const TUTF16String date = TodaysDateAsName();
+    TUTF16String fileName = LogFileName(packageName, date, std::nullopt);
+    for (i64 counter = 2; !outputFolder->FindChild(fileName).IsEmpty(); ++counter)
+        fileName = LogFileName(packageName, date, counter);
+    return fileName;
+}
+
+TUTF16String MakeLongestLogFileName(const TUTF16String& packageName)
+{
+    return LogFileName(packageName, TodaysDateAsName(), kMostLogsNumbered);
 }
 
 NSFileLibSupport::TFileSpecPtr WritePackingLog(const CItemPtr& sourceFolder, const CItemPtr& outputFolder,
                                                const CVantleInfo& info, const TPackingLogContents& contents)
 {
-    const TUTF16String name = MakeLogFileName(info.fName, outputFolder);
+    return WritePackingLogAs(MakeLogFileName(info.fName, outputFolder), sourceFolder, outputFolder, contents);
+}
+
+NSFileLibSupport::TFileSpecPtr WritePackingLogAs(const TUTF16String& name, const CItemPtr& sourceFolder,
+                                                 const CItemPtr& outputFolder,
+                                                 const TPackingLogContents& contents)
+{
     const NSFileLibSupport::TDirSpecPtr folder =
         NSFileLibSupport::CloneDirSpec(outputFolder->GetDirSpec().get());
     const NSFileLibSupport::CRobustFileSpec target(folder.get(), name);
@@ -208,6 +229,17 @@ NSFileLibSupport::TFileSpecPtr WritePackingLog(const CItemPtr& sourceFolder, con
         file.Commit();
     }
     return target.GetFileSpec();
+}
+
+NSFileLibSupport::TFileSpecPtr PutPackingLogInPlace(const NSFileLibSupport::TFileSpecPtr& written,
+                                                    const CItemPtr& outputFolder, const CVantleInfo& info)
+{
+    const TUTF16String name = MakeLogFileName(info.fName, outputFolder);
+    const NSFileLibSupport::TDirSpecPtr folder =
+        NSFileLibSupport::CloneDirSpec(outputFolder->GetDirSpec().get());
+    WinPutFlushedFileInPlace(NSFileLibSupport::GetFileWinPath(written.get()),
+                             NSFileLibSupport::GetDirWinPath(folder.get()) + name);
+    return NSFileLibSupport::CRobustFileSpec(folder.get(), name).GetFileSpec();
 }
 
 void WriteLogBody(NSFerrant::CMedia& media, const CItemPtr& sourceFolder, const TPackingLogContents& contents)

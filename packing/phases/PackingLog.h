@@ -36,9 +36,21 @@ struct TPackingLogContents
 // its file. Nothing is left in the folder when writing fails.
 NSFileLibSupport::TFileSpecPtr WritePackingLog(const CItemPtr& sourceFolder, const CItemPtr& outputFolder,
                                                const CVantleInfo& info, const TPackingLogContents& contents);
+// The same under the name given, on the disk once written.
+NSFileLibSupport::TFileSpecPtr WritePackingLogAs(const NSTextPackage::TUTF16String& name,
+                                                 const CItemPtr& sourceFolder, const CItemPtr& outputFolder,
+                                                 const TPackingLogContents& contents);
+// Moves a log written under another name to the name WritePackingLog would give it and answers
+// it; nothing is left of the written file when that fails.
+NSFileLibSupport::TFileSpecPtr PutPackingLogInPlace(const NSFileLibSupport::TFileSpecPtr& written,
+                                                    const CItemPtr& outputFolder, const CVantleInfo& info);
 // "NAME packing log DATE.txt", or with " 2", " 3" ... before ".txt" when that name is taken.
 NSTextPackage::TUTF16String MakeLogFileName(const NSTextPackage::TUTF16String& packageName,
                                             const CItemPtr& outputFolder);
+// The numbered log of the day that a pack makes room for: one of the first kMostLogsNumbered logs
+// of a NAME in a folder in a day.
+constexpr i64 kMostLogsNumbered = 999;
+NSTextPackage::TUTF16String MakeLongestLogFileName(const NSTextPackage::TUTF16String& packageName);
 // The sections, from the media's position.
 void WriteLogBody(NSFerrant::CMedia& media, const CItemPtr& sourceFolder,
                   const TPackingLogContents& contents);

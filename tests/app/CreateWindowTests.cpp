@@ -491,14 +491,43 @@ TEST_F(CreateWindowTest, CreateAsksForTheSourceFirstAndAFolderWithoutANameIsRefu
     EXPECT_FALSE(TAccess::Data(Window()).fInputFolder);
     EXPECT_EQ(ShownText("fInputFolderView"), "");
 
-    // Given from outside, the same folder is refused too, and the window still shows what the
-    // refusal left: the source kept, its information reset.
+    // Given from outside, the same folder is refused too, and the window still shows what Create
+    // packs: the source kept, with its information.
     UseSource("clean");
     EXPECT_EQ(ShownText("fNameView"), "Test Bank");
     EXPECT_THROW(Window().SetInputFolder(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Elsewhere"))),
                  NSQuorral::XSilentAbort);
     EXPECT_EQ(ShownText("fInputFolderView"), "Source");
-    EXPECT_EQ(ShownText("fNameView"), "");
+    EXPECT_EQ(ShownText("fNameView"), "Test Bank");
+}
+
+// A source folder refused when chosen (a splash of the wrong size) leaves the window as it was:
+// it shows the folder chosen before with its information, and Create packs that folder.
+TEST_F(CreateWindowTest, ARefusedSourceLeavesTheWindowShowingWhatCreatePacks)
+{
+    UseSource("clean");
+    MakeFolder("Other");
+    MakeFile("Other/NAME.TXT", "Other Bank");
+    MakeFile("Other/COMMENTS.TXT", "Other comments");
+    fs::copy_file(NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR) / "splash-64x48.jpg",
+                  Scratch().Path() / "Other" / "SPLASH.JPG");
+    ASSERT_EQ(TrellisHeadless_QueueFolderAnswer(("file://" + Narrow(FolderPath("Other"))).c_str()),
+              kTrellisOK);
+    const NSTrellis::TCommandEvent chooseSource{NSTrellis::kCommandEventKind, 101, 0, 0, 0};
+    EXPECT_TRUE(Window().DoCommand(chooseSource));
+    EXPECT_EQ(ShownTitles(),
+              (std::vector<std::string>{"Select a source folder", "Bad format for Vantle splash"}));
+    EXPECT_EQ(ShownText("fInputFolderView"), "Source");
+    EXPECT_EQ(ShownText("fNameView"), "Test Bank");
+    EXPECT_EQ(ShownText("fCommentsView"), "First line\r\nSecond line");
+    EXPECT_TRUE(
+        dynamic_cast<NSFerrant::CDirectBitmapView&>(TAccess::View(Window(), "fSplashView")).GetBitmap());
+
+    EXPECT_TRUE(Window().CreateVantle());
+    EXPECT_EQ(ShownTitles(), (std::vector<std::string>{"Select a source folder",
+                                                       "Bad format for Vantle splash", "Pack complete"}));
+    EXPECT_TRUE(fs::exists(Package()));
+    EXPECT_EQ(ShownText("fNameView"), "Test Bank");
 }
 
 TEST_F(CreateWindowTest, MenuItemsFollowTheStateAndCommand104TogglesItsCheck)

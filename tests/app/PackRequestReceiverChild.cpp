@@ -1,9 +1,10 @@
 // A stand-in for the program as VantlePackRequest sees it: the hidden message window, which
 // answers a pack request by showing one alert, as the program's last alert of a pack, and once
-// that alert is answered either answers the request with 1 (a pack ran) or ends the process at
-// once, before it answers, as a program killed or crashing right then would.
+// that alert is answered either answers the request with 1 (a pack ran), with 0 (the alert said
+// why no pack started), or ends the process at once, before it answers, as a program killed or
+// crashing right then would; or, busy with another pack, answers 0 at once without an alert.
 //
-//   pack_request_receiver_child ALERT_TITLE answers|ends
+//   pack_request_receiver_child ALERT_TITLE answers|refuses|ends|busy
 //
 // The window closes (and the process ends with 0) on WM_CLOSE, as the sender's --quit asks.
 #include "app/PackRequestProtocol.h"
@@ -18,7 +19,7 @@ namespace
 constexpr WORD kAlertMessageID = 100;
 
 std::wstring gAlertTitle;
-bool gEndsAfterAlert = false;
+std::wstring gAnswer;
 
 // A modal dialog as the program's alerts are made: a message (ID 100) and a default OK button.
 class CAlertTemplate
@@ -93,11 +94,13 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     if (message == NSVantleApp::kPackRequestMessage && lParam != 0)
     {
         CloseHandle(reinterpret_cast<HANDLE>(lParam));
+        if (gAnswer == L"busy")
+            return 0;
         const CAlertTemplate alert(gAlertTitle);
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr), alert.Get(), nullptr, &AlertProcedure, 0);
-        if (gEndsAfterAlert)
+        if (gAnswer == L"ends")
             TerminateProcess(GetCurrentProcess(), 9);
-        return 1;
+        return gAnswer == L"refuses" ? 0 : 1;
     }
     if (message == WM_CLOSE)
     {
@@ -115,7 +118,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     if (count != 3)
         return 2;
     gAlertTitle = arguments[1];
-    gEndsAfterAlert = std::wstring(arguments[2]) == L"ends";
+    gAnswer = arguments[2];
     LocalFree(arguments);
 
     WNDCLASSW windowClass{};

@@ -47,6 +47,8 @@ public:
     CChildProcess& operator=(const CChildProcess&) = delete;
 
     bool Started() const { return fProcess.hProcess != nullptr; }
+    bool Running() const { return WaitForSingleObject(fProcess.hProcess, 0) == WAIT_TIMEOUT; }
+    DWORD ProcessID() const { return fProcess.dwProcessId; }
     bool WaitForExit() const
     {
         return WaitForSingleObject(fProcess.hProcess, kProcessWaitMilliseconds) == WAIT_OBJECT_0;
@@ -61,8 +63,49 @@ std::wstring Quoted(const std::wstring& text)
     return L"\"" + text + L"\"";
 }
 
-// The sender asked to pack the test's own folder and to quit the program afterwards.
-TSenderRun RunSender()
+// One argument of a command line holding quotes of its own, as the sender reads it back.
+std::wstring QuotedArgument(const std::wstring& text)
+{
+    std::wstring quoted = L"\"";
+    for (const wchar_t c : text)
+        quoted += c == L'"' ? std::wstring(L"\\\"") : std::wstring(1, c);
+    return quoted + L"\"";
+}
+
+// The stand-in's command line: the alert it shows for a request and what it does then.
+std::wstring ReceiverCommandLine(const std::wstring& alertTitle, const std::wstring& answer)
+{
+    return Quoted(BuildProgram(L"pack_request_receiver_child.exe").wstring()) + L" " + Quoted(alertTitle) +
+           L" " + answer;
+}
+
+// True once the process has its hidden message window.
+bool HasMessageWindow(DWORD processID)
+{
+    struct TSearch
+    {
+        DWORD fProcessID;
+        bool fFound;
+    } search{processID, false};
+    EnumWindows(
+        [](HWND window, LPARAM address) -> BOOL
+        {
+            auto* search = reinterpret_cast<TSearch*>(address);
+            wchar_t className[64] = {};
+            GetClassNameW(window, className, 64);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            search->fFound = search->fFound || (owner == search->fProcessID &&
+                                                std::wstring(className) == L"VantlePacker Message Window");
+            return TRUE;
+        },
+        LPARAM(&search));
+    return search.fFound;
+}
+
+// The sender asked to pack the test's own folder and to quit the program afterwards; with a
+// program's command line, the program it starts and addresses.
+TSenderRun RunSender(const std::wstring& program = std::wstring())
 {
     TSenderRun run;
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -72,8 +115,10 @@ TSenderRun RunSender()
         return run;
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     const std::wstring folder = BuildProgram(L"VantlePackRequest.exe").parent_path().wstring();
-    std::wstring commandLine = Quoted(BuildProgram(L"VantlePackRequest.exe").wstring()) + L" " +
-                               Quoted(folder) + L" " + Quoted(folder) + L" --quit";
+    std::wstring commandLine =
+        Quoted(BuildProgram(L"VantlePackRequest.exe").wstring()) + L" " +
+        (program.empty() ? std::wstring() : L"--program " + QuotedArgument(program) + L" ") + Quoted(folder) +
+        L" " + Quoted(folder) + L" --quit";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -120,8 +165,7 @@ TEST(PackRequestSender, ExitsZeroWheneverThePackEndedWithPackCompleteWhatIsLeftO
     {
         SCOPED_TRACE(std::string(test.fAlertTitleUTF8) + ", then the program " +
                      (std::wstring(test.fAfterAlert) == L"ends" ? "ends" : "answers the request"));
-        CChildProcess program(Quoted(BuildProgram(L"pack_request_receiver_child.exe").wstring()) + L" " +
-                              Quoted(test.fAlertTitle) + L" " + test.fAfterAlert);
+        CChildProcess program(ReceiverCommandLine(test.fAlertTitle, test.fAfterAlert));
         ASSERT_TRUE(program.Started());
         const TSenderRun run = RunSender();
         EXPECT_EQ(run.fExitCode, test.fExitCode) << run.fOutput;
@@ -131,6 +175,45 @@ TEST(PackRequestSender, ExitsZeroWheneverThePackEndedWithPackCompleteWhatIsLeftO
             << run.fOutput;
         EXPECT_TRUE(program.WaitForExit()) << "the program neither ended nor quit when asked";
     }
+}
+
+// Programs of one Wine prefix see each other's windows: the sender that started a program asks
+// that one, never another that was running first, and leaves the other alone.
+TEST(PackRequestSender, AsksTheProgramItStartedAndNoOther)
+{
+    CChildProcess other(ReceiverCommandLine(L"Pack has been aborted", L"answers"));
+    ASSERT_TRUE(other.Started());
+    for (int i = 0; i < 600 && !HasMessageWindow(other.ProcessID()); ++i)
+        Sleep(100);
+    ASSERT_TRUE(HasMessageWindow(other.ProcessID())) << "the other program never opened its window";
+
+    const TSenderRun run = RunSender(ReceiverCommandLine(L"Pack complete", L"answers"));
+    EXPECT_EQ(run.fExitCode, 0u) << run.fOutput;
+    EXPECT_NE(run.fOutput.find("ended with alert: \xE2\x80\x9CPack complete\xE2\x80\x9D"), std::string::npos)
+        << run.fOutput;
+    EXPECT_EQ(run.fOutput.find("aborted"), std::string::npos)
+        << "the other program was asked: " << run.fOutput;
+    EXPECT_TRUE(other.Running()) << "the other program was asked to quit";
+}
+
+// A program that started no pack says why in an alert; one busy with another pack answers at
+// once without a word. The user reads which.
+TEST(PackRequestSender, TellsABusyProgramFromOneThatRefused)
+{
+    const TSenderRun busy = RunSender(ReceiverCommandLine(L"-", L"busy"));
+    EXPECT_EQ(busy.fExitCode, 1u) << busy.fOutput;
+    EXPECT_NE(busy.fOutput.find("\nbusy: Vantle Packer is packing another folder"), std::string::npos)
+        << busy.fOutput;
+    EXPECT_EQ(busy.fOutput.find("alert: "), std::string::npos) << busy.fOutput;
+
+    const TSenderRun refused = RunSender(ReceiverCommandLine(L"Cannot find Tessaro or Dictaph", L"refuses"));
+    EXPECT_EQ(refused.fExitCode, 1u) << refused.fOutput;
+    EXPECT_NE(refused.fOutput.find("ended with alert: \xE2\x80\x9C"
+                                   "Cannot find Tessaro or Dictaph"),
+              std::string::npos)
+        << refused.fOutput;
+    EXPECT_NE(refused.fOutput.find("\nrefused: "), std::string::npos) << refused.fOutput;
+    EXPECT_EQ(refused.fOutput.find("busy: "), std::string::npos) << refused.fOutput;
 }
 } // namespace
 } // namespace NSAppTests

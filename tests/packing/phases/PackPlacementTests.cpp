@@ -37,8 +37,15 @@ TEST_F(PackVantleTest, ThePackageIsFlushedBeforeItTakesItsName)
     EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 9u);
 }
 
-// A package that cannot reach the disk does not take its name: the pack fails with the disk's
-// failure (which passes to the program to tell), the earlier package stays as it was and nothing is
+// The alert of a full disk under the output folder.
+std::string DiskFullAlert(const TUTF16String& folder)
+{
+    return "[Disk full] There is not enough space for the Vantle file in the destination folder \xE2\x80\x9C" +
+           Narrow(folder) + "\xE2\x80\x9D. Packing is cancelled.\n";
+}
+
+// A package that cannot reach the disk does not take its name: the pack fails with the alert of
+// the full disk, naming the destination folder, the earlier package stays as it was and nothing is
 // left under the temporary name. The flush during the check counts as much as the one before the
 // move: a system may drop data it failed to write, and the flush after it then finds nothing to do.
 TEST_F(PackVantleTest, APackageThatCannotReachTheDiskNeverReplacesTheEarlierOne)
@@ -69,19 +76,8 @@ TEST_F(PackVantleTest, APackageThatCannotReachTheDiskNeverReplacesTheEarlierOne)
                 else
                     durability.FailNextFlush();
             };
-            try
-            {
-                RunPack(FolderPath("Source"), &progress);
-                ADD_FAILURE() << "the pack succeeded";
-            }
-            catch (const NSQuorral::XSilentAbort&)
-            {
-                ADD_FAILURE() << "the pack ended without telling why";
-            }
-            catch (const std::exception& failure)
-            {
-                EXPECT_TRUE(dynamic_cast<const NSQuorral::XOutOfSpace*>(&failure) != nullptr) << failure.what();
-            }
+            EXPECT_FALSE(Pack(&progress));
+            EXPECT_TRUE(Describe(Alerts()).ends_with(DiskFullAlert(FolderPath("Out")))) << Describe(Alerts());
         }
         EXPECT_EQ(ReadAll(Package()), "the earlier package");
         EXPECT_TRUE(UncheckedPackageGoneOnceFlushed());
@@ -550,8 +546,8 @@ private:
 };
 
 // A package that cannot be written fails as the package's failure, never as the source file being
-// packed when it failed: a full volume passes to the program as such, to show the alert of a full
-// disk; a package past the format's 4 GiB shows the alert that says so. Either way an earlier
+// packed when it failed: a full volume shows the alert of a full disk that names the destination
+// folder; a package past the format's 4 GiB shows the alert that says so. Either way an earlier
 // package stays, and nothing else is left in the folder.
 TEST_F(PackVantleTest, APackageThatCannotBeWrittenIsReportedAsThePackagesFailure)
 {
@@ -560,28 +556,8 @@ TEST_F(PackVantleTest, APackageThatCannotBeWrittenIsReportedAsThePackagesFailure
     {
         std::ofstream(Package(), std::ios::binary) << earlier;
         CFailingPackageFile failing(CFailingPackageFile::EFailure::kDiskFull);
-        try
-        {
-            RunPack(FolderPath("Source"), nullptr);
-            ADD_FAILURE() << "the pack succeeded";
-        }
-        catch (const NSQuorral::XSilentAbort&)
-        {
-            ADD_FAILURE() << "the pack told its own alert: " << Describe(Alerts());
-        }
-        catch (const NSQuorral::XOutOfSpace& failure)
-        {
-            const NSQuorral::CExceptionBodyMixin body = NSQuorral::GetExceptionBody(failure);
-            EXPECT_TRUE(NSQuorral::HasTargetObjectType(body, NSQuorral::GetVantleObjectType()));
-            EXPECT_TRUE(NSQuorral::GetProperty(body, NSQuorral::GetTargetObjectIDKey()).GetTag() ==
-                        NSQuorral::kPropertyTag_Empty)
-                << "names no source file";
-        }
-        catch (const std::exception& failure)
-        {
-            ADD_FAILURE() << "failure of kind " << NSQuorral::ClassifyException(failure).fKind << ": " << failure.what();
-        }
-        EXPECT_EQ(Describe(Alerts()), ReplaceAlert());
+        EXPECT_FALSE(Pack(nullptr));
+        EXPECT_EQ(Describe(Alerts()), ReplaceAlert() + DiskFullAlert(FolderPath("Out")));
         EXPECT_EQ(ReadAll(Package()), earlier);
         EXPECT_EQ(OutputNames(), std::vector<std::string>{"Test Bank.vtl"});
     }
@@ -596,9 +572,10 @@ TEST_F(PackVantleTest, APackageThatCannotBeWrittenIsReportedAsThePackagesFailure
     }
 }
 
-// The log is written, to the disk, before the package takes its name: a log that cannot be
-// written fails the pack while the earlier package still stands, and a pack that ends "Pack
-// complete" has both in place.
+// The log is written, to the disk, before the package takes its name, and takes its own name
+// after: a log that cannot be written fails the pack while the earlier package still stands, a
+// log never stands beside a package it does not describe, and a pack that ends "Pack complete"
+// has both in place.
 TEST_F(PackVantleTest, TheLogReachesTheDiskBeforeThePackageTakesItsName)
 {
     UseSource("clean");
@@ -612,8 +589,8 @@ TEST_F(PackVantleTest, TheLogReachesTheDiskBeforeThePackageTakesItsName)
                 durability.FailFlushes();
         };
         // The package's own flushes are made during the check; the first after it is the log's.
-        EXPECT_THROW(RunPack(FolderPath("Source"), &progress), NSQuorral::XOutOfSpace);
-        EXPECT_EQ(Describe(Alerts()), ReplaceAlert());
+        EXPECT_FALSE(Pack(&progress));
+        EXPECT_EQ(Describe(Alerts()), ReplaceAlert() + DiskFullAlert(FolderPath("Out")));
     }
     EXPECT_EQ(ReadAll(Package()), earlier);
     EXPECT_EQ(OutputNames(), std::vector<std::string>{"Test Bank.vtl"});
@@ -626,19 +603,27 @@ TEST_F(PackVantleTest, TheLogReachesTheDiskBeforeThePackageTakesItsName)
     }
     const std::vector<fs::path> logs = Logs();
     ASSERT_EQ(logs.size(), 1u);
-    const auto logMoved = std::find_if(events.begin(), events.end(), [&](const std::wstring& event) {
-        return event.starts_with(L"move ") && event.ends_with(L" -> " + logs[0].wstring() + L" written through");
-    });
+    // Written and flushed under its hidden name before the package moves; its own name after.
+    const std::wstring pending = (Out() / "~Test Bank.vtl.packing.log").wstring();
+    const auto logWritten = std::find_if(events.begin(), events.end(),
+                                         [&](const std::wstring& event) {
+                                             return event.starts_with(L"move ") &&
+                                                    event.ends_with(L" -> " + pending + L" written through");
+                                         });
+    const auto logMoved = std::find(events.begin(), events.end(),
+                                    L"move " + pending + L" -> " + logs[0].wstring() + L" written through");
     const auto packageMoved = std::find(
         events.begin(), events.end(),
         L"move " + UncheckedPackage().wstring() + L" -> " + Package().wstring() + L" written through");
+    ASSERT_NE(logWritten, events.end());
     ASSERT_NE(logMoved, events.end());
     ASSERT_NE(packageMoved, events.end());
-    EXPECT_LT(logMoved, packageMoved);
-    ASSERT_NE(logMoved, events.begin());
-    const std::wstring logTemporary =
-        logMoved->substr(std::wstring(L"move ").size(), logMoved->find(L" -> ") - std::wstring(L"move ").size());
-    EXPECT_EQ(*(logMoved - 1), L"flush " + logTemporary);
+    EXPECT_LT(logWritten, packageMoved);
+    EXPECT_LT(packageMoved, logMoved);
+    ASSERT_NE(logWritten, events.begin());
+    const std::wstring logTemporary = logWritten->substr(
+        std::wstring(L"move ").size(), logWritten->find(L" -> ") - std::wstring(L"move ").size());
+    EXPECT_EQ(*(logWritten - 1), L"flush " + logTemporary);
 }
 
 // Answers, once armed, as the system does for a folder that is gone with all in it: the folder and

@@ -196,7 +196,7 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
              std::ofstream(source / "INFO.TXT", std::ios::binary)
                  << "NAME=\"Test Bank\"\r\n" << std::string(1050000, ' ') << "\r\nSKIP_ITEM=\"Samples\"\r\n";
          },
-         "File error", nullptr},
+         "Information file too large", nullptr},
     };
     for (const TSetupCase& c : cases)
     {
@@ -213,23 +213,15 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
         {
             EXPECT_EQ(alerts[0].fMessage, c.fMessage);
         }
-        else if (std::string(c.fTitle) == "File error")
+        else if (std::string(c.fTitle) == "Information file too large")
         {
             EXPECT_NE(alerts[0].fMessage.find("INFO.TXT"), std::string::npos) << alerts[0].fMessage;
         }
         EXPECT_TRUE(OutputNames().empty());
 
-        // The same folder chosen in the window tells the same; a file that cannot be read is
-        // left to the exception responder there, as every read failure of that choice is.
+        // The same folder chosen in the window tells the same.
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
         CCreateWindowData data;
-        if (std::string(c.fTitle) == "File error")
-        {
-            EXPECT_THROW(
-                NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source"))),
-                NSQuorral::XRead);
-            continue;
-        }
         EXPECT_THROW(
             NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source"))),
             NSQuorral::XSilentAbort);

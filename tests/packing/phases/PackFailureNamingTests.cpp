@@ -1,0 +1,411 @@
+// Packs that cannot be made are refused or reported for what they are, naming the file or folder
+// at fault, and leave nothing behind: output folders whose paths leave no room for the files a
+// pack writes beside the package, information files past their bound, names too long for the
+// file system, folders that cannot be written or are gone, empty files under a sample's name.
+// And a finished pack's log stands only beside the package it describes.
+#include "base/Quorral.h"
+#include "base/TextConversions.h"
+#include "base/Win32Calls.h"
+#include "dlls/trellis/TrellisHeadless.h"
+#include "filelib/FileLibWrappers.h"
+#include "packing/job/CreateWindowData.h"
+#include "packing/phases/PackDriver.h"
+#include "packing/phases/PackageFileNames.h"
+#include "tests/content/vfs/ContentTestSupport.h"
+#include "tests/support/FixtureFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <string_view>
+
+namespace
+{
+using NSContentTests::Text;
+using NSTextPackage::TUTF16String;
+namespace fs = std::filesystem;
+
+std::string Narrow(const TUTF16String& text)
+{
+    return NSTextPackage::UTF16ToUTF8(text);
+}
+
+fs::path PackFixtures()
+{
+    return NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR);
+}
+
+// The folder's Windows path without its final "\".
+std::wstring WithoutSeparator(const TUTF16String& folder)
+{
+    std::wstring path = NSTextPackage::AsWide(folder);
+    if (!path.empty() && path.back() == L'\\')
+        path.pop_back();
+    return path;
+}
+
+void NoLogOpening(const NSFileLibSupport::TFileSpecPtr&) {}
+
+// What a pack showed and how it ended: "packed", "refused" (a failure told by its alert) or the
+// kind and message of a failure that escaped untold.
+struct TPackOutcome
+{
+    std::string fEnd;
+    std::string fAlerts; // "[title] message" a line each
+};
+
+class PackFailureNamingTest : public NSContentTests::CItemTest
+{
+protected:
+    void SetUp() override
+    {
+        CItemTest::SetUp();
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        fPreviousOpener = NSVantlePacking::SetLogOpener(&NoLogOpening);
+        fs::copy(PackFixtures() / "clean", Scratch().Path() / "Source", fs::copy_options::recursive);
+        MakeFolder("Out");
+    }
+    void TearDown() override
+    {
+        NSVantlePacking::SetLogOpener(fPreviousOpener);
+        TrellisHeadless_Enable(0);
+        CItemTest::TearDown();
+    }
+
+    fs::path Source() const { return Scratch().Path() / "Source"; }
+
+    // Packs the source into the folder under the name, as the window's Create does; whenPressed
+    // runs between the choice of the folders and the pack.
+    TPackOutcome Pack(const TUTF16String& outputFolder, const TUTF16String& fileName = Text("Test Bank.vtl"),
+                      const std::function<void()>& whenPressed = {})
+    {
+        EXPECT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        TPackOutcome outcome;
+        try
+        {
+            const auto output = std::make_shared<NSFileLibSupport::CRobustFileSpec>(
+                NSFileLibSupport::DirSpecFromWinPath(outputFolder).get(), fileName);
+            if (whenPressed)
+                whenPressed();
+            CVantleInfo info;
+            std::shared_ptr<NSFerrant::CVRAMBitmap> splash;
+            NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source")), output,
+                                        info, splash, 0, nullptr);
+            outcome.fEnd = "packed";
+        }
+        catch (const NSQuorral::XSilentAbort&)
+        {
+            outcome.fEnd = "refused";
+        }
+        catch (const std::exception& failure)
+        {
+            outcome.fEnd = "escaped " + std::to_string(NSQuorral::ClassifyException(failure).fKind) + ": " +
+                           failure.what();
+        }
+        outcome.fAlerts = ShownAlerts();
+        return outcome;
+    }
+
+    static std::string ShownAlerts()
+    {
+        u32 count = 0;
+        EXPECT_EQ(TrellisHeadless_CountRecords(&count), kTrellisOK);
+        std::string text;
+        for (u32 i = 0; i < count; ++i)
+        {
+            TTrellisHeadlessRecord record{};
+            EXPECT_EQ(TrellisHeadless_GetRecord(i, &record), kTrellisOK);
+            text += "[" + Narrow(record.fAlert.fTitle) + "] " + Narrow(record.fAlert.fMessage) + "\n";
+        }
+        return text;
+    }
+
+    // Listed by the system itself: the C++ library's listing fails on paths of MAX_PATH characters.
+    static std::vector<std::string> NamesIn(const fs::path& folder)
+    {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAW found{};
+        const HANDLE listing = FindFirstFileW((folder.wstring() + L"\\*").c_str(), &found);
+        if (listing == INVALID_HANDLE_VALUE)
+        {
+            ADD_FAILURE() << "the folder cannot be listed";
+            return names;
+        }
+        do
+            if (std::wstring_view(found.cFileName) != L"." && std::wstring_view(found.cFileName) != L"..")
+                names.push_back(Narrow(NSTextPackage::FromWide(found.cFileName)));
+        while (FindNextFileW(listing, &found));
+        FindClose(listing);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    NSVantlePacking::TLogOpener fPreviousOpener = nullptr;
+};
+
+// A folder below the scratch folder whose Windows path, without its final "\", has that many
+// characters.
+TUTF16String MakeFolderOfPathLength(const fs::path& scratch, std::size_t length)
+{
+    std::wstring path = scratch.wstring();
+    while (!path.empty() && path.back() == L'\\')
+        path.pop_back();
+    path += L"\\Out" + std::to_wstring(length);
+    while (path.size() < length)
+    {
+        // One "\" and up to 100 letters at a time, never leaving one character to make.
+        std::size_t letters = std::min<std::size_t>(100, length - path.size() - 1);
+        if (length - path.size() - 1 - letters == 1)
+            --letters;
+        path += L"\\" + std::wstring(letters, L'd');
+    }
+    fs::create_directories(path);
+    path += L"\\";
+    return NSTextPackage::FromWide(path.c_str());
+}
+
+// Output folders of 200 to 259 characters: each packs whole, or is refused before any work by
+// the alert that names the folder and says how long its path may be, and nothing is left in it.
+// The files written beside the package (its temporary file, its lock, its numbered log) are
+// longer than the package's name, so a folder short enough for the package may not be for them.
+TEST_F(PackFailureNamingTest, OutputFoldersOfLongPathsPackWholeOrAreRefusedNamingTheFolder)
+{
+    bool refusedShorter = false;
+    for (const std::size_t length : {200u, 205u, 210u, 215u, 216u, 217u, 218u, 219u, 220u, 225u, 226u, 227u,
+                                     230u, 235u, 240u, 245u, 250u, 255u, 259u})
+    {
+        SCOPED_TRACE("an output folder of " + std::to_string(length) + " characters");
+        const TUTF16String folder = MakeFolderOfPathLength(Scratch().Path(), length);
+        ASSERT_EQ(WithoutSeparator(folder).size(), length);
+        const TPackOutcome outcome = Pack(folder);
+        std::printf("output folder of %zu characters: %s\n", length, outcome.fEnd.c_str());
+        const std::vector<std::string> left = NamesIn(WithoutSeparator(folder));
+        if (outcome.fEnd == "packed")
+        {
+            EXPECT_FALSE(refusedShorter) << "a shorter folder was refused";
+            EXPECT_EQ(outcome.fAlerts.rfind("[Pack complete] ", 0), 0u) << outcome.fAlerts;
+            ASSERT_EQ(left.size(), 2u);
+            EXPECT_EQ(left[0].rfind("Test Bank packing log ", 0), 0u) << left[0];
+            EXPECT_EQ(left[1], "Test Bank.vtl");
+            continue;
+        }
+        refusedShorter = true;
+        EXPECT_EQ(outcome.fEnd, "refused");
+        EXPECT_EQ(
+            outcome.fAlerts.rfind("[Destination folder path too long] The path of the destination folder "
+                                  "\xE2\x80\x9C" +
+                                      Narrow(folder) +
+                                      "\xE2\x80\x9D is too long for the files a "
+                                      "pack writes into it: it may have at most ",
+                                  0),
+            0u)
+            << outcome.fAlerts;
+        EXPECT_TRUE(left.empty()) << left.front();
+        EXPECT_NE(length, 200u) << "a folder of 200 characters leaves room for every file of a pack";
+    }
+    EXPECT_TRUE(refusedShorter) << "the folder of 259 characters packed";
+}
+
+// Fails the opening of a file of one folder for writing with ERROR_ACCESS_DENIED, as a folder
+// that cannot be written does.
+class CReadOnlyFolder
+{
+public:
+    explicit CReadOnlyFolder(const TUTF16String& folder) : fOverride(MakeCalls())
+    {
+        sFolder = NSTextPackage::AsWide(folder);
+    }
+
+private:
+    static TWin32Calls MakeCalls()
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.CreateFileW = &CreateFileW;
+        return calls;
+    }
+    static HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD sharing,
+                                     LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                     HANDLE templateFile)
+    {
+        if (_wcsnicmp(path, sFolder.c_str(), sFolder.size()) == 0 && (access & (GENERIC_WRITE | DELETE)) != 0)
+        {
+            ::SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        return RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags,
+                                            templateFile);
+    }
+    static inline std::wstring sFolder;
+    CWin32CallsOverride fOverride;
+};
+
+// The information file of the source made larger than an information file may be.
+void MakeInformationFileTooLarge(const fs::path& source)
+{
+    std::ofstream(source / "INFO.TXT", std::ios::binary)
+        << "NAME=\"Test Bank\"\r\n"
+        << std::string(1050000, ' ') << "\r\nSKIP_ITEM=\"Samples\"\r\n";
+}
+
+// Failures that were told as something else, or escaped untold: each is refused with the alert
+// that names the file or folder and says what happened, and leaves nothing in the output folder.
+// (A full disk under the output folder: APackageThatCannotBeWrittenIsReportedAsThePackagesFailure.)
+TEST_F(PackFailureNamingTest, FailuresNameTheFileOrFolderAndSayWhatHappened)
+{
+    const std::string out = Narrow(FolderPath("Out"));
+    {
+        SCOPED_TRACE("an information file over 1 MiB");
+        MakeInformationFileTooLarge(Source());
+        const std::string alert =
+            "[Information file too large] The file \xE2\x80\x9C" + Narrow(FilePath("Source/INFO.TXT")) +
+            "\xE2\x80\x9D is larger than 1,048,576 bytes, the most an information file may "
+            "have. Packing is cancelled.\n";
+        const TPackOutcome packed = Pack(FolderPath("Out"));
+        EXPECT_EQ(packed.fEnd, "refused");
+        EXPECT_EQ(packed.fAlerts, alert);
+        // Chosen in the window, the folder is refused with the same alert.
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        CCreateWindowData data;
+        EXPECT_THROW(NSVantlePacking::SetInputDirectory(
+                         data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source"))),
+                     NSQuorral::XSilentAbort);
+        EXPECT_EQ(ShownAlerts(), alert);
+        fs::remove(Source() / "INFO.TXT");
+        EXPECT_TRUE(NamesIn(Scratch().Path() / "Out").empty());
+    }
+    {
+        SCOPED_TRACE("a NAME whose files' names pass 255 bytes in UTF-8");
+        // 80 characters of three bytes each: the package's name fits, its lock's does not.
+        std::string name;
+        for (int i = 0; i < 80; ++i)
+            name += "\xE8\xAA\x9E";
+        fs::remove(Source() / "NAME.TXT");
+        std::ofstream(Source() / "INFO.TXT", std::ios::binary) << "\xEF\xBB\xBFNAME=\"" << name << "\"\r\n";
+        CCreateWindowData data;
+        NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source")));
+        ASSERT_EQ(Narrow(data.fInfo.fName), name);
+        const TPackOutcome packed = Pack(FolderPath("Out"), NSVantlePacking::MakePackageFileName(data.fInfo));
+        EXPECT_EQ(packed.fEnd, "refused");
+        EXPECT_EQ(packed.fAlerts.rfind("[Name too long] The name \xE2\x80\x9C" + name +
+                                           ".vtl\xE2\x80\x9D is too long for "
+                                           "the files a pack writes beside it in the destination folder.",
+                                       0),
+                  0u)
+            << packed.fAlerts;
+        EXPECT_TRUE(NamesIn(Scratch().Path() / "Out").empty());
+        fs::remove(Source() / "INFO.TXT");
+        std::ofstream(Source() / "NAME.TXT", std::ios::binary) << "Test Bank";
+    }
+    {
+        SCOPED_TRACE("an output folder that cannot be written");
+        CReadOnlyFolder readOnly(FolderPath("Out"));
+        const TPackOutcome packed = Pack(FolderPath("Out"));
+        EXPECT_EQ(packed.fEnd, "refused");
+        EXPECT_EQ(packed.fAlerts, "[Destination folder not writable] The destination folder \xE2\x80\x9C" +
+                                      out + "\xE2\x80\x9D cannot be written to. Packing is cancelled.\n");
+    }
+    EXPECT_TRUE(NamesIn(Scratch().Path() / "Out").empty());
+    {
+        SCOPED_TRACE("an output folder gone when Create is pressed");
+        const TPackOutcome packed =
+            Pack(FolderPath("Out"), Text("Test Bank.vtl"), [&] { fs::remove(Scratch().Path() / "Out"); });
+        EXPECT_EQ(packed.fEnd, "refused");
+        EXPECT_EQ(packed.fAlerts, "[Destination folder not found] The destination folder \xE2\x80\x9C" + out +
+                                      "\xE2\x80\x9D could not be found. Packing is cancelled.\n");
+    }
+}
+
+// Records, as the package and then its log take their names, which of the two already stand in
+// the output folder: what a pack killed right then leaves there.
+class CPlacingWatch
+{
+public:
+    explicit CPlacingWatch(const fs::path& folder) : fOverride(MakeCalls())
+    {
+        sFolder = folder;
+        sAtPackage.clear();
+        sAtLog.clear();
+    }
+    static inline std::vector<std::string> sAtPackage; // the folder's names as the package moves
+    static inline std::vector<std::string> sAtLog;     // and as the log takes its name
+
+private:
+    static TWin32Calls MakeCalls()
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.MoveFileExW = &MoveFileExW;
+        return calls;
+    }
+    static std::vector<std::string> VisibleNames()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(sFolder))
+            if (entry.path().filename().string().front() != '~')
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
+    {
+        if (std::wstring_view(from).ends_with(L".packing.tmp"))
+            sAtPackage = VisibleNames();
+        if (std::wstring_view(to).find(L" packing log ") != std::wstring_view::npos)
+            sAtLog = VisibleNames();
+        return RealWin32Calls().MoveFileExW(from, to, flags);
+    }
+    static inline fs::path sFolder;
+    CWin32CallsOverride fOverride;
+};
+
+// Whatever the moment a pack is killed, the log beside a package describes that package or is
+// absent: the log of a finished pack takes its name only once the package has taken its.
+TEST_F(PackFailureNamingTest, ALogTakesItsNameOnlyBesideItsPackage)
+{
+    const fs::path out = Scratch().Path() / "Out";
+    CPlacingWatch watch(out);
+    const TPackOutcome packed = Pack(FolderPath("Out"));
+    ASSERT_EQ(packed.fEnd, "packed") << packed.fAlerts;
+    EXPECT_TRUE(CPlacingWatch::sAtPackage.empty())
+        << "a log stood before its package: " << CPlacingWatch::sAtPackage.front();
+    EXPECT_EQ(CPlacingWatch::sAtLog, std::vector<std::string>{"Test Bank.vtl"});
+    const std::vector<std::string> left = NamesIn(out);
+    ASSERT_EQ(left.size(), 2u) << "nothing else is left";
+    EXPECT_EQ(left[0].rfind("Test Bank packing log ", 0), 0u) << left[0];
+    EXPECT_EQ(left[1], "Test Bank.vtl");
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Samples that are no samples at all (empty files under a sample's name) fail their check in
+// their turn, as a sample of a header alone does: the pack goes on to the end of the check,
+// lists every failed file in its log and ends with the alert that offers it.
+TEST_F(PackFailureNamingTest, EmptySamplesAreNamedAmongTheFailedFilesOfTheLog)
+{
+    for (const char* name : {"Empty.wav", "Empty.aif", "Samples/Empty Too.WAV"})
+        std::ofstream(Source() / name, std::ios::binary);
+    const TPackOutcome packed = Pack(FolderPath("Out"));
+    EXPECT_EQ(packed.fEnd, "refused");
+    EXPECT_EQ(packed.fAlerts,
+              "[Pack has been aborted] Problems were encountered during the packing of the Vantle. "
+              "See the generated log file in the destination folder for more info.\n");
+    const std::vector<std::string> left = NamesIn(Scratch().Path() / "Out");
+    ASSERT_EQ(left.size(), 1u) << "the log alone";
+    const std::string log = ReadAll(Scratch().Path() / "Out" / left[0]);
+    EXPECT_EQ(
+        log.rfind("Failed validating:\r\n    Empty.aif\r\n    Empty.wav\r\n    Samples/Empty Too.WAV\r\n", 0),
+        0u)
+        << log;
+    EXPECT_TRUE(log.ends_with("Packing aborted\r\n")) << log;
+}
+} // namespace

@@ -42,6 +42,7 @@ constexpr u16 kAlertBeingPacked = 27;
 constexpr u16 kAlertPackageTooLarge = 28;
 constexpr u16 kAlertNoOutputFolder = 29;
 constexpr u16 kAlertNameTooLong = 31;
+constexpr u16 kAlertTooManyFolders = 32;
 // The longest name a file of a folder may have.
 constexpr std::size_t kMaxFileNameUnits = 255;
 constexpr i64 kSplashSide = 64;
@@ -107,6 +108,13 @@ std::optional<TFailureAlert> MapFailureToAlert(const std::exception& failure)
         return TFailureAlert{kAlertFileError, {object}};
     if (IsKind<NSQuorral::XFormatViolation>(failure) && IsPackageFileFailure(failure))
         return TFailureAlert{kAlertPackageTooLarge, {}};
+    if (IsKind<NSQuorral::XFormatViolation>(failure) && tagged(GetVantleTreeObjectType()))
+    {
+        const auto number = [&](const NSQuorral::TFixedName& key)
+        { return NSTextPackage::FormatGroupedNumber(i64(NSQuorral::GetProperty(body, key).GetValue())); };
+        return TFailureAlert{kAlertTooManyFolders,
+                             {number(GetTreeFoldersKey()), number(GetTreeFilesKey()), number(GetTreeBoundKey())}};
+    }
     return std::nullopt;
 }
 

@@ -112,8 +112,12 @@ std::optional<u32> DecodeUTF8Sequence(const u8*& next, const u8* const end)
             return std::nullopt;
         codePoint = (codePoint << 6) | (continuation & 0x3F);
     }
-    // A surrogate is no character: decoded, it would make text that cannot be encoded again.
-    if (codePoint > kMaxCodePoint || IsHighSurrogate(codePoint) || IsLowSurrogate(codePoint))
+    // A surrogate is no character: decoded, it would make text that cannot be encoded again. Nor
+    // is a longer form than the shortest: C0 AF would be a "/" that a check of the bytes misses,
+    // and the text would not encode back to the bytes it was read from.
+    constexpr u32 kSmallestOfLength[] = {0, 0x80, 0x800, 0x10000};
+    if (codePoint > kMaxCodePoint || IsHighSurrogate(codePoint) || IsLowSurrogate(codePoint) ||
+        codePoint < kSmallestOfLength[lead.fFollowing])
         return std::nullopt;
     next = start + 1 + lead.fFollowing;
     return codePoint;

@@ -8,8 +8,8 @@
 namespace NSTextPackage
 {
 // Decodes untrusted UTF-8: a stray continuation byte, a lead byte of F8..FF, a bad or missing
-// continuation byte, an encoded surrogate (U+D800..U+DFFF) and a code point above U+10FFFF are
-// XFormatViolation. Overlong forms are accepted as they decode (C0 80 is U+0000).
+// continuation byte, an overlong form (C0 80, E0 80 AF, ...), an encoded surrogate
+// (U+D800..U+DFFF) and a code point above U+10FFFF are XFormatViolation.
 TUTF16String UTF8ToUTF16(const std::string& utf8);
 // Decodes text that must never fail: every byte that starts no well-formed sequence becomes one
 // U+FFFD; well-formed text decodes as with UTF8ToUTF16.

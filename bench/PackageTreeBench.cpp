@@ -9,11 +9,15 @@
 // The run that generates the package reports a higher peak before the walk. The goal is a peak
 // of at most 64 MB for the default 100,000 entries.
 //
-// Usage: package_tree_bench WORK_DIR --crafted MB: the package (generated when missing, as above)
-// is a foreign one of MB megabytes of index, each row a file below 1,024 folders that no other row
-// names (a tree of gigabytes for an index of megabytes, were it built whole).
-// Prints: crafted_index_mb M rows R listing listed|refused|out_of_memory peak_before_mb B
-//         peak_after_mb A peak_goal_mb 64 PASS|MISS
+// Usage: package_tree_bench WORK_DIR --crafted MB [SHAPE]: the package (generated when missing, as
+// above) is a foreign one of MB megabytes of index, each listed row a file below 1,024 folders that
+// no other row names (a tree of gigabytes for an index of megabytes, were it built whole). SHAPE:
+//   deep (the default): every row such a file;
+//   hidden: each such row followed by 255 hidden rows whose names hold a path (rows that make no
+//       entry, were they to count towards the folders allowed);
+//   count: every row such a file, the header claiming 0xFFFFFFFF rows.
+// Prints: crafted_index_mb M shape S rows R listing listed|refused|out_of_memory seconds T
+//         peak_before_mb B peak_after_mb A peak_goal_mb 64 PASS|MISS
 #include "base/TextConversions.h"
 #include "base/UTF16String.h"
 #include "bench/CountedReads.h"
@@ -81,21 +85,36 @@ NSTextPackage::TUTF16String CraftedRowName(unsigned row)
     return NSTextPackage::UTF8ToUTF16(name + ":x");
 }
 
-// The rows of indexMB megabytes of index; the package is written when write is set.
-unsigned CraftedPackage(const std::filesystem::path& path, double indexMB, bool write)
+// The rows of indexMB megabytes of index in the shape; the package is written when write is set.
+unsigned CraftedPackage(const std::filesystem::path& path, double indexMB, const std::string& shape, bool write)
 {
     NSTestSupport::TTestPackage package;
     double indexBytes = 0;
     unsigned rows = 0;
-    for (; indexBytes < indexMB * 1024 * 1024; ++rows)
+    const NSTextPackage::TUTF16String hidden = NSTextPackage::UTF8ToUTF16("h:x");
+    for (unsigned listed = 0; indexBytes < indexMB * 1024 * 1024; ++listed)
     {
-        const NSTextPackage::TUTF16String name = CraftedRowName(rows);
+        const NSTextPackage::TUTF16String name = CraftedRowName(listed);
         indexBytes += double(CVantleIndexRow::GetStoredSize(name));
+        ++rows;
         if (write)
             package.fEntries.push_back({name, kPackedTypeRaw, NSTestSupport::TBytes(1, 0), false});
+        for (unsigned i = 0; shape == "hidden" && i < 255; ++i)
+        {
+            indexBytes += double(CVantleIndexRow::GetStoredSize(hidden));
+            ++rows;
+            if (write)
+                package.fEntries.push_back({hidden, kPackedTypeRaw, NSTestSupport::TBytes(1, 0), true});
+        }
     }
     if (write)
-        SavePackage(path, package);
+    {
+        NSTestSupport::TWrittenPackage written = NSTestSupport::WriteTestPackage(package);
+        if (shape == "count")
+            NSTestSupport::PatchBE32(written.fBytes, written.fCountsOffset, 0xFFFFFFFF);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(written.fBytes.data()), std::streamsize(written.fBytes.size()));
+    }
     return rows;
 }
 
@@ -104,17 +123,18 @@ CItemPtr PackageItem(const std::filesystem::path& path)
     return GetItemForFile(NSFileLibSupport::FileSpecFromWinPath(NSTextPackage::FromWide(path.c_str())));
 }
 
-int ListCrafted(const std::filesystem::path& folder, double indexMB)
+int ListCrafted(const std::filesystem::path& folder, double indexMB, const std::string& shape)
 {
     char name[64];
-    std::snprintf(name, sizeof(name), "crafted-%.1fmb.vtl", indexMB);
+    std::snprintf(name, sizeof(name), "crafted-%s-%.1fmb.vtl", shape.c_str(), indexMB);
     const std::filesystem::path path = folder / name;
-    const unsigned rows = CraftedPackage(path, indexMB, !std::filesystem::exists(path));
+    const unsigned rows = CraftedPackage(path, indexMB, shape, !std::filesystem::exists(path));
     const NSVirtualFS::CContentItemClassesInUse itemClasses;
     CItemDatabase database;
     gItemDatabase = &database;
     const double peakBefore = NSBench::PeakWorkingSetMB();
     const char* listing = "listed";
+    const auto start = std::chrono::steady_clock::now();
     {
         const CItemDatabaseBatch batch;
         try
@@ -130,9 +150,11 @@ int ListCrafted(const std::filesystem::path& folder, double indexMB)
             listing = "out_of_memory";
         }
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double peakAfter = NSBench::PeakWorkingSetMB();
-    std::printf("crafted_index_mb %.1f rows %u listing %s peak_before_mb %.1f peak_after_mb %.1f peak_goal_mb %.0f %s\n",
-                indexMB, rows, listing, peakBefore, peakAfter, kPeakGoalMB,
+    std::printf("crafted_index_mb %.1f shape %s rows %u listing %s seconds %.3f peak_before_mb %.1f peak_after_mb %.1f "
+                "peak_goal_mb %.0f %s\n",
+                indexMB, shape.c_str(), rows, listing, seconds, peakBefore, peakAfter, kPeakGoalMB,
                 peakAfter <= kPeakGoalMB ? "PASS" : "MISS");
     gItemDatabase = nullptr;
     return 0;
@@ -141,10 +163,10 @@ int ListCrafted(const std::filesystem::path& folder, double indexMB)
 
 int wmain(int argc, wchar_t** argv)
 {
-    const bool crafted = argc == 4 && std::wstring(argv[2]) == L"--crafted";
+    const bool crafted = (argc == 4 || argc == 5) && std::wstring(argv[2]) == L"--crafted";
     if (argc != 2 && argc != 3 && !crafted)
     {
-        std::fprintf(stderr, "usage: package_tree_bench WORK_DIR [ENTRIES] | WORK_DIR --crafted MB\n");
+        std::fprintf(stderr, "usage: package_tree_bench WORK_DIR [ENTRIES] | WORK_DIR --crafted MB [deep|hidden|count]\n");
         return 2;
     }
     if (crafted)
@@ -152,7 +174,8 @@ int wmain(int argc, wchar_t** argv)
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         try
         {
-            return ListCrafted(argv[1], std::wcstod(argv[3], nullptr));
+            const std::wstring shape = argc == 5 ? argv[4] : L"deep";
+            return ListCrafted(argv[1], std::wcstod(argv[3], nullptr), std::string(shape.begin(), shape.end()));
         }
         catch (const std::exception& e)
         {

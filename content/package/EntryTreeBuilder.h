@@ -5,19 +5,26 @@
 // are the tree's business (TTree below), so that the rules are the same wherever the tree is built.
 //
 // A folder costs a few hundred bytes, its name in the index two: a small index of deep, distinct
-// paths would make a tree of gigabytes. So the tree makes at most kFoldersPerRow folders for each
-// row the index holds and kFoldersBeyondRows more; the packer's packages hold fewer folders than
-// rows but for a few deep paths (a path below the source folder names at most 130 folders). A row
-// whose path goes deeper than kDeepestEntryPath folders, or that would make a folder beyond the
-// bound, is XFormatViolation.
+// paths would make a tree of gigabytes. So the tree makes at most kFoldersPerEntry folders for each
+// entry the index makes (MakesEntry: a row that makes nothing raises no bound) and
+// kFoldersBeyondEntries more; the packer refuses a source whose tree would pass that bound, and a
+// row whose path goes deeper than kDeepestEntryPath folders, or that would make a folder beyond
+// the bound, is XFormatViolation.
 #include "base/Types.h"
 #include "base/UTF16String.h"
 #include "content/package/EntryPath.h"
+#include "content/package/EntryRows.h"
 #include "content/package/NamedEntries.h"
 #include "content/package/PackageFailures.h"
 
-constexpr u64 kFoldersPerRow = 4;
-constexpr u64 kFoldersBeyondRows = 4 * kDeepestEntryPath;
+constexpr u64 kFoldersPerEntry = 4;
+constexpr u64 kFoldersBeyondEntries = 4 * kDeepestEntryPath;
+
+// The most folders a tree of that many entries may hold.
+constexpr u64 GetFolderBound(u64 entries)
+{
+    return entries * kFoldersPerEntry + kFoldersBeyondEntries;
+}
 
 // TTree, passed to AddRow, gives (a null TFolderPtr standing for the package's top level):
 //   TFolderPtr FindFolder(const TFolderPtr& parent, const TUTF16String& name, u32 hash): the first
@@ -28,8 +35,8 @@ constexpr u64 kFoldersBeyondRows = 4 * kDeepestEntryPath;
 template <class TFolderPtr> class TEntryTreeBuilder
 {
 public:
-    // rows: the rows the index holds.
-    explicit TEntryTreeBuilder(u64 rows) : fFoldersLeft(rows * kFoldersPerRow + kFoldersBeyondRows) {}
+    // entries: the rows of the index that make an entry (CountEntryRows).
+    explicit TEntryTreeBuilder(u64 entries) : fFoldersLeft(GetFolderBound(entries)) {}
 
     template <class TTree, class TEntryData>
     void AddRow(TTree& tree, const NSTextPackage::TUTF16String& name, bool hidden, const TEntryData& data)
@@ -37,7 +44,7 @@ public:
         const std::size_t separator = name.rfind(kEntryPathSeparator);
         if (hidden)
         {
-            if (separator == NSTextPackage::TUTF16String::npos)
+            if (MakesEntry(name, hidden))
                 tree.AddHidden(name, data);
             return;
         }

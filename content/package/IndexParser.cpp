@@ -4,7 +4,12 @@
 #include "content/package/VantleFile.h"
 #include "content/package/VantleIndexRow.h"
 
-CIndexParser::CIndexParser(NSVirtualFS::CVantleFile* owner, u64 rows) : fOwner(owner), fBuilder(rows) {}
+CIndexParser::CIndexParser(NSVirtualFS::CVantleFile* owner) : fOwner(owner), fBuilder(0) {}
+
+void CIndexParser::BoundFolders(u64 entries)
+{
+    fBuilder = TEntryTreeBuilder<TFolderPtr>(entries);
+}
 
 bool CIndexParser::Visit(const CVantleEntryLocation& location, const CVantleIndexRow& row)
 {

@@ -10,8 +10,12 @@ class CIndexParser final : public IVantleEntryVisitor
 public:
     using TFolderPtr = std::shared_ptr<CVantleDirEntry>;
 
-    // rows: the rows the package's index holds, which bound its folders.
-    CIndexParser(NSVirtualFS::CVantleFile* owner, u64 rows);
+    // Until BoundFolders, the tree may make only the folders allowed beyond its entries.
+    explicit CIndexParser(NSVirtualFS::CVantleFile* owner);
+
+    // Before the first row: entries, the rows of the package's index that make an entry, bound
+    // the folders.
+    void BoundFolders(u64 entries);
 
     // Always goes on: the whole index is read.
     bool Visit(const CVantleEntryLocation& location, const CVantleIndexRow& row) override;

@@ -65,10 +65,9 @@ void CVantleFile::ParseIndex()
         return;
     fIndexParsed = true;
     const std::shared_ptr<CVantleReader> reader = GetReader();
-    // A header may claim more rows than its index has room for.
-    const u64 indexRoom = (u64(fInfo.fDataStart) - fInfo.fIndexStart) / u64(CVantleIndexRow::GetStoredSize({}));
-    CIndexParser parser(this, std::min<u64>(fInfo.fFileCount, indexRoom));
-    reader->VisitEntries(parser);
+    // The tree's bound comes from the rows that make entries, counted before anything is built.
+    CIndexParser parser(this);
+    reader->VisitEntriesCounted(parser, [&](u64 entries) { parser.BoundFolders(entries); });
     fRootEntries = std::move(parser.GetRootEntries());
     fHiddenEntries = std::move(parser.GetHiddenEntries());
     // Every folder holds a file, so a tree without a file is empty.

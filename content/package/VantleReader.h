@@ -5,6 +5,7 @@
 #include "content/package/VantleData.h"
 #include "content/package/VantleEntryMedia.h"
 
+#include <functional>
 #include <memory>
 
 namespace NSFerrant
@@ -43,6 +44,10 @@ public:
     // inside the data area, is XFormatViolation when the walk reaches it; a visitor's exception
     // ends the walk and passes on.
     void VisitEntries(IVantleEntryVisitor& visitor) const;
+    // VisitEntries after every row the header claims has been read once (CountEntryRows): a
+    // header that claims more rows than the index holds, or a malformed row, is XFormatViolation
+    // before the first visit, and beforeFirst learns how many rows make an entry.
+    void VisitEntriesCounted(IVantleEntryVisitor& visitor, const std::function<void(u64 entries)>& beforeFirst) const;
 
     // A read-only media over the whole package, at the package media's current position.
     std::shared_ptr<NSFerrant::CMedia> OpenMedia() const;

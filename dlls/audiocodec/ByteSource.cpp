@@ -40,6 +40,11 @@ std::optional<TChunk> ChunkHeaderAt(const CByteSource& source, i64 position, boo
     return chunk;
 }
 
+i64 PaddedEnd(const TChunk& chunk)
+{
+    return chunk.fDataPosition + chunk.fSize + (chunk.fSize & 1);
+}
+
 // Whether chunks go on from position: a chunk header there, and after its data, padded or not,
 // another one or less than a header's bytes. Two headers in a row tell a chunk from bytes that
 // happen to look like one.
@@ -48,9 +53,31 @@ bool LeadsOn(const CByteSource& source, i64 position, bool littleEndianSizes)
     const std::optional<TChunk> chunk = ChunkHeaderAt(source, position, littleEndianSizes);
     if (!chunk)
         return false;
-    const i64 next = chunk->fDataPosition + chunk->fSize + (chunk->fSize & 1);
+    const i64 next = PaddedEnd(*chunk);
     return source.GetSize() - next < 8 || ChunkHeaderAt(source, next, littleEndianSizes) ||
            ((chunk->fSize & 1) && ChunkHeaderAt(source, next - 1, littleEndianSizes));
+}
+
+// Whether a chunk at position lies inside the container and its chunks go on from it: to the
+// container's end, or to another chunk header.
+bool FitsContainer(const CByteSource& source, i64 position, i64 end, bool littleEndianSizes)
+{
+    const std::optional<TChunk> chunk = ChunkHeaderAt(source, position, littleEndianSizes);
+    if (!chunk || chunk->fSize > end - chunk->fDataPosition)
+        return false;
+    const i64 next = PaddedEnd(*chunk);
+    return next >= end || ChunkHeaderAt(source, next, littleEndianSizes);
+}
+
+// Whether a chunk starts at position: one that leads on, or the file's last one, cut by its end.
+bool StartsChunk(const CByteSource& source, i64 position, bool littleEndianSizes)
+{
+    if (LeadsOn(source, position, littleEndianSizes))
+        return true;
+    if (source.GetSize() - position < 8)
+        return false;
+    const TChunk chunk = ReadChunkHeader(source, position, littleEndianSizes);
+    return IsChunkId(chunk.fId) && chunk.fSize > source.GetSize() - chunk.fDataPosition;
 }
 } // namespace
 
@@ -88,14 +115,18 @@ TChunk ReadChunkHeader(const CByteSource& source, i64 position, bool littleEndia
                   littleEndianSizes ? NSByteOrder::ReadLE32(header + 4) : NSByteOrder::ReadBE32(header + 4)};
 }
 
-i64 NextChunkPosition(const CByteSource& source, const TChunk& chunk, bool littleEndianSizes)
+i64 NextChunkPosition(const CByteSource& source, const TChunk& chunk, i64 end, bool littleEndianSizes)
 {
-    const i64 padded = chunk.fDataPosition + chunk.fSize + (chunk.fSize & 1);
-    if (!(chunk.fSize & 1) || LeadsOn(source, padded, littleEndianSizes) ||
-        !LeadsOn(source, padded - 1, littleEndianSizes))
+    const i64 padded = PaddedEnd(chunk);
+    if (!(chunk.fSize & 1))
+        return padded;
+    if (FitsContainer(source, padded, end, littleEndianSizes) && !FitsContainer(source, padded - 1, end, littleEndianSizes))
+        return padded;
+    if (LeadsOn(source, padded, littleEndianSizes) || !StartsChunk(source, padded - 1, littleEndianSizes))
         return padded;
     return padded - 1;
 }
+
 void ThrowFormatViolation()
 {
     NSQuorral::Throw<NSQuorral::XFormatViolation>();

@@ -66,8 +66,11 @@ TChunks FindChunks(const CByteSource& source)
             else if (chunk.fId == MakeFourCC("QMTp"))
                 Keep(chunks.fHasTempoMap, chunks.fTempoMap, chunk);
         },
+        // An empty "data" chunk has not what the caller needs: in a recording whose header was
+        // never finished, the bytes after it are its frames.
         [&](u32 id) {
-            return chunks.fHasFormat && chunks.fHasData && id != MakeFourCC("smpl") && id != MakeFourCC("QMTp");
+            return chunks.fHasFormat && chunks.fHasData && chunks.fData.fSize > 0 && id != MakeFourCC("smpl") &&
+                   id != MakeFourCC("QMTp");
         });
     if (!chunks.fHasFormat || !chunks.fHasData)
         ThrowFormatViolation();

@@ -291,7 +291,8 @@ private:
         return DecodeElementName(name);
     }
 
-    // Names are checked as the characters they decode to: an overlong UTF-8 form of "/" is "/".
+    // Names are checked as the characters they decode to (an overlong UTF-8 form fails the
+    // decoding).
     NSTextPackage::TUTF16String DecodeName(const std::string& name) const
     {
         NSTextPackage::TUTF16String decoded = NSTextPackage::UTF8ToUTF16(name);

@@ -6,6 +6,7 @@
 #include "base/Media.h"
 #include "packing/information/TextEncoding.h"
 
+#include <algorithm>
 #include <string>
 
 namespace NSVantlePacking
@@ -20,52 +21,52 @@ struct TInfoEntry
     TUTF16String fValue;
 };
 
-// One pass over the text. There is no escape: a value ends at its first quote after the opening
-// one. An entry the text ends inside of is dropped.
+// The first position from `from` on whose unit ends the run (the text's size when none does).
+template <class TEnds> std::size_t FindRunEnd(const TUTF16String& text, std::size_t from, TEnds ends)
+{
+    while (from < text.size() && !ends(text[from]))
+        ++from;
+    return from;
+}
+
+bool IsLineBreak(u16 c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+// One pass over the text, each key and value taken as runs of units rather than unit by unit
+// (a file of 1 MiB may be one key). There is no escape: a value ends at its first quote after the
+// opening one. An entry the text ends inside of is dropped.
 std::vector<TInfoEntry> ScanEntries(const TUTF16String& text)
 {
-    enum EState
-    {
-        kBetweenEntries,
-        kInKey,
-        kBeforeValue,
-        kInValue,
-    };
     std::vector<TInfoEntry> entries;
-    TInfoEntry entry;
-    EState state = kBetweenEntries;
-    for (std::size_t i = 0; i < text.size(); ++i)
+    std::size_t i = 0;
+    while (i < text.size())
     {
         const u16 c = text[i];
-        switch (state)
+        if (c == u'\t' || IsLineBreak(c) || c == u' ' || (c == 0xFEFF && i == 0))
         {
-        case kBetweenEntries:
-            if (c == u'\t' || c == u'\n' || c == u'\r' || c == u' ' || (c == 0xFEFF && i == 0))
-                break;
-            entry.fKey.push_back(c);
-            state = kInKey;
-            break;
-        case kInKey:
-            if (c == u'\n' || c == u'\r' || c == u' ' || c == u'=')
-                state = kBeforeValue;
-            else
-                entry.fKey.push_back(c);
-            break;
-        case kBeforeValue:
-            if (c == u'"')
-                state = kInValue;
-            break;
-        case kInValue:
-            if (c == u'"')
-            {
-                entries.push_back(std::move(entry));
-                entry = TInfoEntry();
-                state = kBetweenEntries;
-            }
-            else if (c != u'\n' && c != u'\r')
-                entry.fValue.push_back(c);
-            break;
+            ++i;
+            continue;
         }
+        // A key starts with any other unit and runs to a line break, a blank or "=".
+        const std::size_t keyEnd =
+            FindRunEnd(text, i + 1, [](u16 unit) { return IsLineBreak(unit) || unit == u' ' || unit == u'='; });
+        const std::size_t open = FindRunEnd(text, keyEnd + 1, [](u16 unit) { return unit == u'"'; });
+        const std::size_t close = FindRunEnd(text, open + 1, [](u16 unit) { return unit == u'"'; });
+        if (keyEnd >= text.size() || open >= text.size() || close >= text.size())
+            break;
+        TInfoEntry entry;
+        entry.fKey.assign(text, i, keyEnd - i);
+        // Line breaks inside a value are dropped.
+        for (std::size_t run = open + 1; run < close;)
+        {
+            const std::size_t runEnd = std::min(FindRunEnd(text, run, IsLineBreak), close);
+            entry.fValue.append(text, run, runEnd - run);
+            run = runEnd + 1;
+        }
+        entries.push_back(std::move(entry));
+        i = close + 1;
     }
     return entries;
 }

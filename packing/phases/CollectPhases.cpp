@@ -14,6 +14,7 @@
 #include "packing/information/InformationFiles.h"
 #include "packing/phases/PackFailures.h"
 #include "packing/phases/PackageFileNames.h"
+#include "packing/phases/PackageTreeBound.h"
 #include "packing/progress/PhaseProgress.h"
 #include "packing/processors/ProcessorRegistry.h"
 #include "packing/information/SkipItems.h"
@@ -349,6 +350,7 @@ void FilterEntries(TPackJobHandle& job, IVantlePackingProgress* progress)
     }
     job->fEntries.swap(kept);
     job->fInfo.fFileCount = count;
+    ThrowIfTreeBeyondBounds(*job);
     EndPhase(job, progress, 2);
 }
 

@@ -49,6 +49,7 @@ constexpr u16 kAlertFolderPathTooLong = 32;
 constexpr u16 kAlertFolderNotWritable = 33;
 constexpr u16 kAlertDiskFull = 34;
 constexpr u16 kAlertInformationFileTooLarge = 35;
+constexpr u16 kAlertTooManyFolders = 36;
 // The longest name a file of a folder may have: in UTF-16 units, and in the UTF-8 bytes that
 // the file systems under Wine count.
 constexpr std::size_t kMaxFileNameUnits = 255;
@@ -119,6 +120,13 @@ std::optional<TFailureAlert> MapFailureToAlert(const std::exception& failure)
         return TFailureAlert{kAlertFileError, {object}};
     if (IsKind<NSQuorral::XFormatViolation>(failure) && IsPackageFileFailure(failure))
         return TFailureAlert{kAlertPackageTooLarge, {}};
+    if (IsKind<NSQuorral::XFormatViolation>(failure) && tagged(GetVantleTreeObjectType()))
+    {
+        const auto number = [&](const NSQuorral::TFixedName& key)
+        { return NSTextPackage::FormatGroupedNumber(i64(NSQuorral::GetProperty(body, key).GetValue())); };
+        return TFailureAlert{kAlertTooManyFolders,
+                             {number(GetTreeFoldersKey()), number(GetTreeFilesKey()), number(GetTreeBoundKey())}};
+    }
     return std::nullopt;
 }
 

@@ -29,6 +29,26 @@ NSQuorral::TFixedName GetVantleFileEntryTypeKey()
     return "vantlefileentrytype";
 }
 
+NSQuorral::TFixedName GetVantleTreeObjectType()
+{
+    return "vantletree";
+}
+
+NSQuorral::TFixedName GetTreeFoldersKey()
+{
+    return "tree_folders";
+}
+
+NSQuorral::TFixedName GetTreeFilesKey()
+{
+    return "tree_files";
+}
+
+NSQuorral::TFixedName GetTreeBoundKey()
+{
+    return "tree_bound";
+}
+
 void ThrowFileEntryFailure(const std::exception& caught, const NSTextPackage::TUTF16String& displayPath,
                            const NSTextPackage::TUTF16String& relativePath, u32 packedType)
 {

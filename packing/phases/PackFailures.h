@@ -15,6 +15,12 @@ NSQuorral::TFixedName GetVantleSplashObjectType();    // "vantlesplash": SPLASH.
 NSQuorral::TFixedName GetVantleFileEntryObjectType(); // "vantlefileentry": a source file or entry failed
 // The key of the integer property that holds a failed entry's packed type (0: no packer takes it).
 NSQuorral::TFixedName GetVantleFileEntryTypeKey(); // "vantlefileentrytype"
+// "vantletree": the source's files lie in more folders than a package holds for them; the failure
+// carries the folders, the files and the folders allowed as integer properties of these keys.
+NSQuorral::TFixedName GetVantleTreeObjectType();
+NSQuorral::TFixedName GetTreeFoldersKey(); // "tree_folders"
+NSQuorral::TFixedName GetTreeFilesKey();   // "tree_files"
+NSQuorral::TFixedName GetTreeBoundKey();   // "tree_bound"
 
 // Raises the caught exception again, keeping its class, as the failure of one entry: its display
 // path (or its path inside the package), its relative path when it has one (empty: none) and its

@@ -26,6 +26,7 @@
 #include "packing/phases/EntriesReadInRuns.h"
 #include "packing/phases/PackageFileNames.h"
 #include "packing/phases/PackageFlush.h"
+#include "packing/phases/PackageTreeBound.h"
 #include "packing/progress/PhaseProgress.h"
 #include "packing/ahead/SampleChecksAhead.h"
 #include "packing/job/SampleRoutes.h"
@@ -97,12 +98,6 @@ void CompareHeader(const CVantleInfo& read, const CVantleInfo& written)
         if (check.fDiffers)
             NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})
                                       << NSQuorral::XFormatViolation(check.fMessage));
-}
-
-bool IsTopLevelSplash(const NSTextPackage::TUTF16String& rowName)
-{
-    static const THashedString kSplash(NSTextPackage::FromUTF8("SPLASH.JPG"));
-    return THashedString(rowName) == kSplash;
 }
 
 // The bytes of the index rows of the subtree.
@@ -351,8 +346,7 @@ void WriteIndexTree(TPackJobHandle& job, const CSourceNode& node, u32& dataOffse
     const auto size = job->fPackedSizes.find(const_cast<CSourceNode*>(&node));
     row.fSize = size != job->fPackedSizes.end() ? u32(size->second) : 0;
     row.fPackedType = GetPackedTypeOfNode(node);
-    row.fHidden =
-        job->fHasLumenPatch != 0 || IsTopLevelSplash(row.fName) || row.fPackedType == kPackedTypeRaw;
+    row.fHidden = IsHiddenRow(job->fHasLumenPatch != 0, row.fName, row.fPackedType);
     row.Write(indexMedia);
     dataOffset += row.fSize;
 }

@@ -19,6 +19,7 @@
 #include "packing/phases/PackageFilePhases.h"
 #include "packing/references/StandardReferenceResolver.h"
 #include "packing/phases/TreeRules.h"
+#include "packing/phases/PackageTreeBound.h"
 
 #include <functional>
 #include <new>
@@ -200,6 +201,8 @@ void VerifySourceFiles(TPackJobHandle& job, IVantlePackingProgress* progress)
     ApplyTreeRules(*job);
     EndPhase(job, progress, 3);
     ThrowIfVerificationFailed(*job);
+    // The tree rules may have taken files out of folders that stay.
+    ThrowIfTreeBeyondBounds(*job);
 }
 
 void VerifySourceFile(const CItemPtr& item, IFileTypeVerifier* verifier, const TDeviceNameList& prohibited,

@@ -7,6 +7,10 @@
 #include "packing/job/SourcePaths.h"
 #include "packing/references/SourcePlaces.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace NSVantlePacking
 {
 namespace
@@ -44,6 +48,37 @@ bool Qualifies(const CItemPtr& candidate, const CItemPtr& sourceRoot, const TOut
 {
     return !candidate.IsEmpty() && IsInsideSourceFolder(candidate, sourceRoot, shortcuts);
 }
+
+// A place a target may lie in (the source folder or an outside shortcut's target) and how many of
+// a relative path's names lead from a folder above it down to it.
+struct TPlaceReached
+{
+    CItemPtr fPlace;
+    std::size_t fNames = 0;
+};
+
+// The place that the first names lead into from the folder, compared with the names of the
+// place's own folders (ignoring case, as a folder finds a child), so nothing on disk is looked at.
+std::optional<TPlaceReached> FindPlaceNamed(const CItemPtr& folder, const TPathComponents& names,
+                                            const CItemPtr& sourceRoot, const TOutsideShortcuts& shortcuts)
+{
+    std::vector<CItemPtr> places{sourceRoot};
+    for (const CSourceNode* node : shortcuts)
+        if (!node->fResolvedItem.IsEmpty())
+            places.push_back(node->fResolvedItem);
+    for (const CItemPtr& place : places)
+    {
+        TPathComponents inward;
+        CItemPtr current = place;
+        for (; !current.IsEmpty() && !(current == folder) && inward.size() <= names.size();
+             current = current->GetParent())
+            inward.push_back(THashedString(current->GetName()));
+        if (!current.IsEmpty() && current == folder && inward.size() <= names.size() &&
+            std::equal(inward.rbegin(), inward.rend(), names.begin()))
+            return TPlaceReached{place, inward.size()};
+    }
+    return std::nullopt;
+}
 } // namespace
 
 CItemPtr ResolveReferenceOnDisk(const CItemPtr& sourceRoot, const NSTextPackage::TUTF16String& packageName,
@@ -52,7 +87,8 @@ CItemPtr ResolveReferenceOnDisk(const CItemPtr& sourceRoot, const NSTextPackage:
 {
     if (reference.fRelativePath.fValid != 0)
     {
-        const CItemPtr candidate = FollowRelativePath(reference.fRelativePath, document->GetParent());
+        const CItemPtr candidate =
+            FollowRelativePath(reference.fRelativePath, document->GetParent(), sourceRoot, shortcuts);
         if (Qualifies(candidate, sourceRoot, shortcuts))
             return candidate;
     }
@@ -80,7 +116,8 @@ CItemPtr ResolveReferenceOnDisk(const CItemPtr& sourceRoot, const NSTextPackage:
     return CItemPtr();
 }
 
-CItemPtr FollowRelativePath(const CRelativePath& path, const CItemPtr& folder)
+CItemPtr FollowRelativePath(const CRelativePath& path, const CItemPtr& folder, const CItemPtr& sourceRoot,
+                            const TOutsideShortcuts& shortcuts)
 {
     if (path.fValid == 0)
         return CItemPtr();
@@ -89,13 +126,27 @@ CItemPtr FollowRelativePath(const CRelativePath& path, const CItemPtr& folder)
     CItemPtr current = folder;
     for (u32 level = 0; level < stepUp && !current.IsEmpty(); ++level)
         current = current->GetParent();
-    for (std::size_t i = 0; i < components.size() && !current.IsEmpty(); ++i)
+    if (current.IsEmpty())
+        return CItemPtr();
+    std::size_t first = 0;
+    if (!IsInsideSourceFolder(current, sourceRoot, shortcuts))
+    {
+        // Above or beside every place: only names that lead into one can qualify, and the walk
+        // goes on from that place without looking at the folders on the way.
+        const std::optional<TPlaceReached> reached = FindPlaceNamed(current, components, sourceRoot, shortcuts);
+        if (!reached)
+            return CItemPtr();
+        current = reached->fPlace;
+        first = reached->fNames;
+    }
+    for (std::size_t i = first; i < components.size() && !current.IsEmpty(); ++i)
     {
         // A shortcut on the way down leads on to its target; one named last is the answer itself.
         if (i > 0 && current->IsLink())
             current = ResolveShortcutTarget(current);
-        if (current.IsEmpty())
-            break;
+        // A shortcut may lead out of every place: nothing there can qualify.
+        if (current.IsEmpty() || !IsInsideSourceFolder(current, sourceRoot, shortcuts))
+            return CItemPtr();
         const NSTextPackage::TUTF16String& name = components[i].GetText();
         CItemPtr child = current->FindChild(name);
         if (child.IsEmpty())

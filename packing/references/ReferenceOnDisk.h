@@ -19,6 +19,11 @@ CItemPtr ResolveReferenceOnDisk(const CItemPtr& sourceRoot, const NSTextPackage:
                                 const TOutsideShortcuts& shortcuts);
 
 // Up the step count through GetParent, then down by name; a name found only as a shortcut file
-// (the name plus ".lnk") is taken through it. Empty for an invalid path or a name not found.
-CItemPtr FollowRelativePath(const CRelativePath& path, const CItemPtr& folder);
+// (the name plus ".lnk") is taken through it. Empty for an invalid path or a name not found. A
+// reference comes from a document of anywhere, so only what can lie inside the source folder or an
+// outside shortcut's target is looked at: from a folder outside them the names must lead into one
+// of them (decided from the names alone, and the walk goes on from there), and a folder outside
+// them that a shortcut leads to is neither listed nor looked into.
+CItemPtr FollowRelativePath(const CRelativePath& path, const CItemPtr& folder, const CItemPtr& sourceRoot,
+                            const TOutsideShortcuts& shortcuts);
 } // namespace NSVantlePacking

@@ -56,12 +56,6 @@ TEST(UTF8Conversion, DecodesAndEncodesWellFormedText)
     }
 }
 
-TEST(UTF8Conversion, AcceptsOverlongZero)
-{
-    EXPECT_EQ(UTF8ToUTF16(std::string("\xC0\x80", 2)), MakeUnits({0x0000}));
-    EXPECT_EQ(UTF8ToUTF16(std::string("\xE0\x80\x80", 3)), MakeUnits({0x0000}));
-}
-
 struct MalformedCase
 {
     const char* name;
@@ -90,6 +84,15 @@ const MalformedCase kMalformed[] = {
     {"last surrogate", "\xED\xBF\xBF"},
     {"surrogate pair as two sequences", "\xED\xA0\xBD\xED\xB8\x80"},
     {"overlong surrogate", "\xF0\x8D\xA0\x80"},
+    // Only the shortest form is a character: a longer one would let a name hide "/", ":" or U+0000
+    // from a check of its bytes, and would not write back as it read.
+    {"overlong zero", std::string("\xC0\x80", 2)},
+    {"overlong zero in three bytes", std::string("\xE0\x80\x80", 3)},
+    {"overlong slash", "\xC0\xAF"},
+    {"overlong colon between names", "a\xC0\xBA" "b"},
+    {"largest overlong two-byte form", "\xC1\xBF"},
+    {"largest overlong three-byte form", "\xE0\x9F\xBF"},
+    {"largest overlong four-byte form", "\xF0\x8F\xBF\xBF"},
 };
 
 TEST(UTF8Conversion, RejectsMalformedBytesAsFormatViolation)

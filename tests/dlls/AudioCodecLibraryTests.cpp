@@ -392,6 +392,35 @@ TEST(AudioCodecLibraryTests, QuirksOfOtherWritersKeepTheFramesWhole)
         spec.fLayout = std::move(layout);
         return BuildAIFF(spec);
     };
+    // A chunk after the frames that the file's end cuts, its size's first byte printable or not,
+    // after an odd chunk without its pad byte.
+    auto lastChunkCut = [&](u8 sizeByte) {
+        return cut(wave(wave16, {{}, {{"LIST", oddText}, {"junk", TBytes(0x100 + sizeByte, 0x11)}}, true, 0, {}}),
+                   0x100);
+    };
+    // An odd chunk between the format and the frames whose pad byte is a letter, the frames the
+    // RIFF's last chunk. Read from the pad byte on, the frames' header would begin a chunk that
+    // swallows them and ends past the RIFF's end, where 16 frames of zeros wait, one chunk header
+    // after it.
+    auto letterPad = [&] {
+        TBytes file = BuildWAVE(wave16);
+        const size_t data = size_t(std::search(file.begin(), file.end(), std::begin("data"), std::end("data") - 1) -
+                                   file.begin());
+        TBytes odd = Text("LIST");
+        PutLE32(odd, u32(oddText.size()));
+        odd = Concat({odd, oddText, Text("d")});
+        file.insert(file.begin() + i64(data), odd.begin(), odd.end());
+        NSByteOrder::WriteLE32(file.data() + 4, u32(file.size() - 8));
+        const size_t frames = data + odd.size();
+        const size_t pseudoSize = size_t(file[frames + 3]) | size_t(file[frames + 4]) << 8 |
+                                  size_t(file[frames + 5]) << 16 | size_t(file[frames + 6]) << 24;
+        const size_t pseudoEnd = frames - 1 + 8 + pseudoSize + pseudoSize % 2;
+        file.resize(pseudoEnd, 0);
+        TBytes zeros = Text("data");
+        PutLE32(zeros, 16 * 4);
+        zeros.resize(zeros.size() + 16 * 4, 0);
+        return Concat({file, zeros});
+    };
     struct Case
     {
         const char* fWhat;
@@ -436,12 +465,30 @@ TEST(AudioCodecLibraryTests, QuirksOfOtherWritersKeepTheFramesWhole)
          aiff16.fSamples, 256},
         {"AIFF bytes that are no chunks after the FORM", EFamily::kAIFF, aiff(aiff16, {{}, {}, false, 0, notChunks}),
          aiff16.fSamples, 256},
+        // The frames are in: a chunk cut by the file's end, or bytes that are no chunk header,
+        // end the walk whatever a byte of them holds, as they do after a RIFF or FORM of the
+        // right size.
+        {"WAVE a chunk cut by the file's end after an odd chunk without its pad, its size's first byte printable",
+         EFamily::kWAVE, lastChunkCut(0x41), wave16.fSamples, 256},
+        {"WAVE a chunk cut by the file's end after an odd chunk without its pad, its size's first byte not",
+         EFamily::kWAVE, lastChunkCut(0x88), wave16.fSamples, 256},
+        {"WAVE RIFF size zero, bytes that are no chunks after the RIFF", EFamily::kWAVE,
+         sizeZero(wave(wave16, {{}, {}, false, 0, notChunks})), wave16.fSamples, 256},
+        {"WAVE RIFF size short of its chunks, bytes that are no chunks after the RIFF", EFamily::kWAVE,
+         wave(wave16, {{}, {}, false, -8, notChunks}), wave16.fSamples, 256},
+        {"AIFF FORM size zero, bytes that are no chunks after the FORM", EFamily::kAIFF,
+         sizeZero(aiff(aiff16, {{}, {}, false, 0, notChunks})), aiff16.fSamples, 256},
+        // The chunks after the pad byte hold the frames inside the RIFF: they are the frames.
+        {"WAVE a letter for the pad byte of an odd chunk, other frames past the RIFF's end", EFamily::kWAVE,
+         letterPad(), wave16.fSamples, 256},
     };
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.fWhat);
         const TOpenedFile file(c.fFamily, c.fFile);
-        ASSERT_EQ(file.fOpened.fStatus, kAudioCodecOK);
+        EXPECT_EQ(file.fOpened.fStatus, kAudioCodecOK);
+        if (file.fOpened.fStatus != kAudioCodecOK)
+            continue;
         EXPECT_EQ(file.fOpened.fFormat.fRootKey, c.fRootKey);
         EXPECT_EQ(file.fOpened.fTempoSize, c.fTempoSize);
         std::vector<float> expected;

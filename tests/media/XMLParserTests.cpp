@@ -156,15 +156,6 @@ const FailureCase kFailureCases[] = {
     {kDeclaration + "<a x&#x26;y='1'/>", "unexpected_char_error", "&", 1},
     {kDeclaration + "<a\nx&#10;y='1'/>", "unexpected_char_error", "\n", 2},
     {kDeclaration + "<a x'y='1'/>", "unexpected_char_error", "'", 1},
-    // Overlong UTF-8 forms are checked as the characters they decode to.
-    {kDeclaration + "<a\xC0\xAF" "b/>", "unexpected_char_error", "/", 1},
-    {kDeclaration + "<a\xE0\x80\xAF" "b/>", "unexpected_char_error", "/", 1},
-    {kDeclaration + "<a\xE0\x80\xAF" "b></a\xE0\x80\xAF" "b>", "unexpected_char_error", "/", 1},
-    {kDeclaration + "<a x\xC0\xAFy='1'/>", "unexpected_char_error", "/", 1},
-    {kDeclaration + "<a x\xC0\xBDy='1'/>", "unexpected_char_error", "=", 1},
-    {kDeclaration + "<a\xC0\xA0x='1'/>", "unexpected_char_error", " ", 1},
-    {kDeclaration + "<\xC0\xA1--x/>", "unexpected_char_error", "!", 1},
-    {kDeclaration + "<\xC0\xBFx/>", "unexpected_char_error", "?", 1},
     {kDeclaration + "<&#x21;--x/>", "unexpected_char_error", "!", 1},
     {kDeclaration + "<&#x21;DOCTYPE/>", "unexpected_char_error", "!", 1},
     {kDeclaration + "<&#x3F;x/>", "unexpected_char_error", "?", 1},
@@ -335,8 +326,12 @@ TEST(XMLParser, SkipsCommentsInstructionsAndDocumentType)
 
 TEST(XMLParser, MalformedUTF8FailsInTheTextConversion)
 {
-    // A lead byte that starts nothing, and an encoded surrogate (U+D800), in a text and in a name.
-    for (const std::string body : {"<a>\xFF</a>", "<a>\xED\xA0\x80</a>", "<a\xED\xA0\x80/>"})
+    // A lead byte that starts nothing, and an encoded surrogate (U+D800), in a text and in a name;
+    // overlong forms of the characters that end or split a name, of U+0000 and of a letter.
+    for (const std::string body :
+         {"<a>\xFF</a>", "<a>\xED\xA0\x80</a>", "<a\xED\xA0\x80/>", "<a\xC0\xAF" "b/>", "<a\xE0\x80\xAF" "b/>",
+          "<a\xE0\x80\xAF" "b></a\xE0\x80\xAF" "b>", "<a x\xC0\xAFy='1'/>", "<a x\xC0\xBDy='1'/>",
+          "<a\xC0\xA0x='1'/>", "<\xC0\xA1--x/>", "<\xC0\xBFx/>", "<a>\xC0\x80</a>", "<\xC1\xA1/>"})
     {
         SCOPED_TRACE(body);
         try

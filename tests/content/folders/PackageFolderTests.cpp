@@ -112,7 +112,7 @@ struct TCraftedIndexCase
 };
 constexpr std::size_t kRefused = std::size_t(-1);
 // Rows of distinct paths at the full depth that the folders beyond the rows allow.
-constexpr std::size_t kFullDepthRows = kFoldersBeyondRows / kDeepestEntryPath;
+constexpr std::size_t kFullDepthRows = kFoldersBeyondEntries / kDeepestEntryPath;
 
 // Worst cases of a foreign package's index: each lists or is refused whole, and its item goes
 // quietly with whatever tree it holds.
@@ -136,13 +136,34 @@ TEST_F(PackageFolderTest, CraftedIndexesListOrAreRefusedWhole)
         {"one row at the full depth", DistinctDeepRows(0, 1, kDeepestEntryPath), 1},
         {"as many folders as the rows allow",
          Joined(DistinctDeepRows(0, kFullDepthRows, kDeepestEntryPath),
-                DistinctDeepRows(kFullDepthRows, 1, (kFullDepthRows + 1) * kFoldersPerRow)),
+                DistinctDeepRows(kFullDepthRows, 1, (kFullDepthRows + 1) * kFoldersPerEntry)),
          kFullDepthRows + 1},
         {"one folder more than the rows allow",
          Joined(DistinctDeepRows(0, kFullDepthRows, kDeepestEntryPath),
-                DistinctDeepRows(kFullDepthRows, 1, (kFullDepthRows + 1) * kFoldersPerRow + 1)),
+                DistinctDeepRows(kFullDepthRows, 1, (kFullDepthRows + 1) * kFoldersPerEntry + 1)),
          kRefused},
         {"500 rows of 1,024 folders each (1 MB)", DistinctDeepRows(0, 500, kDeepestEntryPath), kRefused},
+        // A hidden row with a path makes nothing, so it allows no folders: rows of new folders
+        // padded with such rows are bounded by the rows that make entries.
+        {"rows of 1,024 folders, each among 255 hidden rows with a path",
+         [] {
+             std::vector<TTestEntry> rows;
+             for (std::size_t index = 0; index < 8; ++index)
+             {
+                 rows = Joined(rows, DistinctDeepRows(index, 1, kDeepestEntryPath));
+                 rows.insert(rows.end(), 255, Entry("h:x", 14, "x", true));
+             }
+             return rows;
+         }(),
+         kRefused},
+        {"as many folders as the rows that make entries allow, hidden rows beside them",
+         [] {
+             std::vector<TTestEntry> rows = DistinctDeepRows(0, kFullDepthRows, kDeepestEntryPath);
+             rows.insert(rows.end(), 100, Entry("h:x", 14, "x", true));
+             rows.push_back(Entry("SPLASH.JPG", 9, "x", true));
+             return Joined(rows, DistinctDeepRows(kFullDepthRows, 1, (kFullDepthRows + 2) * kFoldersPerEntry));
+         }(),
+         kFullDepthRows + 1},
     };
     int index = 0;
     for (const TCraftedIndexCase& crafted : cases)
@@ -161,6 +182,23 @@ TEST_F(PackageFolderTest, CraftedIndexesListOrAreRefusedWhole)
             package->GetChildren(children, nullptr);
             EXPECT_EQ(children.size(), crafted.fRootEntries) << crafted.fWhat;
         }
+    }
+}
+
+// A header's count of rows is held against the index before any row makes anything.
+TEST_F(PackageFolderTest, AHeaderClaimingMoreRowsThanTheIndexHoldsIsRefused)
+{
+    const std::vector<TTestEntry> rows = DistinctDeepRows(0, 3, 8);
+    for (const u32 count : {u32(rows.size() + 1), u32(0xFFFFFFFF)})
+    {
+        NSTestSupport::TWrittenPackage written = NSTestSupport::WriteTestPackage(PackageOf(rows));
+        NSTestSupport::PatchBE32(written.fBytes, written.fCountsOffset, count);
+        const std::string name = "claims" + std::to_string(count) + ".vtl";
+        WriteBytes(name, written.fBytes);
+        const CItemPtr package = PackageItem(name);
+        std::vector<CItemPtr> children;
+        EXPECT_THROW(package->GetChildren(children, nullptr), NSQuorral::XFormatViolation) << count;
+        EXPECT_TRUE(GetChildItems(package).empty()) << count;
     }
 }
 

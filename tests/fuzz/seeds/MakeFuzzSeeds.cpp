@@ -237,13 +237,16 @@ void MakePackageSeeds()
     Save("package", "compressed-entry", entry);
 }
 
-// The entry tree target reads index rows one after another: the trees of the index's rules (a
-// folder's rows apart, folders of one name in two cases, a file before its namesake folder, empty
-// components, hidden rows) and a path at the depth bound.
+// The entry tree target reads the header's count of rows and then the index rows one after
+// another: the trees of the index's rules (a folder's rows apart, folders of one name in two
+// cases, a file before its namesake folder, empty components, hidden rows), a path at the depth
+// bound, and a count the rows do not fill.
 void MakePackageTreeSeeds()
 {
-    const auto save = [](const std::string& name, const std::vector<std::pair<std::u16string, bool>>& rows) {
+    const auto save = [](const std::string& name, const std::vector<std::pair<std::u16string, bool>>& rows,
+                         u32 extraCount = 0) {
         COwnedMemoryMedia media(0);
+        NSFerrant::WriteU32BE(media, u32(rows.size()) + extraCount);
         u32 offset = 0;
         for (const auto& [path, hidden] : rows)
         {
@@ -262,20 +265,22 @@ void MakePackageTreeSeeds()
     save("file-before-folder", {{u"R:x", false}, {u"R:x:a", false}, {u"R:y:a", false}, {u"R:x:b", false}});
     save("empty-components", {{u"::x", false}, {u"x", false}, {u"x:y", false}});
     save("hidden", {{u"SPLASH.JPG", true}, {u"A:b", true}, {u"c", false}});
+    save("count-past-the-rows", {{u"A:x", false}, {u"A:y", false}}, 0xFFFFFFFD);
     std::u16string deepest;
     for (std::size_t level = 0; level < kDeepestEntryPath; ++level)
         deepest += u"A:";
     save("deepest", {{deepest + u"x", false}});
-    // Rows of distinct paths at the full depth take the folders allowed beyond the rows; a last
-    // row makes as many folders as its own allow.
+    // Rows of distinct paths at the full depth take the folders allowed beyond the entries; a last
+    // row makes as many folders as the entries allow, hidden rows with a path allowing none.
     std::vector<std::pair<std::u16string, bool>> budget;
-    const std::size_t fullDepthRows = kFoldersBeyondRows / kDeepestEntryPath;
+    const std::size_t fullDepthRows = kFoldersBeyondEntries / kDeepestEntryPath;
     for (std::size_t row = 0; row < fullDepthRows; ++row)
         budget.push_back({u"D" + std::u16string(1, char16_t(u'0' + row)) + u":" +
                               deepest.substr(2) + u"x", false});
     std::u16string last = u"L:";
-    for (std::size_t level = 1; level < (fullDepthRows + 1) * kFoldersPerRow; ++level)
+    for (std::size_t level = 1; level < (fullDepthRows + 1) * kFoldersPerEntry; ++level)
         last += u"A:";
+    budget.insert(budget.end(), 8, {u"h:x", true});
     budget.push_back({last + u"x", false});
     save("folder-budget", budget);
 }

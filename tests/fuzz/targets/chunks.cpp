@@ -12,8 +12,9 @@ using namespace NSFerrant;
 
 namespace
 {
-// Deeper than any real file nests; the walkers themselves recurse no further than the caller.
-constexpr int kMaxDepth = 16;
+// One level past the readers' nesting bound, which refuses there (the walkers themselves recurse
+// no further than the caller).
+constexpr int kMaxDepth = int(kMaxChunkNestingDepth) + 1;
 
 void Walk(CIFFReader2& reader, int depth)
 {

@@ -1,13 +1,16 @@
-// A package's entry tree: index rows, one after another as a package stores them, become a tree
-// of folders and files by the program's own builder (TEntryTreeBuilder: a folder per
-// ":"-separated component, folders found through the name index ignoring case, a file not hiding
-// its namesake folder, paths no deeper than the bound, folders bounded by the rows); the tree is
-// then walked and released. The program's tree items are Windows items, so a plain node stands in
-// for them. What must hold: a refused row is deeper than the bound or would make a folder beyond
+// A package's entry tree: the header's count of rows and the index rows, one after another as a
+// package stores them, become a tree of folders and files by the program's own counting of the
+// rows that make entries (CountEntryRows: a hidden row with a path makes none) and its own builder
+// (TEntryTreeBuilder: a folder per ":"-separated component, folders found through the name index
+// ignoring case, a file not hiding its namesake folder, paths no deeper than the bound, folders
+// bounded by the entries); the tree is then walked and released. The program's tree items are
+// Windows items, so a plain node stands in for them. What must hold: a refused row is deeper than the bound or would make a folder beyond
 // the budget, and the tree never holds more folders than the budget; no level holds two folders
 // of one name; every listed row's file is found again through lookups of its upper-cased path.
+#include "base/ByteOrder.h"
 #include "base/Media.h"
 #include "base/TextCase.h"
+#include "content/package/EntryRows.h"
 #include "content/package/EntryTreeBuilder.h"
 #include "content/package/VantleIndexRow.h"
 #include "tests/fuzz/support/FuzzChecks.h"
@@ -149,18 +152,28 @@ bool IsTooDeep(const TUTF16String& name)
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
 {
-    NSFerrant::COwnedMemoryMedia media(i64(size), data);
-    std::vector<CVantleIndexRow> rows;
-    while (media.fPosition < media.GetSize())
-    {
-        CVantleIndexRow row;
-        if (!NSFuzz::ReadsOrRefuses([&] { row.Read(media); }))
-            break;
-        rows.push_back(row);
-    }
+    // As a package holds them: the header's count of rows (big-endian), then the index.
+    if (size < 4)
+        return 0;
+    const u32 count = NSByteOrder::ReadBE32(data);
+    NSFerrant::COwnedMemoryMedia media(i64(size - 4), data + 4);
+    // The program counts the rows that make entries before it builds anything: a count the index
+    // cannot hold is refused there.
+    u64 entries = 0;
+    if (!NSFuzz::ReadsOrRefuses([&] { entries = CountEntryRows(media, count); }))
+        return 0;
+    std::vector<CVantleIndexRow> rows(count);
+    media.fPosition = 0;
+    for (CVantleIndexRow& row : rows)
+        row.Read(media);
+    NSFuzz::Require(entries == u64(std::count_if(rows.begin(), rows.end(), [](const CVantleIndexRow& row) {
+                        return !row.fHidden || row.fName.find(kEntryPathSeparator) == TUTF16String::npos;
+                    })),
+                    "entries counted");
     CTree tree;
-    TEntryTreeBuilder<TNodePtr> builder(rows.size());
+    TEntryTreeBuilder<TNodePtr> builder(entries);
     const u64 budget = builder.GetFoldersLeft();
+    NSFuzz::Require(budget == GetFolderBound(entries), "folder bound");
     std::vector<TUTF16String> listed;
     for (const CVantleIndexRow& row : rows)
     {

@@ -8,7 +8,7 @@
 #include "base/Win32Calls.h"
 #include "dlls/trellis/TrellisHeadless.h"
 #include "filelib/FileLibWrappers.h"
-#include "packing/job/CreateWindowData.h"
+#include "packing/phases/CreateWindowData.h"
 #include "packing/phases/PackDriver.h"
 #include "packing/phases/PackageFileNames.h"
 #include "tests/content/vfs/ContentTestSupport.h"

@@ -1,6 +1,7 @@
 // Sample references resolved on disk, relocated into the package, and resolved over a finished
 // package's index.
 #include "base/Quorral.h"
+#include "base/Win32Calls.h"
 #include "content/package/VantleIndexRow.h"
 #include "filelib/FileLibAccess.h"
 #include "packing/references/ReferenceOnDisk.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,16 +69,18 @@ protected:
     TPackJobHandle fJob;
 };
 
+// A reference and the name of the file it resolves to ("-": none).
+struct TResolvedCase
+{
+    const char* fWhat;
+    CSF10ReferenceChunk fReference;
+    const char* fExpected;
+};
+
 TEST_F(ReferenceResolutionTest, EachCandidateIsFoundOrNot)
 {
     MakeFile("Nope.aif");
-    struct TCase
-    {
-        const char* fWhat;
-        CSF10ReferenceChunk fReference;
-        const char* fExpected;
-    };
-    const TCase cases[] = {
+    const TResolvedCase cases[] = {
         {"relative path", RelativeReference(0, {"Samples", "Kick.aif"}), "Kick.aif"},
         {"relative path to nothing", RelativeReference(0, {"Samples", "Nope.aif"}), "-"},
         {"relative path outside", RelativeReference(1, {"Nope.aif"}), "-"},
@@ -99,8 +104,160 @@ TEST_F(ReferenceResolutionTest, EachCandidateIsFoundOrNot)
         {"this package's database path to nothing", DatabaseReference("Bank", {"Bank", "Samples", "No.aif"}),
          "-"},
     };
-    for (const TCase& c : cases)
+    for (const TResolvedCase& c : cases)
         EXPECT_EQ(Resolved(c.fReference), c.fExpected) << c.fWhat;
+}
+
+// The paths the file library lists, opens or asks about, lower-cased and without a "\\?\" prefix,
+// while a test's calls are recorded; a drive Q: stands for a server's share that the machine has
+// mounted, labelled "share".
+std::vector<std::wstring> gTouched;
+// The kind of the call that touched each, in step: L'a' asks about a path, L'l' lists or opens one.
+std::wstring gTouchKinds;
+
+LPCWSTR Touch(LPCWSTR path, wchar_t kind = L'a')
+{
+    if (path != nullptr)
+    {
+        gTouchKinds.push_back(kind);
+        std::wstring lower(path);
+        if (lower.rfind(L"\\\\?\\", 0) == 0)
+            lower.erase(0, 4);
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
+        gTouched.push_back(lower);
+    }
+    return path;
+}
+
+bool IsShare(LPCWSTR path)
+{
+    return path != nullptr && (path[0] == L'Q' || path[0] == L'q') && path[1] == L':';
+}
+
+TWin32Calls RecordingCalls()
+{
+    TWin32Calls calls = RealWin32Calls();
+    calls.GetFileAttributesW = [](LPCWSTR path) -> DWORD
+    { return IsShare(Touch(path)) ? FILE_ATTRIBUTE_DIRECTORY : RealWin32Calls().GetFileAttributesW(path); };
+    calls.FindFirstFileW = [](LPCWSTR path, LPWIN32_FIND_DATAW found) -> HANDLE
+    { return RealWin32Calls().FindFirstFileW(Touch(path, L'l'), found); };
+    calls.FindFirstFileExW = [](LPCWSTR path, FINDEX_INFO_LEVELS level, LPVOID found, FINDEX_SEARCH_OPS search,
+                                LPVOID filter, DWORD flags) -> HANDLE
+    { return RealWin32Calls().FindFirstFileExW(Touch(path, L'l'), level, found, search, filter, flags); };
+    calls.CreateFileW = [](LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
+                           DWORD flags, HANDLE model) -> HANDLE
+    { return RealWin32Calls().CreateFileW(Touch(path, L'l'), access, share, security, creation, flags, model); };
+    calls.GetLogicalDriveStringsW = [](DWORD units, LPWSTR buffer) -> DWORD
+    {
+        std::wstring drives(4096, L'\0');
+        drives.resize(RealWin32Calls().GetLogicalDriveStringsW(DWORD(drives.size()), drives.data()));
+        drives += std::wstring(L"Q:\\") + L'\0';
+        if (units <= drives.size())
+            return DWORD(drives.size() + 1);
+        std::copy(drives.begin(), drives.end(), buffer);
+        buffer[drives.size()] = 0;
+        return DWORD(drives.size());
+    };
+    calls.GetDriveTypeW = [](LPCWSTR root) -> UINT
+    { return IsShare(Touch(root)) ? UINT(DRIVE_REMOTE) : RealWin32Calls().GetDriveTypeW(root); };
+    calls.GetLongPathNameW = [](LPCWSTR path, LPWSTR buffer, DWORD units) -> DWORD
+    {
+        if (!IsShare(Touch(path)))
+            return RealWin32Calls().GetLongPathNameW(path, buffer, units);
+        const std::wstring same(path);
+        if (units <= same.size())
+            return DWORD(same.size() + 1);
+        std::copy(same.c_str(), same.c_str() + same.size() + 1, buffer);
+        return DWORD(same.size());
+    };
+    calls.GetVolumeInformationW = [](LPCWSTR root, LPWSTR name, DWORD nameUnits, LPDWORD serial, LPDWORD longest,
+                                     LPDWORD flags, LPWSTR system, DWORD systemUnits) -> BOOL
+    {
+        if (!IsShare(Touch(root)))
+            return RealWin32Calls().GetVolumeInformationW(root, name, nameUnits, serial, longest, flags, system,
+                                                          systemUnits);
+        if (name != nullptr && nameUnits > 5)
+            std::copy(L"share", L"share" + 6, name);
+        return TRUE;
+    };
+    return calls;
+}
+
+// The touched paths outside the places (the source folder and the outside shortcut's target): a
+// place's own folders above it may be asked about, nothing else may be looked at.
+std::vector<std::wstring> TouchedOutside(const std::vector<NSTextPackage::TUTF16String>& places)
+{
+    std::vector<std::wstring> lowerPlaces;
+    for (const NSTextPackage::TUTF16String& place : places)
+    {
+        std::wstring lower(place.begin(), place.end());
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
+        lowerPlaces.push_back(lower);
+    }
+    // a lies in b or is b.
+    const auto within = [](const std::wstring& a, const std::wstring& b)
+    { return a.compare(0, b.size(), b) == 0 && (a.size() == b.size() || a[b.size()] == L'\\' || b.back() == L'\\'); };
+    std::vector<std::wstring> outside;
+    for (std::size_t i = 0; i < gTouched.size(); ++i)
+    {
+        const std::wstring& path = gTouched[i];
+        const bool allowed = std::any_of(lowerPlaces.begin(), lowerPlaces.end(), [&](const std::wstring& place)
+                                         { return within(path, place) || (gTouchKinds[i] == L'a' && within(place, path)); });
+        if (!allowed)
+            outside.push_back(gTouchKinds[i] + (L" " + path));
+    }
+    return outside;
+}
+
+// A relative path is followed only where its steps up and names can lead into the source folder or
+// an outside shortcut's target: nothing above or beside them is listed or opened, and a path that
+// climbs out and names its way back in still finds its file.
+TEST_F(ReferenceResolutionTest, ARelativePathLooksOnlyWhereItCanQualify)
+{
+    MakeFile("Above/Nope.aif");
+    MakeFile("Source/Samples/Above/Nope.aif");
+    const TResolvedCase cases[] = {
+        {"a file beside the source folder", RelativeReference(1, {"Above", "Nope.aif"}), "-"},
+        {"two folders up", RelativeReference(2, {"Nope.aif"}), "-"},
+        {"above the top", RelativeReference(40, {"Nope.aif"}), "-"},
+        {"out and back in", RelativeReference(1, {"Source", "Samples", "Kick.aif"}), "Kick.aif"},
+        {"out and back in, named in another case", RelativeReference(1, {"SOURCE", "samples", "Kick.aif"}),
+         "Kick.aif"},
+        {"out and back in to a folder of a longer name", RelativeReference(1, {"Sourc", "Samples", "Kick.aif"}),
+         "-"},
+        {"out and into the outside shortcut's target", RelativeReference(1, {"Elsewhere", "Hat.aif"}), "Hat.aif"},
+        {"through the outside shortcut", RelativeReference(0, {"Extra", "Hat.aif"}), "Hat.aif"},
+        {"inside", RelativeReference(0, {"Samples", "Above", "Nope.aif"}), "Nope.aif"},
+    };
+    for (const TResolvedCase& c : cases)
+    {
+        gTouched.clear();
+        gTouchKinds.clear();
+        {
+            const CWin32CallsOverride recording(RecordingCalls());
+            EXPECT_EQ(Resolved(c.fReference), c.fExpected) << c.fWhat;
+        }
+        EXPECT_EQ(TouchedOutside({FilePath("Source"), FilePath("Elsewhere")}), std::vector<std::wstring>())
+            << c.fWhat;
+    }
+}
+
+// A named volume is looked for only when the names below it lead into a place of the same volume:
+// a song naming a server's share by its volume name finds nothing and never touches the share.
+TEST_F(ReferenceResolutionTest, AVolumeOfNoPlaceIsNeverLookedFor)
+{
+    CSF10ReferenceChunk reference = BlankReference();
+    reference.fAbsolutePath.fValid = 1;
+    reference.fAbsolutePath.fVolumeType = NSFileLib::kVolumeKindNetwork;
+    reference.fAbsolutePath.fVolumeName = THashedString(Text("share"));
+    reference.fAbsolutePath.fComponents = Names({"Samples", "Kick.aif"});
+    gTouched.clear();
+    {
+        const CWin32CallsOverride recording(RecordingCalls());
+        EXPECT_EQ(Resolved(reference), "-");
+    }
+    EXPECT_TRUE(std::none_of(gTouched.begin(), gTouched.end(), [](const std::wstring& path)
+                             { return IsShare(path.c_str()); }));
 }
 
 TEST_F(ReferenceResolutionTest, TheRelativePathWinsOverTheOthers)
@@ -114,9 +271,9 @@ TEST_F(ReferenceResolutionTest, ANameFoundOnlyAsAShortcutFileIsFollowed)
 {
     MakeShortcut("Source/Samples/Kick.aif", "Source/Alias.aif.lnk");
     EXPECT_EQ(Resolved(RelativeReference(0, {"Alias.aif"})), "Alias.aif.lnk");
-    EXPECT_TRUE(FollowRelativePath(RelativeReference(0, {"Extra", "Hat.aif"}).fRelativePath, Root()) ==
-                FileItem("Elsewhere/Hat.aif"));
-    EXPECT_TRUE(FollowRelativePath(CRelativePath(), Root()).IsEmpty());
+    EXPECT_TRUE(FollowRelativePath(RelativeReference(0, {"Extra", "Hat.aif"}).fRelativePath, Root(), Root(),
+                                   fJob->fOutsideShortcuts) == FileItem("Elsewhere/Hat.aif"));
+    EXPECT_TRUE(FollowRelativePath(CRelativePath(), Root(), Root(), fJob->fOutsideShortcuts).IsEmpty());
 }
 
 TEST_F(ReferenceResolutionTest, ThisPackagesDatabasePathMustStartWithItsName)

@@ -1,0 +1,26 @@
+#include "content/package/EntryRows.h"
+
+#include "base/Media.h"
+#include "content/package/EntryPath.h"
+#include "content/package/PackageFailures.h"
+#include "content/package/VantleIndexRow.h"
+
+bool MakesEntry(const NSTextPackage::TUTF16String& name, bool hidden)
+{
+    return !hidden || name.find(kEntryPathSeparator) == NSTextPackage::TUTF16String::npos;
+}
+
+u64 CountEntryRows(NSFerrant::CMedia& index, u32 rowCount)
+{
+    if (u64(rowCount) * u64(CVantleIndexRow::GetStoredSize({})) > u64(NSFerrant::GetBytesLeft(index)))
+        ThrowPackageFormatViolation();
+    u64 entries = 0;
+    CVantleIndexRow row;
+    for (u32 i = 0; i < rowCount; ++i)
+    {
+        row.Read(index);
+        if (MakesEntry(row.fName, row.fHidden))
+            ++entries;
+    }
+    return entries;
+}

@@ -1,0 +1,143 @@
+// A source whose files lie in more folders than a package's reader builds for them: the pack is
+// refused before any file is verified or packed, with an alert that says why, and leaves nothing
+// in the destination folder; a source just within the bound packs and reads back.
+#include "base/TextConversions.h"
+#include "content/package/EntryTreeBuilder.h"
+#include "dlls/trellis/TrellisHeadless.h"
+#include "filelib/FileLibWrappers.h"
+#include "packing/phases/PackDriver.h"
+#include "packing/progress/PackingProgress.h"
+#include "tests/content/vfs/ContentTestSupport.h"
+#include "tests/packing/IndependentPackageReader.h"
+#include "tests/support/FixtureFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+using NSContentTests::Text;
+using NSTextPackage::TUTF16String;
+namespace fs = std::filesystem;
+
+// Records the phases a pack begins.
+class CPhaseRecorder final : public NSVantlePacking::IVantlePackingProgress
+{
+public:
+    void BeginPhase(TPackJobHandle&, u32 phase, u64) override { fPhases.push_back(phase); }
+    void Item(TPackJobHandle&, u64, const CSourceNode*,
+              const TUTF16String&) override
+    {
+    }
+    void EndPhase(TPackJobHandle&, u32) override {}
+    void Continue(TPackJobHandle&, u64, u64) override {}
+
+    std::vector<u32> fPhases;
+};
+
+class PackageTreeBoundTest : public NSContentTests::CItemTest
+{
+protected:
+    void SetUp() override
+    {
+        CItemTest::SetUp();
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        MakeFolder("Out");
+        // The information files and splash of the clean source, and one sample copied into
+        // chains of folders.
+        const fs::path fixtures = NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR) / "clean";
+        const fs::path source = Scratch().Path() / "Source";
+        fs::create_directories(source);
+        for (const char* name : {"NAME.TXT", "SPLASH.JPG"})
+            fs::copy_file(fixtures / name, source / name);
+        fSample = fixtures / "Samples" / "WAVE" / "Tone 16.wav";
+    }
+    void TearDown() override
+    {
+        TrellisHeadless_Enable(0);
+        CItemTest::TearDown();
+    }
+
+    // chains files, each below its own chain of that many folders, the first named by its number.
+    void MakeChains(std::size_t chains, std::size_t folders) const
+    {
+        for (std::size_t chain = 0; chain < chains; ++chain)
+        {
+            fs::path folder = Scratch().Path() / "Source" / std::to_string(chain);
+            for (std::size_t level = 1; level < folders; ++level)
+                folder /= "a";
+            fs::create_directories(folder);
+            fs::copy_file(fSample, folder / "t.wav");
+        }
+    }
+
+    // The alerts the pack showed, "[title] message" each, one a line.
+    std::string Pack(CPhaseRecorder& progress)
+    {
+        const auto output = std::make_shared<NSFileLibSupport::CRobustFileSpec>(
+            NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out")).get(), Text("Test Bank.vtl"));
+        CVantleInfo info;
+        std::shared_ptr<NSFerrant::CVRAMBitmap> splash;
+        try
+        {
+            NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source")), output, info,
+                                        splash, 0, &progress);
+        }
+        catch (const NSQuorral::XSilentAbort&)
+        {
+        }
+        u32 count = 0;
+        EXPECT_EQ(TrellisHeadless_CountRecords(&count), kTrellisOK);
+        std::string alerts;
+        for (u32 i = 0; i < count; ++i)
+        {
+            TTrellisHeadlessRecord record{};
+            EXPECT_EQ(TrellisHeadless_GetRecord(i, &record), kTrellisOK);
+            alerts += "[" + NSTextPackage::UTF16ToUTF8(record.fAlert.fTitle) + "] " +
+                      NSTextPackage::UTF16ToUTF8(record.fAlert.fMessage) + "\n";
+        }
+        return alerts;
+    }
+
+    std::vector<std::string> OutputNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Scratch().Path() / "Out"))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path fSample;
+};
+
+// 60 files, each below its own chain of folders, and the splash: 61 entries allow 4,340 folders, so
+// chains of 72 folders (4,320) pack and read back, and chains of 80 (4,800) are refused after the
+// source is listed, before a file is verified.
+constexpr std::size_t kChains = 60;
+static_assert(kChains * 72 <= GetFolderBound(kChains + 1) && kChains * 73 > GetFolderBound(kChains + 1));
+
+TEST_F(PackageTreeBoundTest, FilesInMoreFoldersThanTheirEntriesAllowAreRefusedBeforeTheWork)
+{
+    MakeChains(kChains, 80);
+    CPhaseRecorder progress;
+    EXPECT_EQ(Pack(progress), "[Too many folders] The files of the input folder lie in 4,800 folders, more than a "
+                              "Vantle of 61 files can hold (4,340). Please put them into fewer folders and try "
+                              "again. Packing is cancelled.\n");
+    EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2}));
+    EXPECT_EQ(OutputNames(), std::vector<std::string>());
+}
+
+TEST_F(PackageTreeBoundTest, FilesInAsManyFoldersAsTheirEntriesAllowPack)
+{
+    MakeChains(kChains, 72);
+    CPhaseRecorder progress;
+    EXPECT_EQ(Pack(progress),
+              "[Pack complete] The Vantle file has been packed successfully! 61 files were added.\n");
+    EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Scratch().Path() / "Out" / "Test Bank.vtl").fEntries.size(),
+              kChains + 1); // and the splash
+}
+} // namespace

@@ -1,4 +1,4 @@
-# Test executables: one per subsystem, each one CTest test run under Wine.
+# Test executables: one per subsystem, run under Wine by one CTest test or by several (shards).
 # GoogleTest comes from Debian's sources and is built with the cross compiler.
 set(VANTLE_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -13,28 +13,34 @@ target_compile_definitions(vantle_test_main PRIVATE VANTLE_SOURCE_DIR="${PROJECT
 target_link_libraries(vantle_test_main PUBLIC GTest::gtest base ole32)
 target_include_directories(vantle_test_main PUBLIC ${PROJECT_SOURCE_DIR})
 
-# Every test that runs under Wine requires the fixture wine_environment: its set-up prepares the
-# Wine prefix, one wineserver and a display before the first such test, its clean-up ends them
-# after the last, also for a bare `ctest` or `ctest -R <suite>`.
-add_test(NAME wine_environment_setup
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/support/test-environment start ${CMAKE_BINARY_DIR})
-add_test(NAME wine_environment_cleanup
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/support/test-environment stop ${CMAKE_BINARY_DIR})
-set_tests_properties(wine_environment_setup PROPERTIES FIXTURES_SETUP wine_environment TIMEOUT 300)
-set_tests_properties(wine_environment_cleanup PROPERTIES FIXTURES_CLEANUP wine_environment TIMEOUT 60)
+include(${CMAKE_CURRENT_LIST_DIR}/VantleTestEnvironment.cmake)
 
-# vantle_wine_test(<test>): the test runs under Wine.
-function(vantle_wine_test test)
-    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_environment)
-endfunction()
-
-# vantle_add_test_suite(<name> SOURCES <files...> LIBS <targets...>)
+# vantle_add_test_suite(<name> [SHARDS <count>] [SHARES <resource>...] SOURCES <files...>
+#                       LIBS <targets...>)
+# One test executable. Its cases run as SHARDS CTest tests (GoogleTest's sharding: each takes
+# every count-th case, whatever file holds it), so that no test runs long and CTest can run them
+# side by side. SHARES: see vantle_wine_test. Each test has a temporary folder of its own
+# (tests/support/TestMain.cpp), so tests that count what is left there are not misled by others.
 function(vantle_add_test_suite name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SHARDS" "SHARES;SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE vantle_test_main ${ARG_LIBS})
     vantle_precompile_headers(${name} <windows.h> <gtest/gtest.h>)
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
-    vantle_wine_test(${name})
+    if(NOT ARG_SHARDS OR ARG_SHARDS EQUAL 1)
+        add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "VANTLE_TEST_TEMP=${name}")
+        set(tests ${name})
+    else()
+        set(tests)
+        foreach(index RANGE 1 ${ARG_SHARDS})
+            set(test ${name}_shard_${index})
+            add_test(NAME ${test} COMMAND ${name} --gtest_color=no)
+            math(EXPR shard "${index} - 1")
+            set_tests_properties(${test} PROPERTIES
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};VANTLE_TEST_TEMP=${test}")
+            list(APPEND tests ${test})
+        endforeach()
+    endif()
+    set_tests_properties(${tests} PROPERTIES TIMEOUT 900)
+    vantle_wine_test(${tests} SHARES ${ARG_SHARES})
 endfunction()

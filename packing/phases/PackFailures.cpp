@@ -1,10 +1,10 @@
 #include "packing/phases/PackFailures.h"
 
 #include "base/GroupedNumbers.h"
+#include "base/LossyTextConversions.h"
 #include "base/Quorral.h"
 #include "base/TextConversions.h"
 #include "packing/information/TextEncoding.h"
-#include "base/LossyTextConversions.h"
 #include "packing/phases/PackageFileMedia.h"
 
 namespace NSVantlePacking

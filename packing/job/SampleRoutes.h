@@ -87,9 +87,9 @@ enum class ECoding
     kOnWorker,            // ahead of its turn, on a worker, into memory of its own
     kStraightIntoPackage, // in its turn, into the package file: too large to hold ahead, or no
                           // sample to code
-    kByOpenedSize         // its size was not read by its check (not a file of the disk): the
-                          // packing thread opens it where its coding is planned, and codes it
-                          // where CodingOnceOpened says for the size it finds
+    kByOpenedSize         // its size was not read by a check (not a file of the disk, or not
+                          // checked ahead): the packing thread opens it where its coding is
+                          // planned, and codes it where CodingOnceOpened says for the size it finds
 };
 
 // How a packed sample is checked.

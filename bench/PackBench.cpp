@@ -13,6 +13,7 @@
 #include "filelib/FileLibWrappers.h"
 #include "filelib/FileMedia.h"
 #include "packing/ahead/SamplePackAhead.h"
+#include "packing/phases/EntryRoutePlan.h"
 
 #include <objbase.h>
 #include <windows.h>
@@ -107,7 +108,10 @@ int wmain(int argc, wchar_t** argv)
             std::vector<NSVantlePacking::TSourceFile> typed;
             for (const CItemPtr& item : files)
                 typed.push_back({item, NSVantlePacking::FindProcessors(item)});
-            NSVantlePacking::CSamplePackAhead packAhead(std::move(typed), sizes);
+            const NSVantlePacking::CSourceFilesKept nothingKept;
+            const std::vector<NSVantlePacking::TEntryRoute> plan =
+                NSVantlePacking::PlanEntryRoutes(typed, sizes, nothingKept);
+            NSVantlePacking::CSamplePackAhead packAhead(std::move(typed), plan);
             CNoRelocator relocator;
             for (std::size_t i = 0; i < files.size(); ++i)
                 packAhead.Pack(i, relocator, destination);

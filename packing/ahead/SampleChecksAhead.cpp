@@ -170,10 +170,10 @@ CSampleChecksAhead::~CSampleChecksAhead()
         check.fProgress->Fail();
 }
 
-std::unique_ptr<CSampleChecksAhead::CEntry> CSampleChecksAhead::Begin(u32 index, bool isPackedSample,
+std::unique_ptr<CSampleChecksAhead::CEntry> CSampleChecksAhead::Begin(u32 index, TEntryRoute* route,
                                                                       NSFerrant::CMedia& data)
 {
-    return std::make_unique<CEntry>(*this, index, isPackedSample, data);
+    return std::make_unique<CEntry>(*this, index, route, data);
 }
 
 void CSampleChecksAhead::Start(u32 index, i64 offset, const std::shared_ptr<CWriteProgress>& progress)
@@ -215,10 +215,11 @@ const TCheckedEntry* CSampleChecksAhead::Find(u32 index) const
     return passed != fPassed.end() ? &passed->second : nullptr;
 }
 
-CSampleChecksAhead::CEntry::CEntry(CSampleChecksAhead& checks, u32 index, bool isPackedSample,
+CSampleChecksAhead::CEntry::CEntry(CSampleChecksAhead& checks, u32 index, TEntryRoute* route,
                                    NSFerrant::CMedia& data)
-    : CPartialMedia(&data, data.fPosition, kOpenEnded), fChecks(checks), fIndex(index), fOffset(data.fPosition),
-      fProgress(isPackedSample ? std::make_shared<CWriteProgress>() : nullptr)
+    : CPartialMedia(&data, data.fPosition, kOpenEnded), fChecks(checks), fIndex(index),
+      fOffset(data.fPosition), fRoute(route),
+      fProgress(route != nullptr ? std::make_shared<CWriteProgress>() : nullptr)
 {
 }
 
@@ -234,9 +235,7 @@ void CSampleChecksAhead::CEntry::Write(i64 offset, i64 size, const void* source)
     if (!fProgress)
         return;
     fProgress->Advance(offset + size);
-    // A large entry is checked while it is written.
-    if (!fCheckStarted && offset + size >= kPieceBytes)
-        StartCheck();
+    NoteCheck(offset + size, false);
 }
 
 void CSampleChecksAhead::CEntry::Complete()
@@ -246,13 +245,15 @@ void CSampleChecksAhead::CEntry::Complete()
         return;
     fProgress->Finish(fPosition);
     fComplete = true;
-    if (!fCheckStarted && CheckOf(u64(fPosition)) == ECheck::kBehindWriter)
-        StartCheck();
+    NoteCheck(fPosition, true);
 }
 
-void CSampleChecksAhead::CEntry::StartCheck()
+void CSampleChecksAhead::CEntry::NoteCheck(i64 written, bool complete)
 {
-    fCheckStarted = true;
-    fChecks.Start(fIndex, fOffset, fProgress);
+    if (fRoute->fCheck)
+        return;
+    fRoute->fCheck = CheckOfWritten(u64(written), complete);
+    if (fRoute->fCheck == ECheck::kBehindWriter)
+        fChecks.Start(fIndex, fOffset, fProgress);
 }
 } // namespace NSVantlePacking

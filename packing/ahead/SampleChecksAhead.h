@@ -11,6 +11,7 @@
 #include "base/TaskBatch.h"
 #include "base/TaskResult.h"
 #include "base/Types.h"
+#include "packing/job/SampleRoutes.h"
 
 #include <deque>
 #include <functional>
@@ -53,9 +54,11 @@ public:
 
     class CEntry;
     // The media that the entry of that index is written to, beginning at the data area's position
-    // (it is written front to back); a packed sample is checked as its bytes arrive. The caller
-    // calls Complete once the entry is written; an entry destroyed before that ends its check.
-    std::unique_ptr<CEntry> Begin(u32 index, bool isPackedSample, NSFerrant::CMedia& data);
+    // (it is written front to back). route: the plan's record of a packed sample, null for any
+    // other entry; the entry sets how the sample is checked the moment that is known, and a
+    // sample the plan checks behind its writer is checked as its bytes arrive. The caller calls
+    // Complete once the entry is written; an entry destroyed before that ends its check.
+    std::unique_ptr<CEntry> Begin(u32 index, TEntryRoute* route, NSFerrant::CMedia& data);
     // Waits for every check under way and keeps its result.
     void WaitForAll();
     // The result of the entry's check, when it was checked and passed; after WaitForAll.
@@ -88,23 +91,24 @@ private:
 class CSampleChecksAhead::CEntry : public NSFerrant::CPartialMedia
 {
 public:
-    CEntry(CSampleChecksAhead& checks, u32 index, bool isPackedSample, NSFerrant::CMedia& data);
+    CEntry(CSampleChecksAhead& checks, u32 index, TEntryRoute* route, NSFerrant::CMedia& data);
     ~CEntry() override;
 
     void Write(i64 offset, i64 size, const void* source) override;
 
     // The entry is written: the data area's position moves behind it, and its check, if it is
-    // not yet under way, begins when the entry is large enough to pay for a worker.
+    // not yet under way, begins when the plan checks it behind its writer.
     void Complete();
 
 private:
-    void StartCheck();
+    // Notes in the plan how the sample is checked, once that is known at the size written.
+    void NoteCheck(i64 written, bool complete);
 
     CSampleChecksAhead& fChecks;
     u32 fIndex;
     i64 fOffset; // in the data area
+    TEntryRoute* fRoute;
     std::shared_ptr<CWriteProgress> fProgress; // null for an entry that is not checked ahead
-    bool fCheckStarted = false;
     bool fComplete = false;
 };
 } // namespace NSVantlePacking

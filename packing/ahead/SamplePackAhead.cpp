@@ -3,7 +3,6 @@
 #include "base/ForwardingMedia.h"
 #include "base/Media.h"
 #include "base/WorkAhead.h"
-#include "content/vfs/ShellFile.h"
 #include "filelib/FileMedia.h"
 #include "packing/job/SampleRoutes.h"
 #include "packing/processors/PackFile.h"
@@ -34,7 +33,7 @@ IFileTypePacker* PackerOf(const TSourceFile& file)
 TPacked PackOpenedUnlessGrown(const CSampleFileTypePacker& packer, NSFerrant::CMedia& source)
 {
     const u64 size = u64(source.GetSize());
-    if (CodingOf(size) == ECoding::kStraightIntoPackage)
+    if (CodingOnceOpened(ECoding::kOnWorker, size) == ECoding::kStraightIntoPackage)
         return {};
     source.fPosition = 0;
     return PackSampleToMemory(packer, source, size);
@@ -123,9 +122,9 @@ public:
     using CWorkAhead<TPacked>::CWorkAhead;
 };
 
-CSamplePackAhead::CSamplePackAhead(std::vector<TSourceFile> files, const TSourceFileSizes& knownSizes,
+CSamplePackAhead::CSamplePackAhead(std::vector<TSourceFile> files, const std::vector<TEntryRoute>& routes,
                                    CSourceFilesKept* kept)
-    : fFiles(std::move(files)), fKnownSizes(knownSizes), fKept(kept)
+    : fFiles(std::move(files)), fRoutes(routes), fKept(kept)
 {
     const u32 threads = CWorkerThreads::GetProcessorThreadCount();
     // Items are not safe to share between threads: only the source's media or its file's spec
@@ -134,16 +133,15 @@ CSamplePackAhead::CSamplePackAhead(std::vector<TSourceFile> files, const TSource
         const CItemPtr& file = fFiles[index].fItem;
         const CSourceFilesKept::TKept kept = TakeKept(file);
         const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(PackerOf(fFiles[index]));
-        if (packer == nullptr)
+        const TEntryRoute& route = fRoutes[index];
+        if (packer == nullptr || route.fCoding == ECoding::kStraightIntoPackage)
             return std::nullopt;
-        // Packed from the bytes its check read, never opened again; a failure to pack them is the
+        // Packed from the bytes its check kept, never opened again; a failure to pack them is the
         // file's.
-        if (kept.fBytes)
+        if (route.fKept != EKeptByCheck::kNothing && kept.fBytes)
         {
             const u64 size = u64(kept.fBytes->GetSize());
-            const ECoding coding =
-                CodingOfKept(kept.fIsPacked ? EKeptByCheck::kPacked : EKeptByCheck::kAsRead, size);
-            if (coding == ECoding::kKept)
+            if (route.fCoding == ECoding::kKept)
                 return CWindow::TPrepared{.fTask = [packed = kept.fBytes] { return TPacked(packed); },
                                           .fBytes = size,
                                           .fInTurn = true};
@@ -151,25 +149,18 @@ CSamplePackAhead::CSamplePackAhead(std::vector<TSourceFile> files, const TSource
             return CWindow::TPrepared{.fTask = [packer, bytes = kept.fBytes, size]
                                       { return PackSampleToMemory(*packer, *bytes, size); },
                                       .fBytes = size,
-                                      .fInTurn = coding == ECoding::kInTurn};
+                                      .fInTurn = route.fCoding == ECoding::kInTurn};
         }
-        // A file whose size its check read is opened by the worker that codes it, unless it is
-        // coded in its turn.
-        if (const std::optional<u64> known = KnownSizeOfFile(file))
-        {
-            const ECoding coding = CodingOf(*known);
-            if (coding == ECoding::kStraightIntoPackage)
-                return std::nullopt;
-            if (coding == ECoding::kOnWorker)
-                return CWindow::TPrepared{.fTask = [packer, spec = file->GetFileSpec()]
-                                          { return PackFileOpenedHere(*packer, *spec); },
-                                          .fBytes = *known};
-        }
+        // A file whose size its check read is opened by the worker that codes it.
+        if (route.fOpenedByWorker)
+            return CWindow::TPrepared{.fTask = [packer, spec = file->GetFileSpec()]
+                                      { return PackFileOpenedHere(*packer, *spec); },
+                                      .fBytes = route.fPlannedSize};
         // The size of the open file, not the item's: asking the item looks the file up again.
         const std::shared_ptr<NSFerrant::CMedia> source = OpenSourceMedia(file);
         source->fPosition = 0;
         const u64 size = u64(source->GetSize());
-        const ECoding coding = CodingOf(size);
+        const ECoding coding = CodingOnceOpened(route.fCoding, size);
         if (coding == ECoding::kStraightIntoPackage)
             return std::nullopt;
         return CWindow::TPrepared{.fTask = [packer, source, size]
@@ -182,17 +173,6 @@ CSamplePackAhead::CSamplePackAhead(std::vector<TSourceFile> files, const TSource
                                   CWindow::TLimits{.fThreads = threads,
                                                    .fMostElements = threads * kElementsAheadPerThread,
                                                    .fMostBytes = kSampleRouteLimits.fMostBytesCodedAhead});
-}
-
-std::optional<u64> CSamplePackAhead::KnownSizeOfFile(const CItemPtr& file) const
-{
-    // Only a file of the disk opens as its spec does.
-    if (dynamic_cast<NSVirtualFS::CShellFile*>(file.Get()) == nullptr || !file->IsRegularFile())
-        return std::nullopt;
-    const auto known = fKnownSizes.find(file.Get());
-    if (known == fKnownSizes.end())
-        return std::nullopt;
-    return known->second;
 }
 
 CSourceFilesKept::TKept CSamplePackAhead::TakeKept(const CItemPtr& file)

@@ -7,7 +7,7 @@
 #include "content/vfs/VirtualFileItem.h"
 #include "packing/processors/FileTypeProcessors.h"
 #include "packing/processors/ProcessorRegistry.h"
-#include "packing/job/SourceFileSizes.h"
+#include "packing/job/SampleRoutes.h"
 #include "packing/job/SourceFilesKept.h"
 
 #include <cstddef>
@@ -33,12 +33,10 @@ std::shared_ptr<NSFerrant::COwnedMemoryMedia> PackSampleToMemory(const CSampleFi
 class CSamplePackAhead
 {
 public:
-    // knownSizes: the size of a sample file as it was last read, by item; a file found there and
-    // not kept is opened by the worker that codes it instead of by the thread that plans the
-    // work. kept: the bytes the verifying phase kept of sample files, by item; a file is packed
-    // from those instead of opened again, and they are taken out when the work on its file is
-    // planned.
-    CSamplePackAhead(std::vector<TSourceFile> files, const TSourceFileSizes& knownSizes,
+    // routes: the plan, one record for each file, which says how it is read and coded. kept: the
+    // bytes the verifying phase kept of sample files, by item; they are taken out when the work on
+    // a file is planned, and a file planned to be packed from them is never opened again.
+    CSamplePackAhead(std::vector<TSourceFile> files, const std::vector<TEntryRoute>& routes,
                      CSourceFilesKept* kept = nullptr);
     ~CSamplePackAhead();
     CSamplePackAhead(const CSamplePackAhead&) = delete;
@@ -58,10 +56,9 @@ public:
 
 private:
     class CWindow;
-    std::optional<u64> KnownSizeOfFile(const CItemPtr& file) const;
     CSourceFilesKept::TKept TakeKept(const CItemPtr& file);
     std::vector<TSourceFile> fFiles;
-    const TSourceFileSizes& fKnownSizes;
+    const std::vector<TEntryRoute>& fRoutes;
     CSourceFilesKept* fKept;
     std::unique_ptr<CWindow> fWindow;
 };

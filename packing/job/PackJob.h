@@ -13,6 +13,7 @@
 #include "content/vfs/VirtualFileItem.h"
 #include "filelib/FolderIdentity.h"
 #include "packing/job/PackJobHandle.h"
+#include "packing/job/SampleRoutes.h"
 #include "packing/job/SourceFileSizes.h"
 #include "packing/job/SourceFilesKept.h"
 #include "packing/job/SourceNode.h"
@@ -102,6 +103,10 @@ public:
     std::map<CSourceNode*, u64> fPackedSizes;
     // Each sample file's size as the verifying phase read it.
     NSVantlePacking::TSourceFileSizes fSourceSizes;
+    // The plan of the packing phase: for each file in tree order, how it is read, packed and
+    // checked. Made once the sources are checked, completed as each entry is packed, followed by
+    // the check of the package.
+    std::vector<NSVantlePacking::TEntryRoute> fEntryRoutes;
     // The bytes of small sample files the verifying phase kept for the packing phase; let go of
     // by the end of that phase, or when the pack ends early.
     NSVantlePacking::CSourceFilesKept fSourcesKept;

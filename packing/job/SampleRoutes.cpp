@@ -2,24 +2,14 @@
 
 namespace NSVantlePacking
 {
-EKeptByCheck KeptByCheck(u64 size, bool hasPacker)
+namespace
 {
-    if (size > kSampleRouteLimits.fLargestKept)
-        return EKeptByCheck::kNothing;
-    return hasPacker && size <= kSampleRouteLimits.fLargestPackedByCheck ? EKeptByCheck::kPacked
-                                                                         : EKeptByCheck::kAsRead;
-}
-
+// Where a sample of that size is coded that its check kept nothing of.
 ECoding CodingOf(u64 size)
 {
     if (size < kSampleRouteLimits.fSmallestForWorkers)
         return ECoding::kInTurn;
     return size <= kSampleRouteLimits.fLargestCodedAhead ? ECoding::kOnWorker : ECoding::kStraightIntoPackage;
-}
-
-ECoding CodingOfKept(EKeptByCheck kept, u64 size)
-{
-    return kept == EKeptByCheck::kPacked ? ECoding::kKept : CodingOf(size);
 }
 
 ECheck CheckOf(u64 packedSize)
@@ -29,27 +19,63 @@ ECheck CheckOf(u64 packedSize)
     return packedSize < kSampleRouteLimits.fSmallestForWorkers ? ECheck::kOnWorkerInBatch
                                                                : ECheck::kBehindWriter;
 }
+} // namespace
 
-TSampleRoute RouteOf(const TSampleFacts& sample)
+EKeptByCheck KeptByCheck(u64 size, bool hasPacker)
 {
-    TSampleRoute route;
-    if (sample.fHasSampleVerifier)
-        route.fKept = KeptByCheck(sample.fSize, sample.fHasSamplePacker);
+    if (size > kSampleRouteLimits.fLargestKept)
+        return EKeptByCheck::kNothing;
+    return hasPacker && size <= kSampleRouteLimits.fLargestPackedByCheck ? EKeptByCheck::kPacked
+                                                                         : EKeptByCheck::kAsRead;
+}
+
+TEntryRoute PlanRoute(const TSampleFacts& sample, EKeptByCheck kept)
+{
+    TEntryRoute route;
+    route.fKept = kept;
+    if (kept != EKeptByCheck::kNothing || (sample.fHasSampleVerifier && sample.fSizeKnownFromCheck))
+        route.fPlannedSize = sample.fSize;
     if (!sample.fHasSamplePacker)
-    {
         // Packed as its type's packer packs any file, and checked in turn by its type's verifier.
-        route.fCoding = ECoding::kStraightIntoPackage;
         return route;
-    }
-    if (route.fKept != EKeptByCheck::kNothing)
-        route.fCoding = CodingOfKept(route.fKept, sample.fSize);
+    if (kept == EKeptByCheck::kPacked)
+        route.fCoding = ECoding::kKept;
+    else if (kept == EKeptByCheck::kAsRead)
+        route.fCoding = CodingOf(sample.fSize);
+    else if (!sample.fHasSampleVerifier || !sample.fSizeKnownFromCheck)
+        route.fCoding = ECoding::kByOpenedSize;
     else
     {
         route.fCoding = CodingOf(sample.fSize);
-        route.fOpenedByWorker =
-            sample.fHasSampleVerifier && sample.fSizeKnownFromCheck && route.fCoding == ECoding::kOnWorker;
+        route.fOpenedByWorker = route.fCoding == ECoding::kOnWorker;
     }
-    route.fCheck = CheckOf(sample.fPackedSize);
+    return route;
+}
+
+ECoding CodingOnceOpened(ECoding planned, u64 openedSize)
+{
+    if (planned == ECoding::kByOpenedSize || openedSize > kSampleRouteLimits.fLargestCodedAhead)
+        return CodingOf(openedSize);
+    return planned;
+}
+
+std::optional<ECheck> CheckOfWritten(u64 written, bool complete)
+{
+    if (complete)
+        return CheckOf(written);
+    if (written >= kSampleRouteLimits.fCheckPiece)
+        return ECheck::kBehindWriter;
+    return std::nullopt;
+}
+
+TEntryRoute RouteOf(const TSampleFacts& sample)
+{
+    TEntryRoute route =
+        PlanRoute(sample, sample.fHasSampleVerifier ? KeptByCheck(sample.fSize, sample.fHasSamplePacker)
+                                                    : EKeptByCheck::kNothing);
+    if (route.fCoding == ECoding::kByOpenedSize)
+        route.fCoding = CodingOnceOpened(route.fCoding, sample.fSize);
+    route.fCheck = sample.fHasSamplePacker ? CheckOfWritten(sample.fPackedSize, true) : ECheck::kInTurn;
     return route;
 }
 } // namespace NSVantlePacking

@@ -2,9 +2,14 @@
 // The route of each sample through the pack, decided in one place: what the check of the sources
 // (phase 3) keeps of it, where the packing phase (phase 4) codes it, and how its packed form is
 // checked (phases 4 and 8). Every route is chosen by size against one table of thresholds, each
-// with the measurement that set it; the phases and the work-ahead classes carry a route out and
-// compare no size of their own. The threads that carry the routes: packing/THREADS.md.
+// with the measurement that set it. Phase 3 decides what it keeps as it reads each size; right
+// after it, one plan holds a record per entry (TEntryRoute) of how it is read and packed, and
+// phase 4 adds how it is checked once its packed size is known. Phases 4 and 8 and the work-ahead
+// classes carry the plan out and compare no size of their own. The threads that carry the routes:
+// packing/THREADS.md.
 #include "base/Types.h"
+
+#include <optional>
 
 namespace NSVantlePacking
 {
@@ -77,11 +82,14 @@ enum class EKeptByCheck
 // Where phase 4 codes a sample.
 enum class ECoding
 {
-    kKept,               // nothing to code: the packed form its check kept is copied
-    kInTurn,             // by the packing thread, in its turn, into memory of its own
-    kOnWorker,           // ahead of its turn, on a worker, into memory of its own
-    kStraightIntoPackage // in its turn, into the package file: too large to hold ahead, or no
-                         // sample to code
+    kKept,                // nothing to code: the packed form its check kept is copied
+    kInTurn,              // by the packing thread, in its turn, into memory of its own
+    kOnWorker,            // ahead of its turn, on a worker, into memory of its own
+    kStraightIntoPackage, // in its turn, into the package file: too large to hold ahead, or no
+                          // sample to code
+    kByOpenedSize         // its size was not read by a check (not a file of the disk, or not
+                          // checked ahead): the packing thread opens it where its coding is
+                          // planned, and codes it where CodingOnceOpened says for the size it finds
 };
 
 // How a packed sample is checked.
@@ -107,25 +115,38 @@ struct TSampleFacts
     bool fSizeKnownFromCheck = false;
 };
 
-struct TSampleRoute
+// The plan's record of one entry.
+struct TEntryRoute
 {
+    // What its check kept of it.
     EKeptByCheck fKept = EKeptByCheck::kNothing;
-    ECoding fCoding = ECoding::kInTurn;
+    ECoding fCoding = ECoding::kStraightIntoPackage;
     // The worker that codes it opens it; otherwise the packing thread opens it to plan its coding.
     bool fOpenedByWorker = false;
-    ECheck fCheck = ECheck::kInTurn;
+    // The size its route was planned by: of the bytes kept, or as its check read it; 0 when not known.
+    u64 fPlannedSize = 0;
+    // How its packed form is checked: set once in phase 4, when it is known, for a packed sample.
+    std::optional<ECheck> fCheck;
 };
 
 // Phase 3: what the check of a sample of that size keeps of it; hasPacker: it has a sample packer.
 EKeptByCheck KeptByCheck(u64 size, bool hasPacker);
-// Phase 4: where a sample of that size is coded that its check kept nothing of.
-ECoding CodingOf(u64 size);
-// Phase 4: where a sample whose check kept its bytes as read is coded.
-ECoding CodingOfKept(EKeptByCheck kept, u64 size);
-// Phases 4 and 8: how a packed form of that size is checked.
-ECheck CheckOf(u64 packedSize);
+
+// Right after phase 3: how the sample is read and packed, given what its check kept of it (within
+// the budget, so not always what KeptByCheck says). The check is left to phase 4.
+TEntryRoute PlanRoute(const TSampleFacts& sample, EKeptByCheck kept);
+
+// Phase 4, once the packing thread or a worker has opened a sample to code it into memory: where
+// it is coded, at the size it finds. That decides a sample planned kByOpenedSize; a sample that
+// has grown past what is coded ahead since its check read it is coded straight into the package.
+ECoding CodingOnceOpened(ECoding planned, u64 openedSize);
+
+// Phase 4, as a packed sample is written: how it is checked, as soon as that is known. Once a
+// piece of it is written it is checked behind the writer; otherwise it is known when it is
+// complete, by its size.
+std::optional<ECheck> CheckOfWritten(u64 written, bool complete);
 
 // The whole route, as the pack's phases take it when no budget of kept or coded-ahead bytes is
 // spent and the sample does not change under the pack.
-TSampleRoute RouteOf(const TSampleFacts& sample);
+TEntryRoute RouteOf(const TSampleFacts& sample);
 } // namespace NSVantlePacking

@@ -1,12 +1,9 @@
 #include "packing/job/SourceFilesKept.h"
 
-#include "packing/job/SampleRoutes.h"
-
 #include <utility>
 
 namespace NSVantlePacking
 {
-
 bool CSourceFilesKept::HasRoomFor(u64 size) const
 {
     const std::lock_guard lock(fLock);
@@ -22,6 +19,16 @@ bool CSourceFilesKept::Keep(TItem item, TKept kept)
     fBytesKept += size;
     fKept.emplace(item, std::move(kept));
     return true;
+}
+
+CSourceFilesKept::TKeptFacts CSourceFilesKept::KeptOf(TItem item) const
+{
+    const std::lock_guard lock(fLock);
+    const auto found = fKept.find(item);
+    if (found == fKept.end())
+        return {};
+    return {.fKept = found->second.fIsPacked ? EKeptByCheck::kPacked : EKeptByCheck::kAsRead,
+            .fSize = u64(found->second.fBytes->GetSize())};
 }
 
 CSourceFilesKept::TKept CSourceFilesKept::Take(TItem item)

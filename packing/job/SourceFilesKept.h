@@ -9,6 +9,7 @@
 #include "base/Media.h"
 #include "base/SlimLock.h"
 #include "base/Types.h"
+#include "packing/job/SampleRoutes.h"
 
 #include <map>
 #include <memory>
@@ -39,6 +40,13 @@ public:
     bool HasRoomFor(u64 size) const;
     // Keeps what the budget allows; answers whether it kept the bytes.
     bool Keep(TItem item, TKept kept);
+    struct TKeptFacts
+    {
+        EKeptByCheck fKept = EKeptByCheck::kNothing;
+        u64 fSize = 0; // of the bytes kept
+    };
+    // What is kept of the file, without giving it up.
+    TKeptFacts KeptOf(TItem item) const;
     // What is kept of the file, or nothing; given up by this holder.
     TKept Take(TItem item);
     void Clear();

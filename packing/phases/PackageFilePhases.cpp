@@ -203,11 +203,10 @@ void CheckPackedSample(NSFerrant::CPartialMedia& window, const TCheckedEntry* ch
     VerifyPackedSample(window);
 }
 
-std::optional<TEntryChecks::TPrepared> PrepareEntryCheck(CIndexRows& rows, std::size_t i,
-                                                         const NSFerrant::CMedia& packageMedia,
-                                                         CEntriesReadInRuns& inTurnEntries,
-                                                         const CVantleInfo& read,
-                                                         const CSampleChecksAhead* checkedWhilePacking)
+std::optional<TEntryChecks::TPrepared>
+PrepareEntryCheck(CIndexRows& rows, std::size_t i, const NSFerrant::CMedia& packageMedia,
+                  CEntriesReadInRuns& inTurnEntries, const CVantleInfo& read,
+                  const CSampleChecksAhead* checkedWhilePacking, const std::vector<TEntryRoute>& routes)
 {
     const CVantleIndexRow& row = rows.Get(i);
     if (!IsCheckedByDecoding(row.fPackedType))
@@ -217,7 +216,8 @@ std::optional<TEntryChecks::TPrepared> PrepareEntryCheck(CIndexRows& rows, std::
     const TCheckedEntry* checked = checkedWhilePacking ? checkedWhilePacking->Find(u32(i)) : nullptr;
     if (checked && checked->fOffset != i64(row.fOffset))
         checked = nullptr;
-    const ECheck route = CheckOf(u64(size));
+    // As the plan says; an entry the packing phase did not write as a packed sample is checked in turn.
+    const ECheck route = i < routes.size() && routes[i].fCheck ? *routes[i].fCheck : ECheck::kInTurn;
     if (route == ECheck::kInTurn)
         return TEntryChecks::TPrepared{.fTask = [&inTurnEntries, start, size, checked]
                                        { CheckPackedSample(*inTurnEntries.OpenEntry(start, size), checked); },
@@ -396,14 +396,16 @@ void CheckTemporaryPackage(TPackJobHandle& job, IVantlePackingProgress* progress
         const u32 threads = CWorkerThreads::GetProcessorThreadCount();
         CReadsUntilAbandoned readsAhead(packageMedia);
         CEntriesReadInRuns entries(packageMedia);
-        TEntryChecks checks(
-            read.fFileCount,
-            [&](std::size_t i)
-            { return PrepareEntryCheck(rows, i, readsAhead, entries, read, job->fSampleChecks.get()); },
-            {.fThreads = threads,
-             .fMostElements = threads * kEntriesAheadPerThread,
-             .fMostBytes = ~u64(0),
-             .fMostPerBatch = kSmallChecksPerBatch});
+        TEntryChecks checks(read.fFileCount,
+                            [&](std::size_t i)
+                            {
+                                return PrepareEntryCheck(rows, i, readsAhead, entries, read,
+                                                         job->fSampleChecks.get(), job->fEntryRoutes);
+                            },
+                            {.fThreads = threads,
+                             .fMostElements = threads * kEntriesAheadPerThread,
+                             .fMostBytes = ~u64(0),
+                             .fMostPerBatch = kSmallChecksPerBatch});
         const CAbandonReadsAtEnd abandonAtEnd(readsAhead);
         for (u32 i = 0; i < read.fFileCount; ++i)
         {

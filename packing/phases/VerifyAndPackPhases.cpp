@@ -16,6 +16,7 @@
 #include "packing/ahead/SourceSampleCheckAhead.h"
 #include "packing/ahead/SampleChecksAhead.h"
 #include "packing/ahead/SamplePackAhead.h"
+#include "packing/phases/EntryRoutePlan.h"
 #include "packing/phases/PackageFilePhases.h"
 #include "packing/references/StandardReferenceResolver.h"
 #include "packing/phases/TreeRules.h"
@@ -173,8 +174,8 @@ u32 PackSourceTree(TPackJobHandle& job, CSourceNode& node, u32& index, IVantlePa
     {
         CStandardReferenceRelocator relocator(job->fInputFolder, job->fInfo, &job->fOutsideShortcuts);
         // A packed sample is checked while the entries after it are packed, or behind its own coding.
-        const std::unique_ptr<CSampleChecksAhead::CEntry> entry =
-            job->fSampleChecks->Begin(fileIndex, IsCheckedByDecoding(packedType), data);
+        const std::unique_ptr<CSampleChecksAhead::CEntry> entry = job->fSampleChecks->Begin(
+            fileIndex, IsCheckedByDecoding(packedType) ? &job->fEntryRoutes[fileIndex] : nullptr, data);
         const CSamplePackAhead::TReport report = [&](u64 done, u64 total) {
             ReportContinuing(job, progress, done, total);
         };
@@ -229,11 +230,11 @@ void PackEntriesToDataFile(TPackJobHandle& job, IVantlePackingProgress* progress
     NSFerrant::CPartialMedia data(job->fOutputMedia.get(), i64(dataStart), NSFerrant::CPartialMedia::kOpenEnded);
     data.fPosition = 0;
     job->fSampleChecks = std::make_unique<CSampleChecksAhead>(*job->fOutputMedia, i64(dataStart), whileWaiting);
-    // The sizes phase 3 read plan this phase only: they go with it rather than stay for the rest
-    // of the pack.
-    const TSourceFileSizes sizes = std::move(job->fSourceSizes);
+    // The sizes phase 3 read plan this phase, once: they are let go of once the plan is made.
+    std::vector<TSourceFile> files = CollectFiles(*job);
+    job->fEntryRoutes = PlanEntryRoutes(files, job->fSourceSizes, job->fSourcesKept);
     job->fSourceSizes.clear();
-    CSamplePackAhead packAhead(CollectFiles(*job), sizes, &job->fSourcesKept);
+    CSamplePackAhead packAhead(std::move(files), job->fEntryRoutes, &job->fSourcesKept);
     u32 index = 0;
     for (const std::unique_ptr<CSourceNode>& entry : job->fEntries)
         PackSourceTree(job, *entry, index, progress, packAhead, data);

@@ -49,13 +49,16 @@ struct TPackage
 };
 
 // Writes the bytes as an entry at the data area's position in pieces, as a coder does, up to
-// stopAt bytes; answers whether it completed the entry.
+// stopAt bytes; answers whether it completed the entry. Every entry here is a piece or more, so
+// the plan's record of it says, as soon as a piece is written, that it is checked behind its writer.
 bool WriteEntry(CSampleChecksAhead& checks, u32 index, NSFerrant::CMedia& data, const std::vector<u8>& bytes,
                 std::size_t stopAt)
 {
-    const std::unique_ptr<CSampleChecksAhead::CEntry> entry = checks.Begin(index, true, data);
+    TEntryRoute route;
+    const std::unique_ptr<CSampleChecksAhead::CEntry> entry = checks.Begin(index, &route, data);
     for (std::size_t done = 0; done < std::min(stopAt, bytes.size()); done += std::size_t(kWriteBytes))
         NSFerrant::WriteBytes(*entry, std::min<i64>(kWriteBytes, i64(bytes.size() - done)), bytes.data() + done);
+    EXPECT_EQ(route.fCheck, ECheck::kBehindWriter);
     if (stopAt < bytes.size())
         return false; // the writer fails: the entry goes without being completed
     entry->Complete();

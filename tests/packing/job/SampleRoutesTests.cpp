@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 namespace
@@ -100,11 +101,11 @@ class SampleRoutesTest : public testing::TestWithParam<TCase>
 TEST_P(SampleRoutesTest, EachSampleTakesTheRouteOfItsSizeKindAndProcessors)
 {
     const TCase& c = GetParam();
-    const TSampleRoute route = RouteOf({.fSize = c.fSize,
-                                        .fPackedSize = c.fSize,
-                                        .fHasSampleVerifier = c.fProcessors != EProcessors::kSamplePackerOnly,
-                                        .fHasSamplePacker = c.fProcessors != EProcessors::kSampleVerifierOnly,
-                                        .fSizeKnownFromCheck = c.fKind == EKind::kDiskFile});
+    const TEntryRoute route = RouteOf({.fSize = c.fSize,
+                                       .fPackedSize = c.fSize,
+                                       .fHasSampleVerifier = c.fProcessors != EProcessors::kSamplePackerOnly,
+                                       .fHasSamplePacker = c.fProcessors != EProcessors::kSampleVerifierOnly,
+                                       .fSizeKnownFromCheck = c.fKind == EKind::kDiskFile});
     EXPECT_EQ(route.fKept, c.fKept);
     EXPECT_EQ(route.fCoding, c.fCoding);
     EXPECT_EQ(route.fOpenedByWorker, c.fOpenedByWorker);
@@ -112,6 +113,52 @@ TEST_P(SampleRoutesTest, EachSampleTakesTheRouteOfItsSizeKindAndProcessors)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryThreshold, SampleRoutesTest, testing::ValuesIn(kCases));
+
+// A sample opened in phase 4 to be coded into memory takes the planned route, unless its size was
+// not read by its check (then its size decides) or it has grown past what is coded ahead.
+TEST(SampleRouteStepsTest, ASampleOpenedToBeCodedTakesThePlannedRouteUnlessItsSizeDecides)
+{
+    struct TOpened
+    {
+        ECoding fPlanned;
+        u64 fOpenedSize;
+        ECoding fCoding;
+    };
+    const TOpened cases[] = {
+        {ECoding::kByOpenedSize, 0, kInTurn},
+        {ECoding::kByOpenedSize, 32 * KiB - 1, kInTurn},
+        {ECoding::kByOpenedSize, 32 * KiB, kWorker},
+        {ECoding::kByOpenedSize, 16 * MiB, kWorker},
+        {ECoding::kByOpenedSize, 16 * MiB + 1, kStraight},
+        {kInTurn, 1 * MiB, kInTurn}, // grown, but still held in memory
+        {kInTurn, 16 * MiB + 1, kStraight},
+        {kWorker, 100, kWorker}, // shrunk
+        {kWorker, 16 * MiB, kWorker},
+        {kWorker, 16 * MiB + 1, kStraight},
+    };
+    for (const TOpened& c : cases)
+        EXPECT_EQ(CodingOnceOpened(c.fPlanned, c.fOpenedSize), c.fCoding)
+            << "planned " << int(c.fPlanned) << ", opened at " << c.fOpenedSize;
+}
+
+// How a packed sample is checked is known once a piece of it is written, or else when it is complete.
+TEST(SampleRouteStepsTest, TheCheckOfAPackedSampleIsKnownOnceAPieceIsWrittenOrItIsComplete)
+{
+    struct TWritten
+    {
+        u64 fWritten;
+        bool fComplete;
+        std::optional<ECheck> fCheck;
+    };
+    const TWritten cases[] = {
+        {0, false, std::nullopt},     {32 * KiB, false, std::nullopt},   {1 * MiB - 1, false, std::nullopt},
+        {1 * MiB, false, kBehind},    {4 * KiB - 1, true, kCheckInTurn}, {4 * KiB, true, kBatch},
+        {32 * KiB - 1, true, kBatch}, {32 * KiB, true, kBehind},         {1 * MiB, true, kBehind},
+    };
+    for (const TWritten& c : cases)
+        EXPECT_EQ(CheckOfWritten(c.fWritten, c.fComplete), c.fCheck)
+            << c.fWritten << (c.fComplete ? " bytes, complete" : " bytes written");
+}
 
 // The thresholds that must agree with each other do.
 TEST(SampleRouteLimitsTest, TheThresholdsAgree)

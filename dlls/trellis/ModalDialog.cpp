@@ -67,7 +67,32 @@ LRESULT CModalDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             limits->ptMaxTrackSize = FrameSizeOf(fWindow, fMaxContentSize);
         return 0;
     }
+    if (message == WM_ACTIVATE && KeepFocusAcrossActivation(LOWORD(wParam) != WA_INACTIVE))
+        return 0;
     return CNativeWindow::HandleMessage(message, wParam, lParam);
+}
+
+bool CModalDialog::KeepFocusAcrossActivation(bool active)
+{
+    const HWND focus = GetFocus();
+    const bool focusInside = focus && IsChild(fWindow, focus);
+    if (!active)
+    {
+        if (focusInside)
+            fFocusBeforeDeactivation = focus;
+        return false;
+    }
+    if (IsIconic(fWindow))
+        return false;
+    if (focusInside)
+        return true;
+    const HWND kept = fFocusBeforeDeactivation;
+    if (kept && IsChild(fWindow, kept) && IsWindowVisible(kept) && IsWindowEnabled(kept))
+    {
+        SetFocus(kept);
+        return true;
+    }
+    return false;
 }
 
 u32 CModalDialog::GetProperties(NSTrellis::TModalDialogProperties* properties)

@@ -19,10 +19,15 @@ public:
 private:
     CModalDialog() = default;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The platform's default gives the focus to the dialog itself whenever it is activated, which
+    // loses the control the user was typing in, or one that took the focus before a late
+    // activation. True when the focus stays on (or returns to) that control instead.
+    bool KeepFocusAcrossActivation(bool active);
 
     i32 fMinContentSize[2] = {};
     i32 fMaxContentSize[2] = {};
     u32 fUnnamed2076 = 0;
     u32 fPlacement = 0;
+    HWND fFocusBeforeDeactivation = nullptr;
 };
 } // namespace NSTrellisLibrary

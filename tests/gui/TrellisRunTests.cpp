@@ -335,6 +335,21 @@ TEST_F(TrellisRun, TheApplicationRunsItsWindowsViewsMenusAndDialogsInOrder)
                 CheckOK(CRunWindow::fInstance->GetDocumentWindow()->GetProperties(&document));
                 EXPECT_NEAR(dialog.fFrame[0] + dialog.fFrame[2], document.fFrame[0] + document.fFrame[2], 2);
                 EXPECT_NEAR(dialog.fFrame[1] + dialog.fFrame[3], document.fFrame[1] + document.fFrame[3], 2);
+
+                // The control with the focus keeps it when the dialog's activation comes late, and
+                // has it again when the dialog comes back to the front.
+                const HWND dialogWindow = FindWindowW(nullptr, L"Run dialog");
+                const HWND field = CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20,
+                                                   dialogWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+                SetFocus(field);
+                ASSERT_EQ(GetFocus(), field);
+                SendMessageW(dialogWindow, WM_ACTIVATE, WA_ACTIVE, 0);
+                EXPECT_EQ(GetFocus(), field) << "late activation";
+                SetForegroundWindow(GetDesktopWindow());
+                EXPECT_NE(GetForegroundWindow(), dialogWindow);
+                SetForegroundWindow(dialogWindow);
+                EXPECT_EQ(GetFocus(), field) << "back to the front";
+                DestroyWindow(field);
                 CheckOK(dialogs[0]->Close());
             });
         TWindowData data{{200, 100}};

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -271,11 +272,17 @@ TLogOnControls FindLogOnControls(HWND dialog)
     return controls;
 }
 
-bool HasFocus(HWND control)
+// The window with the focus on the thread of the window.
+HWND FocusOnThreadOf(HWND window)
 {
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
-    return GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &info) && info.hwndFocus == control;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+bool HasFocus(HWND control)
+{
+    return FocusOnThreadOf(control) == control;
 }
 
 // Types the text into the field as characters of the keyboard, and answers whether the field
@@ -297,13 +304,15 @@ std::string AnswerLogOnDialog(HWND dialog, const TLogOnAnswer& answer)
     if (!controls.fUser || !controls.fPassword || !controls.fOk || !controls.fCancel)
         return "a control is missing";
     if (!WaitFor([&] { return GetForegroundWindow() == dialog; }))
-        return "the dialog did not come to the front";
+        return "the dialog did not come to the front, " + DescribeWindow(GetForegroundWindow()) + " was";
     if (answer.fOkWithoutUserFirst)
     {
-        // Posted characters come before mouse input: the click is seen through first.
-        ClickOn(controls.fOk);
-        if (!WaitFor([&] { return HasFocus(controls.fOk); }))
-            return "OK was not clicked";
+        // Sent, not clicked: posted characters overtake mouse input still in the queue, so a
+        // click's release could come after some of the name was typed. The sent click is
+        // through, its handler run, when SendMessage returns.
+        SendMessageW(controls.fOk, BM_CLICK, 0, 0);
+        if (!IsWindowVisible(dialog))
+            return "OK without a user name closed the dialog";
     }
     if (!TypeInto(controls.fUser, answer.fUser) || !TypeInto(controls.fPassword, answer.fPassword))
         return "a field did not take the text";
@@ -345,8 +354,18 @@ std::string AnswerLogOnDialogs(const std::vector<TLogOnAnswer>& answers, const s
             }
         }
     });
-    run();
+    std::exception_ptr thrown;
+    try
+    {
+        run();
+    }
+    catch (...)
+    {
+        thrown = std::current_exception();
+    }
     answering.join();
+    if (thrown)
+        failure += (failure.empty() ? "" : "; ") + std::string("the run ended by an exception");
     return failure;
 }
 
@@ -459,7 +478,11 @@ TEST_F(LogOnTest, TypingStartsInTheUserNameAndTabGoesOnThroughThePasswordAndTheB
         for (const auto& [control, name] : round)
         {
             if (!control || !WaitFor([&] { return HasFocus(control); }))
+            {
+                failure = "the " + name + " never had the focus: " + DescribeWindow(FocusOnThreadOf(dialog)) +
+                          " had it, " + DescribeWindow(GetForegroundWindow()) + " was in front";
                 break;
+            }
             focused.push_back(name);
             // The key as the dialog's message loop gets it from the keyboard.
             PostMessageW(control, WM_KEYDOWN, VK_TAB, 1);

@@ -32,7 +32,10 @@ public:
         startup.cb = sizeof(startup);
         if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                             &fProcess))
+        {
+            fStartError = GetLastError();
             fProcess = {};
+        }
     }
     ~CChildProcess()
     {
@@ -47,6 +50,7 @@ public:
     CChildProcess& operator=(const CChildProcess&) = delete;
 
     bool Started() const { return fProcess.hProcess != nullptr; }
+    DWORD StartError() const { return fStartError; }
     bool Running() const { return WaitForSingleObject(fProcess.hProcess, 0) == WAIT_TIMEOUT; }
     DWORD ProcessID() const { return fProcess.dwProcessId; }
     bool WaitForExit() const
@@ -56,6 +60,7 @@ public:
 
 private:
     PROCESS_INFORMATION fProcess{};
+    DWORD fStartError = 0;
 };
 
 std::wstring Quoted(const std::wstring& text)
@@ -166,7 +171,7 @@ TEST(PackRequestSender, ExitsZeroWheneverThePackEndedWithPackCompleteWhatIsLeftO
         SCOPED_TRACE(std::string(test.fAlertTitleUTF8) + ", then the program " +
                      (std::wstring(test.fAfterAlert) == L"ends" ? "ends" : "answers the request"));
         CChildProcess program(ReceiverCommandLine(test.fAlertTitle, test.fAfterAlert));
-        ASSERT_TRUE(program.Started());
+        ASSERT_TRUE(program.Started()) << "error " << program.StartError();
         const TSenderRun run = RunSender();
         EXPECT_EQ(run.fExitCode, test.fExitCode) << run.fOutput;
         EXPECT_NE(run.fOutput.find(std::string("ended with alert: \xE2\x80\x9C") + test.fAlertTitleUTF8 +
@@ -182,7 +187,7 @@ TEST(PackRequestSender, ExitsZeroWheneverThePackEndedWithPackCompleteWhatIsLeftO
 TEST(PackRequestSender, AsksTheProgramItStartedAndNoOther)
 {
     CChildProcess other(ReceiverCommandLine(L"Pack has been aborted", L"answers"));
-    ASSERT_TRUE(other.Started());
+    ASSERT_TRUE(other.Started()) << "error " << other.StartError();
     for (int i = 0; i < 600 && !HasMessageWindow(other.ProcessID()); ++i)
         Sleep(100);
     ASSERT_TRUE(HasMessageWindow(other.ProcessID())) << "the other program never opened its window";

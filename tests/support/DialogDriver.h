@@ -25,6 +25,21 @@ inline bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds =
     }
 }
 
+// The window as a failure names it: its class, title and process.
+inline std::string DescribeWindow(HWND window)
+{
+    if (!window)
+        return "no window";
+    char className[64] = {};
+    char title[128] = {};
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, title, sizeof title);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return std::string("\"") + title + "\" (" + className + ", process " + std::to_string(process) +
+           (process == GetCurrentProcessId() ? ", this one" : "") + ")";
+}
+
 inline void SendInputs(std::initializer_list<INPUT> inputs)
 {
     std::vector<INPUT> list(inputs);
@@ -40,10 +55,13 @@ inline void ClickOn(HWND control)
     move.mi.dx = (rect.left + rect.right) / 2 * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
     move.mi.dy = (rect.top + rect.bottom) / 2 * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
     move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    // A button without MOUSEEVENTF_MOVE acts where the cursor is when the system takes it, and
+    // a late motion event of the display can have moved the cursor by then: each event carries
+    // the control's position.
     INPUT down = move;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    down.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
     INPUT up = move;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    up.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     SendInputs({move, down, up});
 }
 

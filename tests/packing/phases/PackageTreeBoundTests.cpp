@@ -46,14 +46,6 @@ protected:
         CItemTest::SetUp();
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
         MakeFolder("Out");
-        // The information files and splash of the clean source, and one sample copied into
-        // chains of folders.
-        const fs::path fixtures = NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR) / "clean";
-        const fs::path source = Scratch().Path() / "Source";
-        fs::create_directories(source);
-        for (const char* name : {"NAME.TXT", "SPLASH.JPG"})
-            fs::copy_file(fixtures / name, source / name);
-        fSample = fixtures / "Samples" / "WAVE" / "Tone 16.wav";
     }
     void TearDown() override
     {
@@ -61,30 +53,20 @@ protected:
         CItemTest::TearDown();
     }
 
-    // chains files, each below its own chain of that many folders, the first named by its number.
-    void MakeChains(std::size_t chains, std::size_t folders) const
+    // The alerts the pack of the fixture source showed, "[title] message" each, one a line.
+    std::string Pack(const std::string& source, CPhaseRecorder& progress)
     {
-        for (std::size_t chain = 0; chain < chains; ++chain)
-        {
-            fs::path folder = Scratch().Path() / "Source" / std::to_string(chain);
-            for (std::size_t level = 1; level < folders; ++level)
-                folder /= "a";
-            fs::create_directories(folder);
-            fs::copy_file(fSample, folder / "t.wav");
-        }
-    }
-
-    // The alerts the pack showed, "[title] message" each, one a line.
-    std::string Pack(CPhaseRecorder& progress)
-    {
+        fs::path folder = NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR) / source;
+        const std::wstring sourcePath = folder.make_preferred().wstring() + L"\\";
         const auto output = std::make_shared<NSFileLibSupport::CRobustFileSpec>(
             NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out")).get(), Text("Test Bank.vtl"));
         CVantleInfo info;
         std::shared_ptr<NSFerrant::CVRAMBitmap> splash;
         try
         {
-            NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source")), output, info,
-                                        splash, 0, &progress);
+            NSVantlePacking::PackVantle(
+                NSFileLibSupport::DirSpecFromWinPath(TUTF16String(sourcePath.begin(), sourcePath.end())),
+                output, info, splash, 0, &progress);
         }
         catch (const NSQuorral::XSilentAbort&)
         {
@@ -109,32 +91,29 @@ protected:
             names.push_back(entry.path().filename().string());
         return names;
     }
-
-    fs::path fSample;
 };
 
-// 60 files, each below its own chain of folders, and the splash: 61 entries allow 4,340 folders, so
-// chains of 72 folders (4,320) pack and read back, and chains of 80 (4,800) are refused after the
-// source is listed, before a file is verified.
+// The fixture sources chains-72 and chains-80: 60 files, each below its own chain of folders, and
+// the splash. 61 entries allow 4,340 folders, so chains of 72 folders (4,320) pack and read back, and
+// chains of 80 (4,800) are refused after the source is listed, before a file is verified.
 constexpr std::size_t kChains = 60;
 static_assert(kChains * 72 <= GetFolderBound(kChains + 1) && kChains * 73 > GetFolderBound(kChains + 1));
 
 TEST_F(PackageTreeBoundTest, FilesInMoreFoldersThanTheirEntriesAllowAreRefusedBeforeTheWork)
 {
-    MakeChains(kChains, 80);
     CPhaseRecorder progress;
-    EXPECT_EQ(Pack(progress), "[Too many folders] The files of the input folder lie in 4,800 folders, more than a "
-                              "Vantle of 61 files can hold (4,340). Please put them into fewer folders and try "
-                              "again. Packing is cancelled.\n");
+    EXPECT_EQ(Pack("chains-80", progress),
+              "[Too many folders] The files of the input folder lie in 4,800 folders, more than a "
+              "Vantle of 61 files can hold (4,340). Please put them into fewer folders and try "
+              "again. Packing is cancelled.\n");
     EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2}));
     EXPECT_EQ(OutputNames(), std::vector<std::string>());
 }
 
 TEST_F(PackageTreeBoundTest, FilesInAsManyFoldersAsTheirEntriesAllowPack)
 {
-    MakeChains(kChains, 72);
     CPhaseRecorder progress;
-    EXPECT_EQ(Pack(progress),
+    EXPECT_EQ(Pack("chains-72", progress),
               "[Pack complete] The Vantle file has been packed successfully! 61 files were added.\n");
     EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Scratch().Path() / "Out" / "Test Bank.vtl").fEntries.size(),

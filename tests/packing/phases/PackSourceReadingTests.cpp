@@ -671,13 +671,24 @@ TEST_F(PackVantleTest, WorkAheadThatCannotBeHadIsDoneInItsTurnWithTheSamePackage
         {"memory runs out in a sample's check ahead", L"Take 20.wav", 3, false},
         {"memory runs out in a sample's coding ahead", L"Take 20.wav", 4, true},
     };
+    // Whether a worker begins the sample ahead of its turn is up to the threads' timing: on a
+    // busy machine the pack can reach it first and code it in its turn. So the pack is repeated
+    // until the fault met work ahead; every pack must come out complete and the same.
+    constexpr int kTries = 10;
     for (const TReadAhead& readAhead : readsAhead)
     {
-        CFailingReadAhead failing(readAhead.nameEnd);
-        again(readAhead.name, [&](CRecordingProgress& progress) {
-            progress.fOnBeginPhase = [&](u32 phase) { failing.Arm(phase == readAhead.phase, readAhead.onWorkersOnly); };
-        });
-        EXPECT_TRUE(failing.Failed()) << readAhead.name;
+        bool failedAhead = false;
+        for (int tries = 0; tries < kTries && !failedAhead; ++tries)
+        {
+            CFailingReadAhead failing(readAhead.nameEnd);
+            again(readAhead.name, [&](CRecordingProgress& progress) {
+                progress.fOnBeginPhase = [&](u32 phase) {
+                    failing.Arm(phase == readAhead.phase, readAhead.onWorkersOnly);
+                };
+            });
+            failedAhead = failing.Failed();
+        }
+        EXPECT_TRUE(failedAhead) << readAhead.name << ": no work ahead met the fault in " << kTries << " packs";
     }
 }
 } // namespace

@@ -13,22 +13,45 @@ class CHandlePaths
 public:
     // Overrides the Win32 calls with those given, and CreateFileW with one that notes each path,
     // while this object lives.
-    explicit CHandlePaths(TWin32Calls calls) : fOverride(WithNoting(calls)) { sSelf = this; }
-    ~CHandlePaths() { sSelf = nullptr; }
+    explicit CHandlePaths(TWin32Calls calls) : fOverride(WithNoting(calls)) {}
+    ~CHandlePaths() { Forget(); }
     CHandlePaths(const CHandlePaths&) = delete;
     CHandlePaths& operator=(const CHandlePaths&) = delete;
 
     // The path the handle was opened with while the object lived; empty for any other handle.
     static std::wstring PathOf(HANDLE file)
     {
-        const std::lock_guard<std::mutex> lock(sSelf->fMutex);
-        const auto opened = sSelf->fPaths.find(file);
-        return opened != sSelf->fPaths.end() ? opened->second : std::wstring();
+        TNotes& notes = Notes();
+        const std::lock_guard<std::mutex> lock(notes.fMutex);
+        const auto opened = notes.fPaths.find(file);
+        return opened != notes.fPaths.end() ? opened->second : std::wstring();
     }
 
 private:
+    struct TNotes
+    {
+        std::mutex fMutex;
+        std::map<HANDLE, std::wstring> fPaths;
+    };
+    // Not owned by the object and never destroyed: a thread of the pack can outlive the test that
+    // let go of the hooks (a flush goes on alone), having taken the hook before, even as the
+    // process ends.
+    static TNotes& Notes()
+    {
+        static TNotes* const notes = new TNotes;
+        return *notes;
+    }
+    static void Forget()
+    {
+        TNotes& notes = Notes();
+        const std::lock_guard<std::mutex> lock(notes.fMutex);
+        notes.fPaths.clear();
+    }
+
     static TWin32Calls WithNoting(TWin32Calls calls)
     {
+        // What a late call noted after an earlier object names no handle of this one.
+        Forget();
         calls.CreateFileW = &CreateFileW;
         return calls;
     }
@@ -40,15 +63,12 @@ private:
             RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
         if (file != INVALID_HANDLE_VALUE)
         {
-            const std::lock_guard<std::mutex> lock(sSelf->fMutex);
-            sSelf->fPaths[file] = path;
+            TNotes& notes = Notes();
+            const std::lock_guard<std::mutex> lock(notes.fMutex);
+            notes.fPaths[file] = path;
         }
         return file;
     }
 
-    static inline CHandlePaths* sSelf = nullptr;
-    std::mutex fMutex;
-    std::map<HANDLE, std::wstring> fPaths;
-    // Last: the calls are restored before the notes go.
     CWin32CallsOverride fOverride;
 };

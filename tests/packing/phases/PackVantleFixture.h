@@ -604,19 +604,39 @@ inline H::TBytes PatchUsingTheCleanSamples()
 class CTrackedFiles
 {
 public:
-    CTrackedFiles(std::wstring nameEnd, TWin32Calls calls) : fNameEnd(std::move(nameEnd)), fPaths(calls)
-    {
-        sSelf = this;
-    }
-    ~CTrackedFiles() { sSelf = nullptr; }
+    CTrackedFiles(std::wstring nameEnd, TWin32Calls calls) : fPaths(calls) { SetNameEnd(std::move(nameEnd)); }
+    ~CTrackedFiles() { SetNameEnd({}); }
     CTrackedFiles(const CTrackedFiles&) = delete;
     CTrackedFiles& operator=(const CTrackedFiles&) = delete;
 
-    static bool Tracks(HANDLE file) { return CHandlePaths::PathOf(file).ends_with(sSelf->fNameEnd); }
+    // False once no object is in place: a thread of the pack may call a hook after the test let go.
+    static bool Tracks(HANDLE file)
+    {
+        const std::wstring path = CHandlePaths::PathOf(file);
+        TNameEnd& tracked = Tracked();
+        const std::lock_guard<std::mutex> lock(tracked.fMutex);
+        return !tracked.fNameEnd.empty() && path.ends_with(tracked.fNameEnd);
+    }
 
 private:
-    static inline CTrackedFiles* sSelf = nullptr;
-    std::wstring fNameEnd;
+    struct TNameEnd
+    {
+        std::mutex fMutex;
+        std::wstring fNameEnd;
+    };
+    // Never destroyed, as the handles' notes (CHandlePaths).
+    static TNameEnd& Tracked()
+    {
+        static TNameEnd* const tracked = new TNameEnd;
+        return *tracked;
+    }
+    static void SetNameEnd(std::wstring nameEnd)
+    {
+        TNameEnd& tracked = Tracked();
+        const std::lock_guard<std::mutex> lock(tracked.fMutex);
+        tracked.fNameEnd = std::move(nameEnd);
+    }
+
     CHandlePaths fPaths;
 };
 

@@ -133,6 +133,26 @@ TEST_F(PackVantleTest, APackedSampleWhoseHeaderReadsBackDamagedFailsTheCheckAtTh
     EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
 }
 
+// A pack whose check fails leaves the package's flush running alone (it lets go of the file in
+// its own time), so a thread of the pack may still call the test's file hooks after the test has
+// let go of them, between two tests or in the next one: they then track nothing, and the file
+// opens.
+TEST_F(PackVantleTest, FileHooksCalledAfterTheTestLetGoOfThemTrackNothing)
+{
+    const fs::path file = Out() / "~late.packing.tmp";
+    decltype(TWin32Calls::CreateFileW) hookTakenEarlier = nullptr;
+    {
+        const CTrackedFiles tracked(L".packing.tmp", RealWin32Calls());
+        hookTakenEarlier = Win32Calls().CreateFileW;
+    }
+    const HANDLE opened = hookTakenEarlier(file.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(opened, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(CTrackedFiles::Tracks(opened));
+    CloseHandle(opened);
+    const CTrackedFiles next(L".packing.tmp", RealWin32Calls());
+    EXPECT_FALSE(CTrackedFiles::Tracks(opened)) << "a handle opened before the hooks is not theirs";
+}
+
 // Reads of the package's entries that cover one offset fail, as a bad sector of the disk would;
 // reads that begin before the entries (the header and the index) are left alone.
 struct TFailingReadBack

@@ -4,8 +4,12 @@
 #include "dlls/trellis/TrellisHeadless.h"
 #include "gui/TrellisInterface.h"
 
+#include "base/UTF16String.h"
+
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 // What headless answering recorded since it was turned on, in order.
@@ -17,6 +21,39 @@ inline std::vector<TTrellisHeadlessRecord> HeadlessRecords()
     for (u32 i = 0; i < count; ++i)
         EXPECT_EQ(TrellisHeadless_GetRecord(i, &records[i]), kTrellisOK);
     return records;
+}
+
+// An alert headless answering recorded, its texts in UTF-8.
+struct THeadlessAlert
+{
+    std::string fTitle;
+    std::string fMessage;
+    bool operator==(const THeadlessAlert&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const THeadlessAlert& alert)
+{
+    return out << "[" << alert.fTitle << "] " << alert.fMessage;
+}
+
+// The alerts recorded since headless answering was turned on, in order.
+inline std::vector<THeadlessAlert> HeadlessAlerts()
+{
+    std::vector<THeadlessAlert> alerts;
+    for (const TTrellisHeadlessRecord& record : HeadlessRecords())
+        if (record.fKind == kHeadlessAlert)
+            alerts.push_back({NSTextPackage::UTF16ToUTF8(NSTextPackage::TUTF16String(record.fAlert.fTitle)),
+                              NSTextPackage::UTF16ToUTF8(NSTextPackage::TUTF16String(record.fAlert.fMessage))});
+    return alerts;
+}
+
+// "[title] message" a line each, for comparisons and failure messages.
+inline std::string DescribeAlerts(const std::vector<THeadlessAlert>& alerts)
+{
+    std::string text;
+    for (const THeadlessAlert& alert : alerts)
+        text += "[" + alert.fTitle + "] " + alert.fMessage + "\n";
+    return text;
 }
 
 class HeadlessTrellisTest : public ::testing::Test

@@ -53,7 +53,7 @@ TEST_F(PackVantleTest, ThePlanOfEachSampleIsTheRouteTheTableGivesItsSizes)
         WriteNoise(sizes / ("Noise " + std::to_string(bytes) + ".wav"), (bytes - 44) / 2);
 
     CPlanOfThePack plan;
-    ASSERT_TRUE(Pack(&plan)) << Describe(Alerts());
+    ASSERT_TRUE(Pack(&plan)) << DescribeAlerts(HeadlessAlerts());
     const NSPackingTests::TIndependentPackage package = NSPackingTests::ReadPackageIndependently(Package());
     ASSERT_EQ(plan.fRoutes.size(), package.fEntries.size());
     std::set<ECheck> checks;

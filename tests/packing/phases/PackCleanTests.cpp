@@ -10,10 +10,10 @@ TEST_F(PackVantleTest, ACleanPackReportsTheFilesAddedAndWritesACompleteLog)
 {
     UseSource("clean");
     CRecordingProgress progress;
-    ASSERT_TRUE(Pack(&progress)) << Describe(Alerts()) << LogTexts();
+    ASSERT_TRUE(Pack(&progress)) << DescribeAlerts(HeadlessAlerts()) << LogTexts();
     EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(progress.fEnded, progress.fPhases);
-    const std::vector<TShownAlert> alerts = Alerts();
+    const std::vector<THeadlessAlert> alerts = HeadlessAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].fTitle, "Pack complete");
     EXPECT_EQ(alerts[0].fMessage, "The Vantle file has been packed successfully! 9 files were added.");
@@ -33,7 +33,7 @@ TEST_F(PackVantleTest, ThePackageReadsBackInTreeOrderAndEveryEntryUnpacksToItsSo
     const fs::path source = Scratch().Path() / "Source";
     fs::create_directory(source / "Patches");
     std::ofstream(source / "Patches" / "Pad.brd", std::ios::binary) << BraiderPatch();
-    ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
+    ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts());
     const NSPackingTests::TIndependentPackage package = NSPackingTests::ReadPackageIndependently(Package());
     EXPECT_EQ(package.fName, "Test Bank");
     EXPECT_EQ(package.fComments, "First line\r\nSecond line");
@@ -59,8 +59,8 @@ TEST_F(PackVantleTest, ThePackageReadsBackInTreeOrderAndEveryEntryUnpacksToItsSo
 TEST_F(PackVantleTest, ASoundFontBankAndAMIDIFilePackCleanAndAreCopiedWhole)
 {
     UseSource("music");
-    ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts()) << LogTexts();
-    const std::vector<TShownAlert> alerts = Alerts();
+    ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts()) << LogTexts();
+    const std::vector<THeadlessAlert> alerts = HeadlessAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].fMessage, "The Vantle file has been packed successfully! 3 files were added.");
     const NSPackingTests::TIndependentPackage package = NSPackingTests::ReadPackageIndependently(Package());

@@ -7,6 +7,7 @@
 #include "base/TextConversions.h"
 #include "base/Win32Calls.h"
 #include "dlls/trellis/TrellisHeadless.h"
+#include "tests/gui/HeadlessTrellis.h"
 #include "filelib/FileLibWrappers.h"
 #include "packing/phases/CreateWindowData.h"
 #include "packing/phases/PackDriver.h"
@@ -109,23 +110,10 @@ protected:
             outcome.fEnd = "escaped " + std::to_string(NSQuorral::ClassifyException(failure).fKind) + ": " +
                            failure.what();
         }
-        outcome.fAlerts = ShownAlerts();
+        outcome.fAlerts = DescribeAlerts(HeadlessAlerts());
         return outcome;
     }
 
-    static std::string ShownAlerts()
-    {
-        u32 count = 0;
-        EXPECT_EQ(TrellisHeadless_CountRecords(&count), kTrellisOK);
-        std::string text;
-        for (u32 i = 0; i < count; ++i)
-        {
-            TTrellisHeadlessRecord record{};
-            EXPECT_EQ(TrellisHeadless_GetRecord(i, &record), kTrellisOK);
-            text += "[" + Narrow(record.fAlert.fTitle) + "] " + Narrow(record.fAlert.fMessage) + "\n";
-        }
-        return text;
-    }
 
     // Listed by the system itself: the C++ library's listing fails on paths of MAX_PATH characters.
     static std::vector<std::string> NamesIn(const fs::path& folder)
@@ -276,7 +264,7 @@ TEST_F(PackFailureNamingTest, FailuresNameTheFileOrFolderAndSayWhatHappened)
         EXPECT_THROW(NSVantlePacking::SetInputDirectory(
                          data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source"))),
                      NSQuorral::XSilentAbort);
-        EXPECT_EQ(ShownAlerts(), alert);
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), alert);
         fs::remove(Source() / "INFO.TXT");
         EXPECT_TRUE(NamesIn(Scratch().Path() / "Out").empty());
     }

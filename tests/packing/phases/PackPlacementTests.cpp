@@ -21,7 +21,7 @@ TEST_F(PackVantleTest, ThePackageIsFlushedBeforeItTakesItsName)
             if (phase == 8)
                 durability.Mark(L"checked");
         };
-        ASSERT_TRUE(Pack(&progress)) << Describe(Alerts());
+        ASSERT_TRUE(Pack(&progress)) << DescribeAlerts(HeadlessAlerts());
         events = durability.Events();
     }
     const std::wstring unchecked = UncheckedPackage().wstring();
@@ -77,7 +77,7 @@ TEST_F(PackVantleTest, APackageThatCannotReachTheDiskNeverReplacesTheEarlierOne)
                     durability.FailNextFlush();
             };
             EXPECT_FALSE(Pack(&progress));
-            EXPECT_TRUE(Describe(Alerts()).ends_with(DiskFullAlert(FolderPath("Out")))) << Describe(Alerts());
+            EXPECT_TRUE(DescribeAlerts(HeadlessAlerts()).ends_with(DiskFullAlert(FolderPath("Out")))) << DescribeAlerts(HeadlessAlerts());
         }
         EXPECT_EQ(ReadAll(Package()), "the earlier package");
         EXPECT_TRUE(UncheckedPackageGoneOnceFlushed());
@@ -90,7 +90,7 @@ TEST_F(PackVantleTest, CancelKeepsTheExistingPackageAndReplaceReplacesItOnlyWhen
     std::ofstream(Package(), std::ios::binary) << "previous";
     ASSERT_EQ(TrellisHeadless_QueueAlertAnswer(kAlertAnswerNextToLastButton), kTrellisOK);
     EXPECT_FALSE(Pack(nullptr));
-    std::vector<TShownAlert> alerts = Alerts();
+    std::vector<THeadlessAlert> alerts = HeadlessAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].fMessage,
               "The file \xE2\x80\x9CTest Bank.vtl\xE2\x80\x9D already exists, do you want to replace it?");
@@ -106,8 +106,8 @@ TEST_F(PackVantleTest, CancelKeepsTheExistingPackageAndReplaceReplacesItOnlyWhen
     EXPECT_EQ(OutputNames().size(), 1u);
 
     ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
-    ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
-    EXPECT_EQ(Alerts().size(), 2u);
+    ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts());
+    EXPECT_EQ(HeadlessAlerts().size(), 2u);
     EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 9u);
 }
 
@@ -124,7 +124,7 @@ TEST_F(PackVantleTest, AStopInAnyPhaseLeavesNoPackageNoTemporaryFileAndNoLog)
             progress.fStopPhase = phase;
             progress.fStopItem = item;
             EXPECT_FALSE(Pack(&progress));
-            EXPECT_TRUE(Alerts().empty());
+            EXPECT_TRUE(HeadlessAlerts().empty());
             EXPECT_TRUE(OutputEmptyOnceFlushed()) << testing::PrintToString(OutputNames());
         }
     }
@@ -278,7 +278,7 @@ TEST_F(PackVantleTest, AKilledPackLeavesTheEarlierPackageAndNothingInTheTemporar
     UseSource("clean");
     AddTakes(Scratch().Path() / "Source" / "Takes");
     CMomentProgress counting(std::nullopt);
-    ASSERT_TRUE(Pack(&counting)) << Describe(Alerts());
+    ASSERT_TRUE(Pack(&counting)) << DescribeAlerts(HeadlessAlerts());
     ASSERT_EQ(counting.fCalls.size(), 9u);
     const u32 files = NSPackingTests::ReadPackageIndependently(Package()).fFileCount;
     std::vector<TKillMoment> moments;
@@ -319,7 +319,7 @@ TEST_F(PackVantleTest, AKilledPackLeavesTheEarlierPackageAndNothingInTheTemporar
     EXPECT_FALSE(Pack(&stopped));
     EXPECT_FALSE(fs::exists(UncheckedPackage()));
     ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
-    ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
+    ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts());
     EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, files);
     for (const std::string& name : OutputNames())
         EXPECT_TRUE(name == "Test Bank.vtl" || name.find(" packing log ") != std::string::npos) << name;
@@ -432,7 +432,7 @@ TEST_F(PackVantleTest, AStopWhileThePackageIsFlushedEndsThePackWithoutWaitingFor
             EXPECT_FALSE(Pack(&progress));
             EXPECT_EQ(reportsWhileFlushing, 3u);
             EXPECT_EQ(flushes.Blocked(), 1u) << "the pack waited for the flush";
-            EXPECT_EQ(Describe(Alerts()), "[File already exists] The file \xE2\x80\x9CTest Bank.vtl\xE2\x80\x9D "
+            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), "[File already exists] The file \xE2\x80\x9CTest Bank.vtl\xE2\x80\x9D "
                                           "already exists, do you want to replace it?\n")
                 << "only the question before the pack";
             EXPECT_EQ(ReadAll(Package()), "the earlier package");
@@ -440,7 +440,7 @@ TEST_F(PackVantleTest, AStopWhileThePackageIsFlushedEndsThePackWithoutWaitingFor
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
         CRecordingProgress next;
         next.fOnContinue = [&](u32, u64, u64) { flushes.Release(); };
-        ASSERT_TRUE(Pack(&next)) << Describe(Alerts());
+        ASSERT_TRUE(Pack(&next)) << DescribeAlerts(HeadlessAlerts());
         EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 9u);
         EXPECT_FALSE(fs::exists(UncheckedPackage()));
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
@@ -465,7 +465,7 @@ TEST_F(PackVantleTest, ASecondPackOfTheSameOutputIsRefusedWhileTheFirstRuns)
             const auto size = unfinished ? fs::file_size(UncheckedPackage()) : 0;
             ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
             EXPECT_FALSE(Pack(nullptr));
-            EXPECT_EQ(Describe(Alerts()), "[Vantle being packed] The Vantle file \xE2\x80\x9CTest Bank.vtl\xE2\x80\x9D "
+            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), "[Vantle being packed] The Vantle file \xE2\x80\x9CTest Bank.vtl\xE2\x80\x9D "
                                           "is being packed into this folder by another pack. Please wait until it "
                                           "has finished and try again.\n");
             EXPECT_EQ(OutputNames(), before);
@@ -477,7 +477,7 @@ TEST_F(PackVantleTest, ASecondPackOfTheSameOutputIsRefusedWhileTheFirstRuns)
         });
     }
     ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
-    ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
+    ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts());
     EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 9u);
 }
 
@@ -557,7 +557,7 @@ TEST_F(PackVantleTest, APackageThatCannotBeWrittenIsReportedAsThePackagesFailure
         std::ofstream(Package(), std::ios::binary) << earlier;
         CFailingPackageFile failing(CFailingPackageFile::EFailure::kDiskFull);
         EXPECT_FALSE(Pack(nullptr));
-        EXPECT_EQ(Describe(Alerts()), ReplaceAlert() + DiskFullAlert(FolderPath("Out")));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), ReplaceAlert() + DiskFullAlert(FolderPath("Out")));
         EXPECT_EQ(ReadAll(Package()), earlier);
         EXPECT_EQ(OutputNames(), std::vector<std::string>{"Test Bank.vtl"});
     }
@@ -565,7 +565,7 @@ TEST_F(PackVantleTest, APackageThatCannotBeWrittenIsReportedAsThePackagesFailure
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
         CFailingPackageFile failing(CFailingPackageFile::EFailure::kTooLarge);
         EXPECT_FALSE(Pack(nullptr));
-        EXPECT_EQ(Describe(Alerts()), ReplaceAlert() + "[Vantle too large] The Vantle file would be larger than 4 GB, "
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), ReplaceAlert() + "[Vantle too large] The Vantle file would be larger than 4 GB, "
                                                        "the most a Vantle file can hold. Packing is cancelled.\n");
         EXPECT_EQ(ReadAll(Package()), earlier);
         EXPECT_EQ(OutputNames(), std::vector<std::string>{"Test Bank.vtl"});
@@ -590,7 +590,7 @@ TEST_F(PackVantleTest, TheLogReachesTheDiskBeforeThePackageTakesItsName)
         };
         // The package's own flushes are made during the check; the first after it is the log's.
         EXPECT_FALSE(Pack(&progress));
-        EXPECT_EQ(Describe(Alerts()), ReplaceAlert() + DiskFullAlert(FolderPath("Out")));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), ReplaceAlert() + DiskFullAlert(FolderPath("Out")));
     }
     EXPECT_EQ(ReadAll(Package()), earlier);
     EXPECT_EQ(OutputNames(), std::vector<std::string>{"Test Bank.vtl"});
@@ -598,7 +598,7 @@ TEST_F(PackVantleTest, TheLogReachesTheDiskBeforeThePackageTakesItsName)
     std::vector<std::wstring> events;
     {
         CDurabilityLog durability;
-        ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
+        ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts());
         events = durability.Events();
     }
     const std::vector<fs::path> logs = Logs();
@@ -691,7 +691,7 @@ TEST_F(PackVantleTest, AGoneOutputFolderAndATooLongNameHaveTheirOwnAlerts)
                 out.Vanish();
         };
         EXPECT_FALSE(Pack(&progress));
-        EXPECT_EQ(Describe(Alerts()), "[Destination folder not found] The destination folder \xE2\x80\x9C" +
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), "[Destination folder not found] The destination folder \xE2\x80\x9C" +
                                           Narrow(FolderPath("Out")) +
                                           "\xE2\x80\x9D could not be found. Packing is cancelled.\n");
     }
@@ -702,7 +702,7 @@ TEST_F(PackVantleTest, AGoneOutputFolderAndATooLongNameHaveTheirOwnAlerts)
     EXPECT_THROW(NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source")), output,
                                              fInfo, fSplash, 0, nullptr),
                  NSQuorral::XSilentAbort);
-    EXPECT_EQ(Describe(Alerts()),
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
               "[Name too long] The name \xE2\x80\x9C" + longName +
                   "\xE2\x80\x9D is too long for the files a pack writes beside it in the destination folder. Please "
                   "specify a shorter name for the Vantle in the input folder data and then try again.\n");

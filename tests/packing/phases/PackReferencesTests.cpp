@@ -451,8 +451,8 @@ TEST_F(PackVantleTest, AK42ContainerFailingPartWayStopsThePackAndLeavesNothingBe
         CFailingContainerFile::sFileWasThere = false;
         EXPECT_FALSE(Pack(nullptr));
         EXPECT_TRUE(CFailingContainerFile::sFileWasThere) << "the container was not yet on disk";
-        const std::vector<TShownAlert> alerts = Alerts();
-        ASSERT_EQ(alerts.size(), 1u) << Describe(alerts);
+        const std::vector<THeadlessAlert> alerts = HeadlessAlerts();
+        ASSERT_EQ(alerts.size(), 1u) << DescribeAlerts(alerts);
         EXPECT_EQ(alerts[0].fTitle, "File error");
         EXPECT_EQ(alerts[0].fMessage, "There was a problem with the file \xE2\x80\x9C" +
                                           Narrow(FilePath("Source/Songs/Demo.tessaro")) +

@@ -39,7 +39,7 @@ TEST_F(PackVantleTest, ASampleBrokenBetweenVerifyingAndPackingEndsThePackAtItsOw
     EXPECT_FALSE(Pack(&progress));
     EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4}));
     EXPECT_EQ(Narrow(progress.fLastItem), "Samples:Long:Long 1.wav");
-    EXPECT_EQ(Describe(Alerts()), BadFormatAlert(Narrow(FilePath("Source/Samples/Long/Long 1.wav"))));
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), BadFormatAlert(Narrow(FilePath("Source/Samples/Long/Long 1.wav"))));
     EXPECT_EQ(TemporaryFolderNames(), temporaryBefore) << "a temporary file is left";
     EXPECT_TRUE(OutputNames().empty()) << "no package and no log";
 }
@@ -137,7 +137,7 @@ TEST_F(PackVantleTest, EachSampleIsOpenedOnceAndNoneIsLeftOpen)
             TWin32Calls calls = RealWin32Calls();
             calls.CreateFileW = &CountingCreateFileW;
             const CWin32CallsOverride counting(calls);
-            EXPECT_EQ(Pack(&progress), test.fPacks) << Describe(Alerts());
+            EXPECT_EQ(Pack(&progress), test.fPacks) << DescribeAlerts(HeadlessAlerts());
         }
         for (const fs::path& sample : samples)
         {
@@ -221,7 +221,7 @@ TEST_F(PackVantleTest, ALargeSampleIsOpenedAgainForItsPackingAndASmallOneIsPacke
         calls.CloseHandle = &StaleSamplesCloseHandle;
         calls.ReadFile = &StaleSamplesReadFile;
         const CWin32CallsOverride stale(calls);
-        ASSERT_TRUE(Pack(&progress)) << Describe(Alerts());
+        ASSERT_TRUE(Pack(&progress)) << DescribeAlerts(HeadlessAlerts());
     }
     gStaleSamples.fStale = false;
     ASSERT_EQ(gSampleOpens.fCounts.size(), 10u);
@@ -338,11 +338,11 @@ TEST_F(PackVantleTest, APackWhereFewFilesMayBeOpenHoldsOnlyTheFilesItReads)
             calls.ReadFile = &ScarceHandlesReadFile;
             calls.GetFileSize = &ScarceHandlesGetFileSize;
             const CWin32CallsOverride scarce(calls);
-            ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
+            ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts());
         }
         EXPECT_EQ(gScarceHandles.fFailedCalls, 0u) << "calls that met the limit";
         EXPECT_TRUE(gScarceHandles.fOpen.empty()) << "sample files left open";
-        EXPECT_EQ(Describe(Alerts()), "[Pack complete] The Vantle file has been packed successfully! 119 files "
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), "[Pack complete] The Vantle file has been packed successfully! 119 files "
                                       "were added.\n");
         const NSPackingTests::TIndependentPackage packed = NSPackingTests::ReadPackageIndependently(Package());
         ASSERT_EQ(packed.fEntries.size(), expected.fEntries.size());
@@ -418,13 +418,13 @@ TEST_F(PackVantleTest, ASampleChangedBetweenItsCheckAndItsPackingIsPackedOnlyFro
         if (test.fPackedAs == nullptr)
         {
             EXPECT_FALSE(packed);
-            EXPECT_EQ(Describe(Alerts()), "[Bad format] The file \xE2\x80\x9C" +
+            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), "[Bad format] The file \xE2\x80\x9C" +
                                               Narrow(FilePath("Source/" + entryName)) +
                                               "\xE2\x80\x9D could not be packed. Packing is cancelled.\n");
         }
         else
         {
-            ASSERT_TRUE(packed) << Describe(Alerts());
+            ASSERT_TRUE(packed) << DescribeAlerts(HeadlessAlerts());
             const NSPackingTests::TIndependentPackage package = NSPackingTests::ReadPackageIndependently(Package());
             std::string name = entryName;
             std::replace(name.begin(), name.end(), '/', ':');
@@ -498,7 +498,7 @@ TEST_F(PackVantleTest, SamplesRewrittenBetweenVerifyingAndPackingArePackedAsThey
         }
     };
 
-    ASSERT_TRUE(Pack(&progress)) << Describe(Alerts());
+    ASSERT_TRUE(Pack(&progress)) << DescribeAlerts(HeadlessAlerts());
     EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     const NSPackingTests::TIndependentPackage package = NSPackingTests::ReadPackageIndependently(Package());
     for (const TRewrite& rewrite : rewrites)
@@ -552,14 +552,14 @@ TEST_F(PackVantleTest, ALargeSampleReportsHowFarItsCodingIsAndAStopEndsItWithinT
             if (stop && done > 0 && done < total)
                 StopAsTheUserDoes();
         };
-        EXPECT_EQ(Pack(&progress), !stop) << Describe(Alerts());
+        EXPECT_EQ(Pack(&progress), !stop) << DescribeAlerts(HeadlessAlerts());
         ASSERT_FALSE(within.empty());
         EXPECT_TRUE(std::is_sorted(within.begin(), within.end()));
         if (stop)
         {
             EXPECT_LT(within.back(), size) << "the stop came at the file's end";
             EXPECT_EQ(progress.fEnded, (std::vector<u32>{0, 1, 2, 3}));
-            EXPECT_TRUE(Alerts().empty());
+            EXPECT_TRUE(HeadlessAlerts().empty());
             EXPECT_TRUE(OutputNames().empty());
         }
         else
@@ -648,8 +648,8 @@ TEST_F(PackVantleTest, WorkAheadThatCannotBeHadIsDoneInItsTurnWithTheSamePackage
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
         CRecordingProgress progress;
         fault(progress);
-        ASSERT_TRUE(Pack(&progress)) << Describe(Alerts());
-        EXPECT_EQ(Describe(Alerts()), "[Pack complete] The Vantle file has been packed successfully! " +
+        ASSERT_TRUE(Pack(&progress)) << DescribeAlerts(HeadlessAlerts());
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), "[Pack complete] The Vantle file has been packed successfully! " +
                                           std::to_string(files) + " files were added.\n");
         EXPECT_EQ(LogTexts(), "Packing complete\r\n");
         EXPECT_TRUE(PackageWithoutDate(Package()) == normal) << "the package differs from a normal pack's";

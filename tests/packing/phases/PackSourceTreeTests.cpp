@@ -40,9 +40,9 @@ TEST_F(PackVantleTest, APatchUsingProhibitedDevicesIsLoggedAndLeftOutWhenAsked)
             << "PROHIBITED_DEVICES=\"Carvel Analog Synth,Hallwick Echo\"\r\n"
             << c.fSettings;
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
-        ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts()) << LogTexts();
+        ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts()) << LogTexts();
         const std::string files = std::to_string(c.fFiles);
-        EXPECT_EQ(Describe(Alerts()),
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
                   c.fWarned
                       ? "[Pack complete] The Vantle file has been packed sucessfully (" + files +
                             " files in the Vantle). See the generated log file in the destination folder "
@@ -70,8 +70,8 @@ TEST_F(PackVantleTest, WarningsEndWithAlert6AndALogOfTheUnusedSamples)
 {
     UseSource("warnings");
     ASSERT_TRUE(TrellisHeadless_QueueAlertAnswer(kAlertAnswerNextToLastButton) == kTrellisOK);
-    ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
-    const std::vector<TShownAlert> alerts = Alerts();
+    ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts());
+    const std::vector<THeadlessAlert> alerts = HeadlessAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].fMessage,
               "The Vantle file has been packed sucessfully (6 files in the Vantle). See the "
@@ -206,7 +206,7 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
         c.fPrepare(Scratch().Path() / "Source");
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
         EXPECT_FALSE(Pack(nullptr));
-        const std::vector<TShownAlert> alerts = Alerts();
+        const std::vector<THeadlessAlert> alerts = HeadlessAlerts();
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].fTitle, c.fTitle);
         if (c.fMessage != nullptr)
@@ -225,7 +225,7 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
         EXPECT_THROW(
             NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source"))),
             NSQuorral::XSilentAbort);
-        const std::vector<TShownAlert> chosen = Alerts();
+        const std::vector<THeadlessAlert> chosen = HeadlessAlerts();
         ASSERT_EQ(chosen.size(), 1u);
         EXPECT_EQ(chosen[0].fTitle, c.fTitle);
         if (c.fMessage != nullptr)
@@ -242,7 +242,7 @@ TEST_F(PackVantleTest, ShortcutsThatCannotBeFollowedAreBrokenShortcuts)
     WinShortcut(FolderPath("Gone"), FilePath("Source/Samples/Gone.lnk"));
     fs::remove(Scratch().Path() / "Gone");
     EXPECT_FALSE(Pack(nullptr));
-    std::vector<TShownAlert> alerts = Alerts();
+    std::vector<THeadlessAlert> alerts = HeadlessAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].fTitle, "Broken shortcut");
 
@@ -257,7 +257,7 @@ TEST_F(PackVantleTest, ShortcutsThatCannotBeFollowedAreBrokenShortcuts)
         WinShortcut(FolderPath(target), FilePath("Source/Samples/Deep/Loop.lnk"));
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
         EXPECT_FALSE(Pack(nullptr));
-        alerts = Alerts();
+        alerts = HeadlessAlerts();
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].fTitle, "Broken shortcut");
         EXPECT_NE(alerts[0].fMessage.find("Loop"), std::string::npos) << alerts[0].fMessage;
@@ -307,7 +307,7 @@ TEST_F(PackVantleTest, EverySourceEntryCanBeDeletedRightAfterAPackFinishedOrRefu
             fs::remove(Scratch().Path() / "Gone");
         }
         EXPECT_EQ(Pack(nullptr), !broken);
-        const std::vector<TShownAlert> alerts = Alerts();
+        const std::vector<THeadlessAlert> alerts = HeadlessAlerts();
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].fTitle, broken ? "Broken shortcut" : "Pack complete");
 
@@ -324,8 +324,8 @@ TEST_F(PackVantleTest, AFolderLinkBackUpIsRefusedAsABrokenShortcut)
 {
     const fs::path source = (PackFixtures() / "linked").make_preferred();
     EXPECT_FALSE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
-    const std::vector<TShownAlert> alerts = Alerts();
-    ASSERT_EQ(alerts.size(), 1u) << Describe(alerts);
+    const std::vector<THeadlessAlert> alerts = HeadlessAlerts();
+    ASSERT_EQ(alerts.size(), 1u) << DescribeAlerts(alerts);
     EXPECT_EQ(alerts[0].fTitle, "Broken shortcut");
     EXPECT_NE(alerts[0].fMessage.find("Loop"), std::string::npos) << alerts[0].fMessage;
     EXPECT_TRUE(OutputNames().empty());
@@ -357,7 +357,7 @@ TEST_F(PackVantleTest, FilesTheWalkCannotListAreNamedAsFailedNeverLeftOut)
                              std::string(60, 'c') + ".wav";
     ASSERT_GT(source.native().size() + 1 + deep.size(), 300u);
     EXPECT_FALSE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
-    EXPECT_EQ(Describe(Alerts()),
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
               "[Pack has been aborted] Problems were encountered during the packing of the "
               "Vantle. See the generated log file in the destination folder for more info.\n");
     EXPECT_EQ(LogTexts(), "Failed validating:\r\n    " + deep +
@@ -373,7 +373,7 @@ TEST_F(PackVantleTest, NamesThatDifferOnlyInCaseAreNamedAsFailedNeverLeftOut)
 {
     const fs::path source = (PackFixtures() / "cased").make_preferred();
     EXPECT_FALSE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
-    EXPECT_EQ(Describe(Alerts()),
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
               "[Pack has been aborted] Problems were encountered during the packing of the "
               "Vantle. See the generated log file in the destination folder for more info.\n");
     const std::string log = LogTexts();
@@ -403,7 +403,7 @@ TEST_F(PackVantleTest, ANameThatIsNoFileNameKeepsTheLogInTheOutputFolder)
 {
     UseSource("clean");
     std::ofstream(Scratch().Path() / "Source" / "NAME.TXT", std::ios::binary) << "..\\..\\Evil:Name";
-    ASSERT_TRUE(Pack(nullptr)) << Describe(Alerts());
+    ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts());
     const std::vector<fs::path> logs = Logs();
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0].filename().string().rfind(".._.._Evil_Name packing log ", 0), 0u) << logs[0];
@@ -428,7 +428,7 @@ TEST_F(PackVantleTest, ChoosingASourceFolderReadsItsSettingsAndNamesTheOutput)
               Narrow(FolderPath("Source")));
     NSVantlePacking::SetOutputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out")));
     EXPECT_EQ(Narrow(data.fOutputFile->GetFileName()), "Test Bank.vtl");
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(HeadlessAlerts().empty());
 
     // A folder without a splash: alert 12, the information reset, the source folder kept.
     MakeFolder("Bare");
@@ -437,7 +437,7 @@ TEST_F(PackVantleTest, ChoosingASourceFolderReadsItsSettingsAndNamesTheOutput)
     EXPECT_THROW(
         NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(FolderPath("Bare"))),
         NSQuorral::XSilentAbort);
-    const std::vector<TShownAlert> alerts = Alerts();
+    const std::vector<THeadlessAlert> alerts = HeadlessAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].fTitle, "No splash for Vantle");
     EXPECT_EQ(data.fInputFolder, kept);

@@ -9,6 +9,7 @@
 #include "base/Win32Calls.h"
 #include "content/references/SampleReference.h"
 #include "dlls/trellis/TrellisHeadless.h"
+#include "tests/gui/HeadlessTrellis.h"
 #include "filelib/FileLibAccess.h"
 #include "filelib/FileLibWrappers.h"
 #include "packing/phases/CreateWindowData.h"
@@ -375,21 +376,6 @@ inline void RecordOpenedLog(const NSFileLibSupport::TFileSpecPtr& log)
     gOpenedLogs.push_back(Narrow(NSFileLibSupport::GetFileWinPath(log.get())));
 }
 
-struct TShownAlert
-{
-    std::string fTitle;
-    std::string fMessage;
-};
-
-// The alerts shown, for failure messages.
-inline std::string Describe(const std::vector<TShownAlert>& alerts)
-{
-    std::string text;
-    for (const TShownAlert& alert : alerts)
-        text += "[" + alert.fTitle + "] " + alert.fMessage + "\n";
-    return text;
-}
-
 inline std::vector<std::string> TemporaryFolderNames()
 {
     std::vector<std::string> names;
@@ -490,7 +476,7 @@ protected:
     std::string PackAborted()
     {
         EXPECT_FALSE(Pack(nullptr));
-        EXPECT_EQ(Describe(Alerts()),
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
                   "[Pack has been aborted] Problems were encountered during the packing of the "
                   "Vantle. See the generated log file in the destination folder for more info.\n");
         const std::vector<fs::path> logs = Logs();
@@ -503,26 +489,12 @@ protected:
     NSPackingTests::TIndependentPackage PackClean(u32 files)
     {
         const bool packed = Pack(nullptr);
-        const std::vector<TShownAlert> alerts = Alerts();
-        EXPECT_TRUE(packed) << Describe(alerts) << LogTexts();
-        EXPECT_EQ(Describe(alerts), "[Pack complete] The Vantle file has been packed successfully! " +
+        const std::vector<THeadlessAlert> alerts = HeadlessAlerts();
+        EXPECT_TRUE(packed) << DescribeAlerts(alerts) << LogTexts();
+        EXPECT_EQ(DescribeAlerts(alerts), "[Pack complete] The Vantle file has been packed successfully! " +
                                         std::to_string(files) + " files were added.\n");
         EXPECT_EQ(LogTexts(), "Packing complete\r\n");
         return NSPackingTests::ReadPackageIndependently(Package());
-    }
-
-    static std::vector<TShownAlert> Alerts()
-    {
-        u32 count = 0;
-        EXPECT_EQ(TrellisHeadless_CountRecords(&count), kTrellisOK);
-        std::vector<TShownAlert> alerts;
-        for (u32 i = 0; i < count; ++i)
-        {
-            TTrellisHeadlessRecord record{};
-            EXPECT_EQ(TrellisHeadless_GetRecord(i, &record), kTrellisOK);
-            alerts.push_back({Narrow(record.fAlert.fTitle), Narrow(record.fAlert.fMessage)});
-        }
-        return alerts;
     }
 
     // The one alert shown is the unresolved-references alert naming that file, and the pack left
@@ -531,7 +503,7 @@ protected:
     {
         u32 count = 0;
         ASSERT_EQ(TrellisHeadless_CountRecords(&count), kTrellisOK);
-        ASSERT_EQ(count, 1u) << Describe(Alerts());
+        ASSERT_EQ(count, 1u) << DescribeAlerts(HeadlessAlerts());
         TTrellisHeadlessRecord record{};
         ASSERT_EQ(TrellisHeadless_GetRecord(0, &record), kTrellisOK);
         EXPECT_EQ(record.fAlert.fIcon, kAlertIconStop);

@@ -51,7 +51,7 @@ TEST_F(PackVantleTest, APackedSampleBrokenInTheFinishedPackageFailsTheCheckAtTha
     EXPECT_FALSE(Pack(&progress));
     EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(Narrow(progress.fLastItem), "Samples:AIFF:Tone 16.aif");
-    EXPECT_EQ(Describe(Alerts()), BadFormatAlert("Samples:AIFF:Tone 16.aif"));
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), BadFormatAlert("Samples:AIFF:Tone 16.aif"));
     EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
 }
 
@@ -129,7 +129,7 @@ TEST_F(PackVantleTest, APackedSampleWhoseHeaderReadsBackDamagedFailsTheCheckAtTh
     EXPECT_GE(damagedWhilePacking, 1u) << "the check behind the writer read the damaged header";
     EXPECT_GT(gDamagedReadBack.fDamagedReads, damagedWhilePacking) << "the package's check read it again";
     EXPECT_EQ(Narrow(progress.fLastItem), name);
-    EXPECT_EQ(Describe(Alerts()), BadFormatAlert(name));
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), BadFormatAlert(name));
     EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
 }
 
@@ -222,7 +222,7 @@ TEST_F(PackVantleTest, ASmallEntryReadBackWithOthersFailsTheCheckAtItsOwnEntry)
         gDamagedReadBack.fChannelsAt = -1;
         gFailingReadBack.fFailAt = -1;
         EXPECT_EQ(Narrow(progress.fLastItem), name);
-        EXPECT_EQ(Describe(Alerts()), c.fAlert);
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), c.fAlert);
         EXPECT_TRUE(OutputEmptyOnceFlushed());
     }
 }
@@ -295,7 +295,7 @@ TEST_F(PackVantleTest, APackageFailingItsCheckNeverReplacesTheEarlierOne)
 
             EXPECT_EQ(Pack(&progress), failure.fEndsNormally);
             EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
-            EXPECT_EQ(Describe(Alerts()), (hasEarlier ? replaceAlert : "") + failure.fAlerts);
+            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), (hasEarlier ? replaceAlert : "") + failure.fAlerts);
             if (hasEarlier)
             {
                 EXPECT_TRUE(ReadAll(Package()) == earlier) << "the earlier package was changed";
@@ -380,7 +380,7 @@ TEST_F(PackVantleTest, ASampleFailingItsCheckAmongSamplesCheckedAheadFailsTheChe
     EXPECT_TRUE(damage.Damaged());
     EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(Narrow(progress.fLastItem), "Takes:Take 12b.wav");
-    EXPECT_EQ(Describe(Alerts()), BadFormatAlert("Takes:Take 12b.wav"));
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), BadFormatAlert("Takes:Take 12b.wav"));
     EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
 }
 
@@ -423,7 +423,7 @@ TEST_F(PackVantleTest, ASmallSampleBrokenAmongSmallSamplesCheckedTogetherFailsTh
         EXPECT_FALSE(Pack(&progress));
         EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
         EXPECT_EQ(Narrow(progress.fLastItem), broken);
-        EXPECT_EQ(Describe(Alerts()), BadFormatAlert(broken));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), BadFormatAlert(broken));
         EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
     }
 }

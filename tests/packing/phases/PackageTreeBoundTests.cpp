@@ -4,6 +4,7 @@
 #include "base/TextConversions.h"
 #include "content/package/EntryTreeBuilder.h"
 #include "dlls/trellis/TrellisHeadless.h"
+#include "tests/gui/HeadlessTrellis.h"
 #include "filelib/FileLibWrappers.h"
 #include "packing/phases/PackDriver.h"
 #include "packing/progress/PackingProgress.h"
@@ -71,17 +72,7 @@ protected:
         catch (const NSQuorral::XSilentAbort&)
         {
         }
-        u32 count = 0;
-        EXPECT_EQ(TrellisHeadless_CountRecords(&count), kTrellisOK);
-        std::string alerts;
-        for (u32 i = 0; i < count; ++i)
-        {
-            TTrellisHeadlessRecord record{};
-            EXPECT_EQ(TrellisHeadless_GetRecord(i, &record), kTrellisOK);
-            alerts += "[" + NSTextPackage::UTF16ToUTF8(record.fAlert.fTitle) + "] " +
-                      NSTextPackage::UTF16ToUTF8(record.fAlert.fMessage) + "\n";
-        }
-        return alerts;
+        return DescribeAlerts(HeadlessAlerts());
     }
 
     std::vector<std::string> OutputNames() const

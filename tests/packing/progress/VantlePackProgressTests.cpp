@@ -5,6 +5,7 @@
 #include "base/Quorral.h"
 #include "base/TextConversions.h"
 #include "dlls/trellis/TrellisHeadless.h"
+#include "tests/gui/HeadlessTrellis.h"
 #include "gui/SprocketInterface.h"
 #include "gui/VRAMBitmap.h"
 #include "packing/progress/VantlePackProgress.h"
@@ -67,18 +68,6 @@ template <class TException, class TAction> std::optional<std::string> ThrownMess
     return std::nullopt;
 }
 
-struct TShownAlert
-{
-    std::string fTitle;
-    std::string fMessage;
-    bool operator==(const TShownAlert&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const TShownAlert& alert)
-{
-    return out << "[" << alert.fTitle << "] " << alert.fMessage;
-}
-
 // Past the display's refresh interval.
 constexpr i64 kRefreshed = 201;
 
@@ -135,25 +124,6 @@ protected:
         NSSprocket::TProgressViewRecord record{};
         EXPECT_EQ(fBar->GetProperties(&record), kTrellisOK);
         return record;
-    }
-
-    static std::vector<TShownAlert> Alerts()
-    {
-        u32 count = 0;
-        EXPECT_EQ(TrellisHeadless_CountRecords(&count), kTrellisOK);
-        std::vector<TShownAlert> alerts;
-        for (u32 i = 0; i < count; ++i)
-        {
-            TTrellisHeadlessRecord record{};
-            EXPECT_EQ(TrellisHeadless_GetRecord(i, &record), kTrellisOK);
-            alerts.push_back({NSTextPackage::UTF16ToUTF8(TUTF16StringOf(record.fAlert.fTitle)),
-                              NSTextPackage::UTF16ToUTF8(TUTF16StringOf(record.fAlert.fMessage))});
-        }
-        return alerts;
-    }
-    static NSTextPackage::TUTF16String TUTF16StringOf(const u16* text)
-    {
-        return NSTextPackage::TUTF16String(text);
     }
 
     CPackWindowTrellis fTrellis;
@@ -416,7 +386,7 @@ TEST_F(VantlePackProgressTest, FailedOrUnresolvedFilesEndThePackAfterVerificatio
     fJob->fFailedFiles.insert(song);
     EXPECT_EQ(ThrownMessage<NSQuorral::XAbort>([&] { progress.EndPhase(fJob, 3); }),
               "vantle has failed entries");
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(HeadlessAlerts().empty());
     EXPECT_EQ(Shown(fExternal), "");
 }
 
@@ -433,7 +403,7 @@ TEST_F(VantlePackProgressTest, EachFileIsAskedOnlyAboutThePackagesItIsTheFirstTo
     {
         std::vector<std::string> fFirstBrings;
         std::vector<std::string> fSecondBrings;
-        std::vector<TShownAlert> fAsked;
+        std::vector<THeadlessAlert> fAsked;
         const char* fListed;
     };
     const Case kCases[] = {
@@ -458,7 +428,7 @@ TEST_F(VantlePackProgressTest, EachFileIsAskedOnlyAboutThePackagesItIsTheFirstTo
         CVantlePackProgress& progress = MakeProgress(1);
         progress.BeginPhase(fJob, 3, 0);
         EXPECT_NO_THROW(progress.EndPhase(fJob, 3)); // every alert answered "Continue Anyway"
-        EXPECT_EQ(Alerts(), c.fAsked);
+        EXPECT_EQ(HeadlessAlerts(), c.fAsked);
         EXPECT_EQ(Shown(fExternal), c.fListed);
     }
 }
@@ -470,7 +440,7 @@ TEST_F(VantlePackProgressTest, WithoutTheWarningNothingIsAskedYetThePackagesAreL
     CVantlePackProgress& progress = MakeProgress(0);
     progress.BeginPhase(fJob, 3, 0);
     progress.EndPhase(fJob, 3);
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(HeadlessAlerts().empty());
     EXPECT_EQ(Shown(fExternal), "Alpha, Beta");
 }
 
@@ -481,7 +451,7 @@ TEST_F(VantlePackProgressTest, DecliningAReferencedPackageEndsThePackWithAnEmpty
     CVantlePackProgress& progress = MakeProgress(1);
     progress.BeginPhase(fJob, 3, 0);
     EXPECT_EQ(ThrownMessage<NSQuorral::XAbort>([&] { progress.EndPhase(fJob, 3); }), "");
-    EXPECT_EQ(Alerts().size(), 1u);
+    EXPECT_EQ(HeadlessAlerts().size(), 1u);
 }
 
 TEST_F(VantlePackProgressTest, TimeSpentAnsweringTheConfirmationIsLeftOutOfTheEstimate)

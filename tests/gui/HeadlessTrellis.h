@@ -4,11 +4,12 @@
 #include "dlls/trellis/TrellisHeadless.h"
 #include "gui/TrellisInterface.h"
 
-#include "base/UTF16String.h"
+#include "base/TextConversions.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,10 @@ inline std::vector<THeadlessAlert> HeadlessAlerts()
 // "[title] message" a line each, for comparisons and failure messages.
 inline std::string DescribeAlerts(const std::vector<THeadlessAlert>& alerts)
 {
-    std::string text;
+    std::ostringstream text;
     for (const THeadlessAlert& alert : alerts)
-        text += "[" + alert.fTitle + "] " + alert.fMessage + "\n";
-    return text;
+        text << alert << "\n";
+    return text.str();
 }
 
 class HeadlessTrellisTest : public ::testing::Test

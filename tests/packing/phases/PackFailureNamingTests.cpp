@@ -7,12 +7,12 @@
 #include "base/TextConversions.h"
 #include "base/Win32Calls.h"
 #include "dlls/trellis/TrellisHeadless.h"
-#include "tests/gui/HeadlessTrellis.h"
 #include "filelib/FileLibWrappers.h"
 #include "packing/phases/CreateWindowData.h"
 #include "packing/phases/PackDriver.h"
 #include "packing/phases/PackageFileNames.h"
 #include "tests/content/vfs/ContentTestSupport.h"
+#include "tests/gui/HeadlessTrellis.h"
 #include "tests/support/FixtureFiles.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +113,6 @@ protected:
         outcome.fAlerts = DescribeAlerts(HeadlessAlerts());
         return outcome;
     }
-
 
     // Listed by the system itself: the C++ library's listing fails on paths of MAX_PATH characters.
     static std::vector<std::string> NamesIn(const fs::path& folder)

@@ -4,11 +4,11 @@
 #include "base/TextConversions.h"
 #include "content/package/EntryTreeBuilder.h"
 #include "dlls/trellis/TrellisHeadless.h"
-#include "tests/gui/HeadlessTrellis.h"
 #include "filelib/FileLibWrappers.h"
 #include "packing/phases/PackDriver.h"
 #include "packing/progress/PackingProgress.h"
 #include "tests/content/vfs/ContentTestSupport.h"
+#include "tests/gui/HeadlessTrellis.h"
 #include "tests/packing/IndependentPackageReader.h"
 #include "tests/support/FixtureFiles.h"
 

@@ -87,6 +87,12 @@ protected:
     TPackOutcome Pack(const TUTF16String& outputFolder, const TUTF16String& fileName = Text("Test Bank.vtl"),
                       const std::function<void()>& whenPressed = {})
     {
+        return PackFrom(FolderPath("Source"), outputFolder, fileName, whenPressed);
+    }
+    TPackOutcome PackFrom(const TUTF16String& source, const TUTF16String& outputFolder,
+                          const TUTF16String& fileName = Text("Test Bank.vtl"),
+                          const std::function<void()>& whenPressed = {})
+    {
         EXPECT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
         TPackOutcome outcome;
         try
@@ -97,8 +103,8 @@ protected:
                 whenPressed();
             CVantleInfo info;
             std::shared_ptr<NSFerrant::CVRAMBitmap> splash;
-            NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source")), output,
-                                        info, splash, 0, nullptr);
+            NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(source), output, info, splash, 0,
+                                        nullptr);
             outcome.fEnd = "packed";
         }
         catch (const NSQuorral::XSilentAbort&)
@@ -198,6 +204,76 @@ TEST_F(PackFailureNamingTest, OutputFoldersOfLongPathsPackWholeOrAreRefusedNamin
         EXPECT_NE(length, 200u) << "a folder of 200 characters leaves room for every file of a pack";
     }
     EXPECT_TRUE(refusedShorter) << "the folder of 259 characters packed";
+}
+
+// Removes the folder and everything in it; given in its "\\?\\" form, it reaches paths past
+// MAX_PATH, which the standard library's removal does not.
+void RemoveTreeOfAnyPathLength(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (listing != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring path = folder + L"\\" + name;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                RemoveTreeOfAnyPathLength(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(listing, &found));
+        FindClose(listing);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// Source folders of 250 to 262 characters. Every pack reads SPLASH.JPG in the source folder
+// itself, so a folder whose path leaves no room for it holds nothing the program reaches: it is
+// refused before any work, by the pack and on its choice in the window alike, with the alert that
+// names the folder and says how long its path may be (not "No name", "No splash" or a failure of
+// its listing); nothing is written. A path of more than 260 characters with its "\\" makes no
+// folder specification, so no pack can be asked for it.
+TEST_F(PackFailureNamingTest, SourceFoldersOfLongPathsAreRefusedNamingTheFolder)
+{
+    for (std::size_t length = 250; length <= 262; ++length)
+    {
+        SCOPED_TRACE("a source folder of " + std::to_string(length) + " characters");
+        const TUTF16String folder = MakeFolderOfPathLength(Scratch().Path(), length);
+        const fs::path path = WithoutSeparator(folder);
+        ASSERT_EQ(path.native().size(), length);
+        for (const char* name : {"NAME.TXT", "SPLASH.JPG"})
+            fs::copy_file(PackFixtures() / "clean" / name, path / name);
+        fs::create_directory(path / "Samples");
+        fs::copy_file(PackFixtures() / "clean" / "Samples" / "Kick.aif", path / "Samples" / "Kick.aif");
+        if (length >= 260)
+        {
+            EXPECT_ANY_THROW(NSFileLibSupport::DirSpecFromWinPath(folder));
+        }
+        else
+        {
+            const std::string alert = "[Input folder path too long] The path of the input folder \xE2\x80\x9C" +
+                                      Narrow(folder) +
+                                      "\xE2\x80\x9D is too long for the files a pack reads from it: it may have "
+                                      "at most 249 characters. Please choose a folder with a shorter path and "
+                                      "try again.\n";
+            const TPackOutcome packed = PackFrom(folder, FolderPath("Out"));
+            EXPECT_EQ(packed.fEnd, "refused");
+            EXPECT_EQ(packed.fAlerts, alert);
+            ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+            CCreateWindowData data;
+            EXPECT_THROW(NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(folder)),
+                         NSQuorral::XSilentAbort);
+            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), alert);
+            EXPECT_FALSE(data.fInputFolder);
+        }
+        EXPECT_TRUE(NamesIn(Scratch().Path() / "Out").empty());
+        // Removed through its long form: the folder's files lie past the paths the scratch
+        // folder's own clean-up reaches.
+        RemoveTreeOfAnyPathLength(L"\\\\?\\" + path.native());
+    }
 }
 
 // Fails the opening of a file of one folder for writing with ERROR_ACCESS_DENIED, as a folder

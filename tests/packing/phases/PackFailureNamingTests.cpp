@@ -40,7 +40,7 @@ std::string Narrow(const TUTF16String& text)
 
 fs::path PackFixtures()
 {
-    return NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR);
+    return NSTestSupport::PackFixtureFolder();
 }
 
 // The folder's Windows path without its final "\".

@@ -6,6 +6,7 @@
 #include "filelib/FileLibWrappers.h"
 #include "filelib/ShellItem.h"
 #include "filelib/WinFolderEntries.h"
+#include "filelib/WinPaths.h"
 
 #include <windows.h>
 
@@ -29,7 +30,7 @@ TUTF16String CaselessKey(const TUTF16String& name)
 }
 
 // The folder's Windows path ending in "\"; empty for an item that is no folder on disk or whose
-// path cannot be had.
+// path cannot be had (IsPathLost tells the two apart).
 TUTF16String FolderPath(const CItemPtr& item)
 {
     if (!item->IsFileSystemFolder())
@@ -53,6 +54,20 @@ TUTF16String NameOnDisk(const CItemPtr& item)
         return item->GetName();
     path.pop_back();
     return path.substr(path.rfind(kBackslash) + 1);
+}
+
+bool IsPathLost(const CItemPtr& item, const TUTF16String& path)
+{
+    return path.empty() && item->IsFileSystemFolder();
+}
+
+// Whether the listed item's path on disk is too long for the shell to give whole: the shell lists
+// such an item, but answers its path cut to MAX_PATH units, so that it would be typed, read or
+// walked as some other item (a cut file name has lost its extension, a cut folder's path names
+// its parent).
+bool IsOutOfShellReach(const TUTF16String& folderPath, const CItemPtr& item)
+{
+    return folderPath.size() + item->GetName().size() >= kWinMaxPathUnits;
 }
 
 bool IsHidden(const SWinFolderEntry& entry)
@@ -172,14 +187,19 @@ void NoteUnseenEntries(CPackJob& job, const TUTF16String& path, const TUTF16Stri
 
 TWalkedFolder GetWalkedSourceFolder(const CPackJob& job)
 {
-    return {FolderPath(job.fInputFolder), {}};
+    TWalkedFolder walked{FolderPath(job.fInputFolder), {}};
+    walked.fPathLost = IsPathLost(job.fInputFolder, walked.fPathOnDisk);
+    return walked;
 }
 
 TWalkedFolder GetWalkedSubfolder(const TWalkedFolder& parent, const CSourceNode& folder)
 {
     TWalkedFolder walked;
     if (!(folder.fResolvedItem == folder.fItem))
+    {
         walked.fPathOnDisk = FolderPath(folder.fResolvedItem);
+        walked.fPathLost = IsPathLost(folder.fResolvedItem, walked.fPathOnDisk);
+    }
     else if (!parent.fPathOnDisk.empty())
         walked.fPathOnDisk = parent.fPathOnDisk + NameOnDisk(folder.fItem) + kBackslash;
     // The log names entries by their relative paths with "/" in place of ":".
@@ -189,10 +209,17 @@ TWalkedFolder GetWalkedSubfolder(const TWalkedFolder& parent, const CSourceNode&
     return walked;
 }
 
-void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, const std::vector<CItemPtr>& listed)
+void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, std::vector<CItemPtr>& listed)
 {
+    if (folder.fPathLost)
+    {
+        job.fUnreadFiles.push_back(folder.fLogPath.empty() ? job.fInputFolder->GetName()
+                                                           : folder.fLogPath.substr(0, folder.fLogPath.size() - 1));
+        return;
+    }
     if (folder.fPathOnDisk.empty())
         return;
+    std::erase_if(listed, [&](const CItemPtr& item) { return IsOutOfShellReach(folder.fPathOnDisk, item); });
     std::vector<TUTF16String> names;
     names.reserve(listed.size());
     for (const CItemPtr& item : listed)

@@ -130,17 +130,36 @@ private:
     mutable bool fCaselessMade = false;
 };
 
+// The names that more than one entry of the folder bears exactly, sorted. The platform hands
+// over a name it cannot map (a Linux name that is not UTF-8, under Wine) with U+FFFD in place of
+// each byte, so that two files can arrive under one name, which opens only one of them.
+std::vector<TUTF16String> FindRepeatedNames(const std::vector<SWinFolderEntry>& entries)
+{
+    std::vector<const TUTF16String*> names;
+    names.reserve(entries.size());
+    for (const SWinFolderEntry& entry : entries)
+        names.push_back(&entry.fName);
+    std::sort(names.begin(), names.end(), [](const TUTF16String* a, const TUTF16String* b) { return *a < *b; });
+    std::vector<TUTF16String> repeated;
+    for (std::size_t i = 1; i < names.size(); ++i)
+        if (*names[i] == *names[i - 1] && (repeated.empty() || repeated.back() != *names[i]))
+            repeated.push_back(*names[i]);
+    return repeated;
+}
+
 // The entries whose names the walk did not list. A name is listed by its exact form, or in any
 // case when no other entry of the folder differs from it only in case: an item the item database
-// already held keeps the name in the case it was first asked for.
+// already held keeps the name in the case it was first asked for. Entries that share their exact
+// name (repeated) are never listed: the walk can show one of them at most.
 std::vector<const SWinFolderEntry*> FindUnlistedEntries(const std::vector<SWinFolderEntry>& entries,
-                                                        const CListedNames& listed)
+                                                        const CListedNames& listed,
+                                                        const std::vector<TUTF16String>& repeated)
 {
     std::map<TUTF16String, u32> entriesByKey;
     std::vector<const SWinFolderEntry*> unlisted;
     for (const SWinFolderEntry& entry : entries)
     {
-        if (listed.HasExact(entry.fName))
+        if (listed.HasExact(entry.fName) && !std::binary_search(repeated.begin(), repeated.end(), entry.fName))
             continue;
         if (entriesByKey.empty())
             for (const SWinFolderEntry& other : entries)
@@ -154,7 +173,8 @@ std::vector<const SWinFolderEntry*> FindUnlistedEntries(const std::vector<SWinFo
 
 // Notes the entries of the folder on disk whose names were not listed, a folder among them with
 // every file below it. A folder that cannot be listed is noted itself, by its log path, or by its
-// Windows path when it is the source folder. The entries are listed here unless given.
+// Windows path when it is the source folder; so is each entry of a repeated name, whose path leads
+// to one of them only. The entries are listed here unless given.
 void NoteUnseenEntries(CPackJob& job, const TUTF16String& path, const TUTF16String& logPath,
                        const CListedNames& listed, const std::vector<SWinFolderEntry>* listedEntries)
 {
@@ -172,11 +192,12 @@ void NoteUnseenEntries(CPackJob& job, const TUTF16String& path, const TUTF16Stri
         }
         listedEntries = &entries;
     }
-    for (const SWinFolderEntry* entry : FindUnlistedEntries(*listedEntries, listed))
+    const std::vector<TUTF16String> repeated = FindRepeatedNames(*listedEntries);
+    for (const SWinFolderEntry* entry : FindUnlistedEntries(*listedEntries, listed, repeated))
     {
         if (IsHidden(*entry))
             continue;
-        if (IsFolder(*entry))
+        if (IsFolder(*entry) && !std::binary_search(repeated.begin(), repeated.end(), entry->fName))
             NoteUnseenEntries(job, path + entry->fName + kBackslash, logPath + entry->fName + kLogSeparator, {},
                               nullptr);
         else

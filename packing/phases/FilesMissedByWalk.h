@@ -33,7 +33,8 @@ TWalkedFolder GetWalkedSubfolder(const TWalkedFolder& parent, const CSourceNode&
 // every file of a subfolder the walk did not list and every folder that cannot be listed on disk.
 // Hidden entries are left out, as the walk's listing leaves them out. Names that differ only in
 // case are two files where the folder is case-sensitive (under Wine, on shares): of such names,
-// each one the walk did not list by its exact name is noted. A folder that is not on disk is not
+// each one the walk did not list by its exact name is noted. Entries of one exact name (names the
+// platform could not map, handed over alike) are each noted by that name. A folder that is not on disk is not
 // looked at; one on disk whose path cannot be had is noted itself (the source folder by its name).
 // Items whose paths on disk have MAX_PATH units or more are taken out of the listing and noted as
 // not listed: the shell gives their paths cut, so the walk cannot reach them.

@@ -8,6 +8,8 @@
 #include "base/Win32Calls.h"
 #include "dlls/trellis/TrellisHeadless.h"
 #include "filelib/FileLibWrappers.h"
+#include "filelib/WinPaths.h"
+#include "filelib/WinShortcuts.h"
 #include "packing/phases/CreateWindowData.h"
 #include "packing/phases/PackDriver.h"
 #include "packing/phases/PackageFileNames.h"
@@ -463,28 +465,46 @@ private:
 };
 
 // Folders of 250 to 262 characters in the source folder, each holding a.wav directly or one
-// folder down: at every length the file is packed, or the pack is refused naming it in its log,
-// never finished without it. Around 260 characters the shell's listing and Windows paths reach
-// some of these folders and files and not others, each length in its own way.
+// folder down, and folders of those lengths outside it reached through a shortcut in it: at every
+// length the file is packed, or the pack is refused naming it in its log, never finished without
+// it. Around 260 characters the shell's listing and Windows paths reach some of these folders and
+// files and not others, each length in its own way. A shortcut holds a path of 259 characters at
+// most.
 TEST_F(PackFailureNamingTest, FilesOfFoldersOfLongPathsArePackedOrNamedInTheLog)
 {
+    enum EPlace
+    {
+        kIn,
+        kOneDown,
+        kThroughShortcut
+    };
     const std::string sample = ReadAll(Source() / "Samples" / "WAVE" / "Tone 16.wav");
-    const std::wstring source = Source().wstring();
     const fs::path out = Scratch().Path() / "Out";
     for (std::size_t length = 250; length <= 262; ++length)
-        for (const bool below : {false, true})
+        for (const EPlace place : {kIn, kOneDown, kThroughShortcut})
         {
-            const std::string where = "a.wav " + std::string(below ? "one folder below" : "in") +
-                                      " a folder of " + std::to_string(length) + " characters";
+            if (place == kThroughShortcut && length >= kWinMaxPathUnits)
+                continue;
+            const char* placeNames[] = {"in", "one folder below", "through a shortcut to"};
+            const std::string where =
+                "a.wav " + std::string(placeNames[place]) + " a folder of " + std::to_string(length) + " characters";
             SCOPED_TRACE(where);
-            const std::wstring folder = WithoutSeparator(MakeFolderOfPathLength(Source(), length));
+            const fs::path under = place == kThroughShortcut ? Scratch().Path() : Source();
+            const std::wstring folder = WithoutSeparator(MakeFolderOfPathLength(under, length));
             ASSERT_EQ(folder.size(), length);
-            const CTreeOfAnyPath tree(source + L"\\L" + std::to_wstring(length));
-            if (below)
+            const std::wstring top = under.wstring() + L"\\L" + std::to_wstring(length);
+            const CTreeOfAnyPath tree(top);
+            if (place == kOneDown)
                 MakeFolders(folder + L"\\s");
-            const std::wstring file = folder + (below ? L"\\s\\a.wav" : L"\\a.wav");
+            const std::wstring file = folder + (place == kOneDown ? L"\\s\\a.wav" : L"\\a.wav");
             WriteFileOfAnyPath(file, sample);
-            std::string logPath = Narrow(NSTextPackage::FromWide(file.substr(source.size() + 1).c_str()));
+            std::wstring relative = file.substr(under.wstring().size() + 1);
+            if (place == kThroughShortcut)
+            {
+                WinCreateShortcut(NSTextPackage::FromWide(folder.c_str()), FilePath("Source/Link.lnk"), Text("test"));
+                relative = L"Link" + file.substr(folder.size());
+            }
+            std::string logPath = Narrow(NSTextPackage::FromWide(relative.c_str()));
             std::replace(logPath.begin(), logPath.end(), '\\', '/');
             std::string entryName = logPath;
             std::replace(entryName.begin(), entryName.end(), '/', ':');
@@ -516,6 +536,7 @@ TEST_F(PackFailureNamingTest, FilesOfFoldersOfLongPathsArePackedOrNamedInTheLog)
             }
             for (const std::string& name : left)
                 fs::remove(out / name);
+            fs::remove(Source() / "Link.lnk");
         }
 }
 } // namespace

@@ -139,7 +139,8 @@ std::vector<TUTF16String> FindRepeatedNames(const std::vector<SWinFolderEntry>& 
     names.reserve(entries.size());
     for (const SWinFolderEntry& entry : entries)
         names.push_back(&entry.fName);
-    std::sort(names.begin(), names.end(), [](const TUTF16String* a, const TUTF16String* b) { return *a < *b; });
+    std::sort(names.begin(), names.end(),
+              [](const TUTF16String* a, const TUTF16String* b) { return *a < *b; });
     std::vector<TUTF16String> repeated;
     for (std::size_t i = 1; i < names.size(); ++i)
         if (*names[i] == *names[i - 1] && (repeated.empty() || repeated.back() != *names[i]))
@@ -159,7 +160,8 @@ std::vector<const SWinFolderEntry*> FindUnlistedEntries(const std::vector<SWinFo
     std::vector<const SWinFolderEntry*> unlisted;
     for (const SWinFolderEntry& entry : entries)
     {
-        if (listed.HasExact(entry.fName) && !std::binary_search(repeated.begin(), repeated.end(), entry.fName))
+        if (listed.HasExact(entry.fName) &&
+            !std::binary_search(repeated.begin(), repeated.end(), entry.fName))
             continue;
         if (entriesByKey.empty())
             for (const SWinFolderEntry& other : entries)
@@ -234,8 +236,9 @@ void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, std::vect
 {
     if (folder.fPathLost)
     {
-        job.fUnreadFiles.push_back(folder.fLogPath.empty() ? job.fInputFolder->GetName()
-                                                           : folder.fLogPath.substr(0, folder.fLogPath.size() - 1));
+        job.fUnreadFiles.push_back(folder.fLogPath.empty()
+                                       ? job.fInputFolder->GetName()
+                                       : folder.fLogPath.substr(0, folder.fLogPath.size() - 1));
         return;
     }
     if (folder.fPathOnDisk.empty())

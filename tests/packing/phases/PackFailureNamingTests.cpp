@@ -152,7 +152,8 @@ void MakeFolders(const std::wstring& path)
     for (std::size_t end = path.find(L'\\', 3);; end = path.find(L'\\', end + 1))
     {
         const std::wstring folder = path.substr(0, end);
-        if (!::CreateDirectoryW(Unlimited(folder).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        if (!::CreateDirectoryW(Unlimited(folder).c_str(), nullptr) &&
+            ::GetLastError() != ERROR_ALREADY_EXISTS)
             ADD_FAILURE() << "cannot make " << Narrow(NSTextPackage::FromWide(folder.c_str()));
         if (end == std::wstring::npos)
             return;
@@ -164,7 +165,8 @@ void WriteFileOfAnyPath(const std::wstring& path, const std::string& bytes)
     const HANDLE file = ::CreateFileW(Unlimited(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
-    EXPECT_TRUE(file != INVALID_HANDLE_VALUE && ::WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+    EXPECT_TRUE(file != INVALID_HANDLE_VALUE &&
+                ::WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
                 written == bytes.size())
         << "cannot write " << Narrow(NSTextPackage::FromWide(path.c_str()));
     if (file != INVALID_HANDLE_VALUE)
@@ -486,8 +488,8 @@ TEST_F(PackFailureNamingTest, FilesOfFoldersOfLongPathsArePackedOrNamedInTheLog)
             if (place == kThroughShortcut && length >= kWinMaxPathUnits)
                 continue;
             const char* placeNames[] = {"in", "one folder below", "through a shortcut to"};
-            const std::string where =
-                "a.wav " + std::string(placeNames[place]) + " a folder of " + std::to_string(length) + " characters";
+            const std::string where = "a.wav " + std::string(placeNames[place]) + " a folder of " +
+                                      std::to_string(length) + " characters";
             SCOPED_TRACE(where);
             const fs::path under = place == kThroughShortcut ? Scratch().Path() : Source();
             const std::wstring folder = WithoutSeparator(MakeFolderOfPathLength(under, length));
@@ -501,7 +503,8 @@ TEST_F(PackFailureNamingTest, FilesOfFoldersOfLongPathsArePackedOrNamedInTheLog)
             std::wstring relative = file.substr(under.wstring().size() + 1);
             if (place == kThroughShortcut)
             {
-                WinCreateShortcut(NSTextPackage::FromWide(folder.c_str()), FilePath("Source/Link.lnk"), Text("test"));
+                WinCreateShortcut(NSTextPackage::FromWide(folder.c_str()), FilePath("Source/Link.lnk"),
+                                  Text("test"));
                 relative = L"Link" + file.substr(folder.size());
             }
             std::string logPath = Narrow(NSTextPackage::FromWide(relative.c_str()));
@@ -514,8 +517,8 @@ TEST_F(PackFailureNamingTest, FilesOfFoldersOfLongPathsArePackedOrNamedInTheLog)
             const std::vector<std::string> left = NamesIn(out);
             if (outcome.fEnd == "packed")
             {
-                EXPECT_EQ(outcome.fAlerts,
-                          "[Pack complete] The Vantle file has been packed successfully! 10 files were added.\n");
+                EXPECT_EQ(outcome.fAlerts, "[Pack complete] The Vantle file has been packed successfully! "
+                                           "10 files were added.\n");
                 ASSERT_EQ(left.size(), 2u);
                 const NSPackingTests::TIndependentPackage package =
                     NSPackingTests::ReadPackageIndependently(out / "Test Bank.vtl");
@@ -526,9 +529,9 @@ TEST_F(PackFailureNamingTest, FilesOfFoldersOfLongPathsArePackedOrNamedInTheLog)
             else
             {
                 EXPECT_EQ(outcome.fEnd, "refused");
-                EXPECT_EQ(outcome.fAlerts,
-                          "[Pack has been aborted] Problems were encountered during the packing of the Vantle. "
-                          "See the generated log file in the destination folder for more info.\n");
+                EXPECT_EQ(outcome.fAlerts, "[Pack has been aborted] Problems were encountered during the "
+                                           "packing of the Vantle. See the generated log file in the "
+                                           "destination folder for more info.\n");
                 EXPECT_EQ(left.size(), 1u) << "the log alone";
                 if (left.size() == 1)
                     EXPECT_EQ(ReadAll(out / left[0]), "Failed validating:\r\n    " + logPath +

@@ -402,8 +402,8 @@ TEST_F(PackVantleTest, NamesReceivedAsOneAreNamedAsFailedAndALoneOneIsPackedAsRe
                   "Vantle. See the generated log file in the destination folder for more info.\n");
         const std::string kit = "    Kit" + replaced + "\r\n";
         const std::string twin = "    Samples/Twin" + replaced + ".wav\r\n";
-        EXPECT_EQ(LogTexts(),
-                  "Failed validating:\r\n" + kit + kit + twin + twin + "\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
+        EXPECT_EQ(LogTexts(), "Failed validating:\r\n" + kit + kit + twin + twin +
+                                  "\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
         EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
         for (const fs::path& log : Logs())
             fs::remove(log);
@@ -417,7 +417,8 @@ TEST_F(PackVantleTest, NamesReceivedAsOneAreNamedAsFailedAndALoneOneIsPackedAsRe
         EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
                   "[Pack complete] The Vantle file has been packed successfully! 2 files were added.\n");
         EXPECT_EQ(LogTexts(), "Packing complete\r\n");
-        const NSPackingTests::TIndependentPackage package = NSPackingTests::ReadPackageIndependently(Package());
+        const NSPackingTests::TIndependentPackage package =
+            NSPackingTests::ReadPackageIndependently(Package());
         // The same sound as the clean source's Samples/Kick.aif.
         if (const auto* lone = FindEntry(package, "Samples:Lone" + replaced + ".wav"); lone != nullptr)
         {

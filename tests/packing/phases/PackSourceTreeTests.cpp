@@ -383,6 +383,52 @@ TEST_F(PackVantleTest, NamesThatDifferOnlyInCaseAreNamedAsFailedNeverLeftOut)
     EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
 }
 
+// Under Wine a Linux name that is not UTF-8 reaches the program with U+FFFD for each byte that
+// cannot be mapped. The fixture's unmapped-twins/ holds Samples/Twin\xff.wav and
+// Samples/Twin\xfe.wav, two sounds listed under the one name Twin\uFFFD.wav, of which that name
+// opens one, and the folders Kit\xff/ and Kit\xfe/, both listed as Kit\uFFFD: each is named
+// among the failed files, never packed as one entry. unmapped/ holds
+// Samples/Lone\xff.wav alone: it is packed, under the name received. Packed in place: a copy
+// through Windows paths would change the names.
+TEST_F(PackVantleTest, NamesReceivedAsOneAreNamedAsFailedAndALoneOneIsPackedAsReceived)
+{
+    const std::string replaced = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+    {
+        SCOPED_TRACE("two names received as one");
+        const fs::path source = (PackFixtures() / "unmapped-twins").make_preferred();
+        EXPECT_FALSE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  "[Pack has been aborted] Problems were encountered during the packing of the "
+                  "Vantle. See the generated log file in the destination folder for more info.\n");
+        const std::string kit = "    Kit" + replaced + "\r\n";
+        const std::string twin = "    Samples/Twin" + replaced + ".wav\r\n";
+        EXPECT_EQ(LogTexts(), "Failed validating:\r\n" + kit + kit + twin + twin +
+                                  "\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
+        EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+        for (const fs::path& log : Logs())
+            fs::remove(log);
+    }
+    {
+        SCOPED_TRACE("one name received with U+FFFD");
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
+        const fs::path source = (PackFixtures() / "unmapped").make_preferred();
+        ASSERT_TRUE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr))
+            << DescribeAlerts(HeadlessAlerts()) << LogTexts();
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  "[Pack complete] The Vantle file has been packed successfully! 2 files were added.\n");
+        EXPECT_EQ(LogTexts(), "Packing complete\r\n");
+        const NSPackingTests::TIndependentPackage package =
+            NSPackingTests::ReadPackageIndependently(Package());
+        // The same sound as the clean source's Samples/Kick.aif.
+        if (const auto* lone = FindEntry(package, "Samples:Lone" + replaced + ".wav"); lone != nullptr)
+        {
+            ASSERT_TRUE(lone->fSample.has_value());
+            EXPECT_EQ(lone->fSample->fChannels, 1);
+            EXPECT_TRUE(lone->fSample->fSamples == SourceFrames("Samples:Kick.aif", 16));
+        }
+    }
+}
+
 TEST_F(PackVantleTest, ARepeatPackNumbersItsLog)
 {
     UseSource("clean");

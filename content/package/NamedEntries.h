@@ -71,7 +71,9 @@ public:
 
 private:
     static constexpr u32 kEmpty = 0;
-    static constexpr std::size_t kFirstSlots = 8;
+    // Most folders of a tree hold a few entries, and a chain of folders one each: a table starts
+    // as small as it can while at most half full, and doubles.
+    static constexpr std::size_t kFirstSlots = 2;
 
     struct TSlot
     {

@@ -1,8 +1,8 @@
 #pragma once
 // How a package's index rows become its entry tree: every listed row becomes a file under the
 // folders its ":"-separated path names (made as needed, empty names included); a hidden row
-// becomes nothing, since nothing would list or find it. The tree's own items
-// are the tree's business (TTree below), so that the rules are the same wherever the tree is built.
+// becomes nothing, since nothing would list or find it. The tree's own items are the tree's
+// business (TTree below), so that the rules are the same wherever the tree is built.
 //
 // A folder holds no two files of one name in any case (the packer takes a folder's files from a
 // folder, which holds no two such), so a row that names a file already in its folder is

@@ -1,7 +1,7 @@
 #pragma once
 // The walk lists folders through the shell, which leaves out some of what a folder holds on disk
-// (names that end in a dot or a space, anything whose path passes 260 units) and shows a folder
-// it cannot read as empty. Each folder the walk lists is listed on disk as well; whatever is there
+// (names that end in a dot or a space, anything whose path passes 260 units), may list a file
+// without the path it is read by, and shows a folder it cannot read as empty. Each folder the walk lists is listed on disk as well; whatever is there
 // that the walk did not see goes into the job's unread files, so that the pack fails naming it
 // instead of finishing without it.
 #include "content/vfs/VirtualFileItem.h"

@@ -1,5 +1,6 @@
 #include "packing/phases/FilesMissedByWalk.h"
 
+#include "base/ExceptionClasses.h"
 #include "base/TextCase.h"
 #include "base/TextConversions.h"
 #include "content/vfs/ShellFile.h"
@@ -68,6 +69,25 @@ bool IsPathLost(const CItemPtr& item, const TUTF16String& path)
 bool IsOutOfShellReach(const TUTF16String& folderPath, const CItemPtr& item)
 {
     return folderPath.size() + item->GetName().size() >= kWinMaxPathUnits;
+}
+
+// A file the shell lists without a path (one longer than a Windows path, which cut to that length
+// could name another file) cannot be read: the walk has not seen it.
+bool IsSeenByWalk(const CItemPtr& item)
+{
+    const auto* file = dynamic_cast<NSVirtualFS::CShellFile*>(item.Get());
+    if (file == nullptr || file->GetShellItem()->GetKind() != NSFerrant::kShellItemFile)
+        return true;
+    try
+    {
+        TUTF16String path;
+        file->GetShellItem()->GetPath(path);
+        return true;
+    }
+    catch (const NSQuorral::XNotFound&)
+    {
+        return false;
+    }
 }
 
 bool IsHidden(const SWinFolderEntry& entry)
@@ -247,7 +267,8 @@ void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, std::vect
     std::vector<TUTF16String> names;
     names.reserve(listed.size());
     for (const CItemPtr& item : listed)
-        names.push_back(NameOnDisk(item));
+        if (IsSeenByWalk(item))
+            names.push_back(NameOnDisk(item));
     NoteUnseenEntries(job, folder.fPathOnDisk, folder.fLogPath, CListedNames(std::move(names)),
                       FindEntriesListedWith(listed, folder.fPathOnDisk));
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The walk lists folders through the shell, which leaves out some of what a folder holds on disk
 // (names that end in a dot or a space, most of what has a path of 260 units or more), shows a
-// folder it cannot read as empty, and lists some items whose paths it then gives cut. Each folder
-// the walk lists is listed on disk as well; whatever is there that the walk did not see goes into
-// the job's unread files, so that the pack fails naming it instead of finishing without it.
+// folder it cannot read as empty, lists some items whose paths it then gives cut, and may list a
+// file without the path it is read by. Each folder the walk lists is listed on disk as well;
+// whatever is there that the walk did not see goes into the job's unread files, so that the pack
+// fails naming it instead of finishing without it.
 #include "content/vfs/VirtualFileItem.h"
 #include "packing/job/PackJob.h"
 

@@ -1,6 +1,7 @@
 // The source tree and what it says: information files, settings, devices, shortcuts, names and
 // listings, and the logs and alerts that tell of them.
 #include "tests/packing/phases/PackVantleFixture.h"
+#include "tests/support/CutShellPath.h"
 
 namespace
 {
@@ -143,6 +144,24 @@ TEST_F(PackVantleTest, AFileWhoseNameHoldsAnUnpairedSurrogateIsNamedAsAnyOther)
     EXPECT_EQ(PackAborted(), "Failed validating:\r\n    Samples/Odd\xEF\xBF\xBD.wav\r\n\r\n\r\n\r\n\r\n\r\n"
                              "Packing aborted\r\n");
     EXPECT_TRUE(gOddFileShown);
+    EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+}
+
+// The shell hands over the path of Samples/Kick.aif as a path longer than a path may be, whose
+// first 259 units are the path of a sibling of another sound: Kick.aif is named as a file that
+// cannot be packed, and the sibling's sound is in no entry of its name.
+TEST_F(PackVantleTest, AFileWhosePathComesCutIsNamedAndNoOtherFileIsPackedInItsPlace)
+{
+    UseSource("clean");
+    const fs::path samples = Scratch().Path() / "Source" / "Samples";
+    const TUTF16String samplesPath = FolderPath("Source") + Text("Samples\\");
+    const std::size_t longestPath = MAX_PATH - 1;
+    const std::string sibling = std::string(longestPath - samplesPath.size() - 8, 'K') + "Kick.aif";
+    fs::copy_file(samples / "AIFF" / "Tone 16.aif", samples / sibling);
+    ASSERT_EQ((samplesPath + Text(sibling)).size(), longestPath);
+    const NSTestSupport::CCutShellPath cut(samplesPath + Text("Kick.aif"), samplesPath + Text(sibling + "f"));
+    EXPECT_EQ(PackAborted(), "Failed validating:\r\n    Samples/Kick.aif\r\n\r\n\r\n\r\n\r\n\r\n"
+                             "Packing aborted\r\n");
     EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
 }
 

@@ -8,6 +8,7 @@
 #include "filelib/ShellItem.h"
 #include "filelib/WinFolderEntries.h"
 #include "filelib/WinPaths.h"
+#include "packing/job/SourcePaths.h"
 
 #include <windows.h>
 
@@ -250,6 +251,21 @@ TWalkedFolder GetWalkedSubfolder(const TWalkedFolder& parent, const CSourceNode&
     std::replace(name.begin(), name.end(), u16(':'), kLogSeparator);
     walked.fLogPath = parent.fLogPath + name + kLogSeparator;
     return walked;
+}
+
+void SetAsideNamesWithoutUTF8Form(CPackJob& job, const TWalkedFolder& folder, std::vector<CItemPtr>& listed)
+{
+    std::erase_if(listed,
+                  [&](const CItemPtr& item)
+                  {
+                      const TUTF16String name = StripShortcutExtension(item);
+                      TUTF16String replaced = name;
+                      NSTextPackage::ReplaceUnpairedSurrogates(replaced);
+                      if (replaced == name)
+                          return false;
+                      job.fUnreadFiles.push_back(folder.fLogPath + name);
+                      return true;
+                  });
 }
 
 void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, std::vector<CItemPtr>& listed)

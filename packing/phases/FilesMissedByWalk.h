@@ -40,4 +40,9 @@ TWalkedFolder GetWalkedSubfolder(const TWalkedFolder& parent, const CSourceNode&
 // folder by its name). Items whose paths on disk have MAX_PATH units or more are taken out of the
 // listing and noted as not listed: the shell gives their paths cut, so the walk cannot reach them.
 void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, std::vector<CItemPtr>& listed);
+
+// Takes out of the items the walk listed those whose names have no UTF-8 form (a surrogate that
+// is half of no pair, which Windows allows in a name), noting each among the unread files: the
+// package stores every name in a form that such a name lacks.
+void SetAsideNamesWithoutUTF8Form(CPackJob& job, const TWalkedFolder& folder, std::vector<CItemPtr>& listed);
 } // namespace NSVantlePacking

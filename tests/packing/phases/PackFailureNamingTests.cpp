@@ -28,6 +28,8 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 namespace
@@ -56,6 +58,12 @@ std::wstring WithoutSeparator(const TUTF16String& folder)
 }
 
 void NoLogOpening(const NSFileLibSupport::TFileSpecPtr&) {}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 // What a pack showed and how it ended: "packed", "refused" (a failure told by its alert) or the
 // kind and message of a failure that escaped untold.
@@ -135,6 +143,19 @@ protected:
         FindClose(listing);
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // Packs into Out, expecting the pack aborted with its log, and nothing else left there: the log.
+    std::string PackAbortedWithItsLog()
+    {
+        const TPackOutcome packed = Pack(FolderPath("Out"));
+        EXPECT_EQ(packed.fEnd, "refused");
+        EXPECT_EQ(packed.fAlerts,
+                  "[Pack has been aborted] Problems were encountered during the packing of the Vantle. "
+                  "See the generated log file in the destination folder for more info.\n");
+        const std::vector<std::string> left = NamesIn(Scratch().Path() / "Out");
+        EXPECT_EQ(left.size(), 1u) << "the log alone";
+        return left.size() == 1 ? ReadAll(Scratch().Path() / "Out" / left[0]) : std::string();
     }
 
     NSVantlePacking::TLogOpener fPreviousOpener = nullptr;
@@ -405,12 +426,6 @@ TEST_F(PackFailureNamingTest, ALogTakesItsNameOnlyBesideItsPackage)
     EXPECT_EQ(left[1], "Test Bank.vtl");
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // Samples that are no samples at all (empty files under a sample's name) fail their check in
 // their turn, as a sample of a header alone does: the pack goes on to the end of the check,
 // lists every failed file in its log and ends with the alert that offers it.
@@ -418,14 +433,7 @@ TEST_F(PackFailureNamingTest, EmptySamplesAreNamedAmongTheFailedFilesOfTheLog)
 {
     for (const char* name : {"Empty.wav", "Empty.aif", "Samples/Empty Too.WAV"})
         std::ofstream(Source() / name, std::ios::binary);
-    const TPackOutcome packed = Pack(FolderPath("Out"));
-    EXPECT_EQ(packed.fEnd, "refused");
-    EXPECT_EQ(packed.fAlerts,
-              "[Pack has been aborted] Problems were encountered during the packing of the Vantle. "
-              "See the generated log file in the destination folder for more info.\n");
-    const std::vector<std::string> left = NamesIn(Scratch().Path() / "Out");
-    ASSERT_EQ(left.size(), 1u) << "the log alone";
-    const std::string log = ReadAll(Scratch().Path() / "Out" / left[0]);
+    const std::string log = PackAbortedWithItsLog();
     EXPECT_EQ(
         log.rfind("Failed validating:\r\n    Empty.aif\r\n    Empty.wav\r\n    Samples/Empty Too.WAV\r\n", 0),
         0u)
@@ -543,3 +551,86 @@ TEST_F(PackFailureNamingTest, FilesOfFoldersOfLongPathsArePackedOrNamedInTheLog)
         }
 }
 } // namespace
+
+namespace
+{
+// Lists, besides what the folder holds, a file whose name has no UTF-8 form (a surrogate that is
+// half of no pair, which Windows allows in a name) in the listings of one folder through the
+// file library's call table, after the folder's own entries.
+class CListingWithLoneSurrogate
+{
+public:
+    CListingWithLoneSurrogate(std::wstring folder, std::wstring name) : fOverride(MakeCalls())
+    {
+        const std::lock_guard<std::mutex> lock(sMutex);
+        sPattern = std::move(folder) + L"*";
+        sName = std::move(name);
+        sSearches.clear();
+    }
+
+private:
+    static TWin32Calls MakeCalls()
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.FindFirstFileExW = &FindFirstFileExW;
+        calls.FindNextFileW = &FindNextFileW;
+        calls.FindClose = &FindClose;
+        return calls;
+    }
+    static HANDLE WINAPI FindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found,
+                                          FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags)
+    {
+        const HANDLE listing =
+            RealWin32Calls().FindFirstFileExW(pattern, level, found, search, filter, flags);
+        const std::lock_guard<std::mutex> lock(sMutex);
+        const std::wstring_view asked(pattern);
+        if (listing != INVALID_HANDLE_VALUE && asked.size() >= sPattern.size() &&
+            _wcsicmp(pattern + asked.size() - sPattern.size(), sPattern.c_str()) == 0)
+            sSearches[listing] = false;
+        return listing;
+    }
+    static BOOL WINAPI FindNextFileW(HANDLE listing, LPWIN32_FIND_DATAW found)
+    {
+        if (RealWin32Calls().FindNextFileW(listing, found))
+            return TRUE;
+        const DWORD error = ::GetLastError();
+        const std::lock_guard<std::mutex> lock(sMutex);
+        const auto search = sSearches.find(listing);
+        if (error != ERROR_NO_MORE_FILES || search == sSearches.end() || search->second)
+        {
+            ::SetLastError(error);
+            return FALSE;
+        }
+        search->second = true;
+        *found = WIN32_FIND_DATAW{};
+        found->dwFileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+        found->nFileSizeLow = 44;
+        wcsncpy(found->cFileName, sName.c_str(), MAX_PATH - 1);
+        return TRUE;
+    }
+    static BOOL WINAPI FindClose(HANDLE listing)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(sMutex);
+            sSearches.erase(listing);
+        }
+        return RealWin32Calls().FindClose(listing);
+    }
+    static inline std::mutex sMutex;
+    static inline std::wstring sPattern;
+    static inline std::wstring sName;
+    // Each listing of the folder, and whether it has listed the name.
+    static inline std::map<HANDLE, bool> sSearches;
+    CWin32CallsOverride fOverride;
+};
+} // namespace
+
+// A file whose name has no UTF-8 form cannot be packed under its name: the pack is aborted with
+// the file named in the log (its lone surrogate shown as U+FFFD), as any file that cannot be
+// packed is, and nothing else is left.
+TEST_F(PackFailureNamingTest, AFileWhoseNameHasNoUTF8FormIsNamedInTheLog)
+{
+    const CListingWithLoneSurrogate listing(std::wstring(L"\\Source\\"), std::wstring(L"Lone\xD800.wav"));
+    EXPECT_EQ(PackAbortedWithItsLog(),
+              "Failed validating:\r\n    Lone\xEF\xBF\xBD.wav\r\n\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
+}

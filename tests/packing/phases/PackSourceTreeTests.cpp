@@ -3,6 +3,8 @@
 #include "tests/packing/phases/PackVantleFixture.h"
 #include "tests/support/CutShellPath.h"
 
+#include "packing/phases/CollectPhases.h"
+
 namespace
 {
 using namespace NSPackVantleTests;
@@ -508,5 +510,45 @@ TEST_F(PackVantleTest, ChoosingASourceFolderReadsItsSettingsAndNamesTheOutput)
     EXPECT_EQ(data.fInputFolder, kept);
     EXPECT_TRUE(data.fInfo.fName.empty());
     EXPECT_FALSE(data.fSplashImage);
+}
+// An item known by its name alone; a folder lists the children given.
+class CNamedItem final : public NSVirtualFS::CABCCountedItem
+{
+public:
+    explicit CNamedItem(TUTF16String name, std::vector<CItemPtr> children = {})
+        : fName(std::move(name)), fChildren(std::move(children))
+    {
+    }
+    bool IsAvailable() override { return true; }
+    CItemPtr GetParent() override { return {}; }
+    void GetChildren(std::vector<CItemPtr>& children, IProgressListener*) override { children = fChildren; }
+    const TUTF16String& GetDisplayName() override { return fName; }
+    const TUTF16String& GetName() override { return fName; }
+    std::shared_ptr<NSTrellis::IIcon> GetIcon(u8) override { return {}; }
+    const TUTF16String& GetTypeName() override { return fName; }
+
+private:
+    TUTF16String fName;
+    std::vector<CItemPtr> fChildren;
+};
+
+// Windows allows a name to hold a surrogate that is half of no pair; the package stores names in
+// UTF-8, which has no form for it. Such an item of a folder's listing is taken out of the walk
+// and named among the files that could not be read, as a file the walk could not list is; the
+// others, a character beyond the 16-bit range among them, are walked.
+TEST(WalkedNames, AnItemWhoseNameHasNoUTF8FormIsSetAsideAndNamedAmongTheUnreadFiles)
+{
+    const TUTF16String lone = Text("Lone") + u16(0xD800) + Text(".wav");
+    const TUTF16String paired = Text("Pair") + u16(0xD83D) + u16(0xDE00) + Text(".wav");
+    const CItemPtr source(
+        new CNamedItem(Text("Source"), {CItemPtr(new CNamedItem(Text("Kick.wav"))),
+                                        CItemPtr(new CNamedItem(lone)), CItemPtr(new CNamedItem(paired))}));
+    TPackJobHandle job = std::make_unique<CPackJob>(source, CItemPtr(), Text("Test Bank.vtl"), 0);
+    NSVantlePacking::CollectSourceEntries(job, nullptr);
+    std::vector<TUTF16String> walked;
+    for (const std::unique_ptr<CSourceNode>& entry : job->fEntries)
+        walked.push_back(entry->GetRelativePath());
+    EXPECT_EQ(walked, (std::vector<TUTF16String>{Text("Kick.wav"), paired}));
+    EXPECT_EQ(job->fUnreadFiles, std::vector<TUTF16String>{lone});
 }
 } // namespace

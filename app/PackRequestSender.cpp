@@ -9,15 +9,19 @@
 // it finds. It hands the program the request through a pipe whose read end it duplicates into the
 // program, and answers every alert the program shows meanwhile with the alert's default button,
 // printing each. With --quit the program is then asked to quit.
-// Exit code: 0 when a package was made and verified (the pack ended with "Pack complete"), 1 when
-// the pack was refused or failed (its alert printed) or the program was busy with another pack,
-// 2 when the request could not be made.
-// Once the pack has ended it names the files of this pack in the output folder: "package file:"
-// and "log file:", each followed by the file's name.
+// Exit code: 0 when a package was made and verified (the pack ended with "Pack complete", or the
+// program ended before it answered with the new package in place), 1 when the pack was refused or
+// failed (its alert printed), the program was busy with another pack or ended before it answered
+// without a new package in place, 2 when the request could not be made.
+// Once the pack has started it names the package it makes ("packing:"); once it has ended, the
+// files of this pack in the output folder: "package file:" and "log file:", each followed by the
+// file's name. A program that ended before it answered is told with "ended:", with what the
+// output folder holds of its pack.
 #include "app/PackRequestProtocol.h"
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -185,16 +189,25 @@ std::string EncodeRequest(const std::vector<std::string>& paths)
     return request;
 }
 
-// The files of this program's pack in the output folder, looked up while one of its alerts
-// shows: a pack holds its lock, "~PACKAGE.packing.lock" in the output folder, from its start
-// until after its last alert, and no other pack of that package into that folder runs meanwhile,
-// so the package and the logs of its name written since the lock was taken are this pack's.
+// The lock of this program's pack in the output folder: a pack holds "~PACKAGE.packing.lock" there
+// from its start until after its last alert, and no other pack of that package into that folder
+// runs meanwhile, so the package and the logs of its name written since the lock was taken are
+// this pack's. The system deletes the lock when the pack lets go of it, however the program ends:
+// it is looked up while the program lives, and what it names is still known afterwards.
+struct TPackLock
+{
+    std::wstring fPackage; // the package's file name
+    FILETIME fTaken;       // the lock file's last write: when the pack took it
+};
+
+// The files of this program's pack in the output folder.
 struct TPackFiles
 {
     std::wstring fPackage; // its name; empty when the pack has not put it in place
     std::vector<std::wstring> fLogs;
 };
 
+constexpr const wchar_t* kLockPrefix = L"~";
 constexpr const wchar_t* kLockSuffix = L".packing.lock";
 // Handle values are multiples of 4 from 4; a program holds far fewer handles than this.
 constexpr ULONG_PTR kMostHandleValues = 0x10000;
@@ -236,26 +249,51 @@ std::optional<FILETIME> LastWrite(const std::wstring& path)
     return found.ftLastWriteTime;
 }
 
-std::optional<TPackFiles> FindPackFiles(HANDLE process, const std::wstring& outputFolder)
+// The names of the lock files in the output folder now.
+std::vector<std::wstring> LocksInFolder(const std::wstring& outputFolder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE listing = FindFirstFileW((outputFolder + kLockPrefix + L"*" + kLockSuffix).c_str(), &found);
+    if (listing == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(found.cFileName);
+    while (FindNextFileW(listing, &found));
+    FindClose(listing);
+    return names;
+}
+
+// The lock the process holds in the output folder, unless it was there before the request.
+std::optional<TPackLock> FindPackLock(HANDLE process, const std::wstring& outputFolder,
+                                      const std::vector<std::wstring>& locksBefore)
 {
     const std::optional<std::wstring> lockName = FindHeldLock(process);
-    const std::optional<FILETIME> taken = lockName ? LastWrite(outputFolder + *lockName) : std::nullopt;
+    if (!lockName || std::find(locksBefore.begin(), locksBefore.end(), *lockName) != locksBefore.end())
+        return std::nullopt;
+    const std::optional<FILETIME> taken = LastWrite(outputFolder + *lockName);
     if (!taken)
         return std::nullopt;
-    const std::wstring packageName =
-        lockName->substr(1, lockName->size() - 1 - std::wstring(kLockSuffix).size());
+    const std::wstring package = lockName->substr(std::wstring(kLockPrefix).size(),
+                                                  lockName->size() - std::wstring(kLockPrefix).size() -
+                                                      std::wstring(kLockSuffix).size());
+    return TPackLock{package, *taken};
+}
+
+TPackFiles FindPackFiles(const TPackLock& lock, const std::wstring& outputFolder)
+{
     TPackFiles files;
-    const std::optional<FILETIME> package = LastWrite(outputFolder + packageName);
-    if (package && IsNoOlderThan(*package, *taken))
-        files.fPackage = packageName;
+    const std::optional<FILETIME> package = LastWrite(outputFolder + lock.fPackage);
+    if (package && IsNoOlderThan(*package, lock.fTaken))
+        files.fPackage = lock.fPackage;
     const std::wstring stem =
-        packageName.ends_with(L".vtl") ? packageName.substr(0, packageName.size() - 4) : packageName;
+        lock.fPackage.ends_with(L".vtl") ? lock.fPackage.substr(0, lock.fPackage.size() - 4) : lock.fPackage;
     WIN32_FIND_DATAW found{};
     HANDLE listing = FindFirstFileW((outputFolder + stem + L" packing log *.txt").c_str(), &found);
     if (listing == INVALID_HANDLE_VALUE)
         return files;
     do
-        if (IsNoOlderThan(found.ftLastWriteTime, *taken))
+        if (IsNoOlderThan(found.ftLastWriteTime, lock.fTaken))
             files.fLogs.push_back(found.cFileName);
     while (FindNextFileW(listing, &found));
     FindClose(listing);
@@ -264,7 +302,9 @@ std::optional<TPackFiles> FindPackFiles(HANDLE process, const std::wstring& outp
 
 // Answers the program's alerts, from its start or while the request runs; the program's own
 // thread is busy in the request, so its dialogs are found among the top-level windows of its
-// process. At each alert it looks up the files of the program's pack in the output folder.
+// process. Once the request is sent it also looks for the lock of the program's pack: at each
+// alert, and whenever a lock file it has not seen shows in the output folder (the program's
+// handles are looked through only then); it prints the package the pack makes once it knows it.
 class CAlertAnswerer
 {
 public:
@@ -289,6 +329,22 @@ public:
         return {fLastAlert, fAnswered};
     }
 
+    // From now on the program's pack is looked for: a lock in the folder before is another pack's.
+    void RequestSent()
+    {
+        std::vector<std::wstring> locksBefore = LocksInFolder(fOutputFolder);
+        const std::lock_guard<std::mutex> hold(fMutex);
+        fLocksBefore = std::move(locksBefore);
+        fRequestSent = true;
+    }
+
+    // The lock of the pack the request started, when one was seen.
+    std::optional<TPackLock> PackLock()
+    {
+        const std::lock_guard<std::mutex> hold(fMutex);
+        return fPackLock;
+    }
+
     // Stops answering.
     void Finish()
     {
@@ -303,6 +359,7 @@ private:
         while (!fStop)
         {
             EnumWindows(&CAlertAnswerer::AnswerWindow, LPARAM(this));
+            LookForNewLocks();
             Sleep(100);
         }
     }
@@ -317,6 +374,39 @@ private:
         if (processID == answerer->fProcessID && IsWindowVisible(window) && std::wstring(className) == L"#32770")
             answerer->Answer(window);
         return TRUE;
+    }
+
+    // Once the request is sent, until the pack's lock is known: whether the program holds it.
+    void LookForPackLock()
+    {
+        std::vector<std::wstring> locksBefore;
+        {
+            const std::lock_guard<std::mutex> hold(fMutex);
+            if (fOutputFolder.empty() || !fRequestSent || fPackLock)
+                return;
+            locksBefore = fLocksBefore;
+        }
+        const std::optional<TPackLock> lock = FindPackLock(fProcess, fOutputFolder, locksBefore);
+        if (!lock)
+            return;
+        Print(L"packing: " + lock->fPackage);
+        const std::lock_guard<std::mutex> hold(fMutex);
+        fPackLock = lock;
+    }
+
+    void LookForNewLocks()
+    {
+        if (fOutputFolder.empty() || PackLock())
+            return;
+        bool seenBefore = true;
+        for (const std::wstring& name : LocksInFolder(fOutputFolder))
+            if (std::find(fLocksSeen.begin(), fLocksSeen.end(), name) == fLocksSeen.end())
+            {
+                fLocksSeen.push_back(name);
+                seenBefore = false;
+            }
+        if (!seenBefore)
+            LookForPackLock();
     }
 
     void Answer(HWND dialog)
@@ -335,8 +425,9 @@ private:
         answered.fTitle = WindowText(dialog);
         answered.fText = L"\u201C" + answered.fTitle + L"\u201D " + text;
         // While the alert shows, the pack still holds its lock.
-        if (!fOutputFolder.empty())
-            answered.fPackFiles = FindPackFiles(fProcess, fOutputFolder);
+        LookForPackLock();
+        if (const std::optional<TPackLock> lock = PackLock())
+            answered.fPackFiles = FindPackFiles(*lock, fOutputFolder);
         Print(L"alert: " + answered.fText + L" [" + (button ? WindowText(button) : std::wstring()) + L"]");
         {
             const std::lock_guard<std::mutex> hold(fMutex);
@@ -356,16 +447,66 @@ private:
     std::mutex fMutex;
     TAnswered fLastAlert;
     u32 fAnswered = 0;
+    bool fRequestSent = false;
+    std::vector<std::wstring> fLocksBefore;
+    std::optional<TPackLock> fPackLock;
+    std::vector<std::wstring> fLocksSeen; // the answerer's thread's own
     std::thread fThread;
 };
+
+void PrintPackFiles(const TPackFiles& files)
+{
+    if (!files.fPackage.empty())
+        Print(L"package file: " + files.fPackage);
+    for (const std::wstring& log : files.fLogs)
+        Print(L"log file: " + log);
+}
+
+// The program ended (or its window went) before it answered the request. Says so, and what the
+// output folder holds now; answers 0 when the pack had put its new package in place (it takes its
+// name only once verified, its log beside it), 1 otherwise.
+int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer, const std::wstring& outputFolder)
+{
+    // The lock is let go of, and the files are as the pack left them, once the process has ended.
+    std::wstring ended = L"ended: Vantle Packer's window closed before it answered the request";
+    DWORD exitCode = 0;
+    if (WaitForSingleObject(process, kQuitWaitMilliseconds) == WAIT_OBJECT_0 &&
+        GetExitCodeProcess(process, &exitCode))
+        ended = L"ended: Vantle Packer ended (exit code " + std::to_wstring(exitCode) +
+                L") before it answered the request";
+    const std::optional<TPackLock> lock = answerer.PackLock();
+    if (!lock)
+    {
+        // The alert that ends a complete pack shows once its package and log are in place.
+        if (answerer.Last().first.fTitle == kPackCompleteTitle)
+        {
+            Print(ended + L"; its pack had ended \u201C" + kPackCompleteTitle +
+                  L"\u201D, so its package and log are in place");
+            return 0;
+        }
+        Print(ended + L"; no pack of it was seen to start in the output folder");
+        return 1;
+    }
+    const TPackFiles files = FindPackFiles(*lock, outputFolder);
+    if (!files.fPackage.empty())
+        Print(ended + L"; the output folder holds the new package " + lock->fPackage + L" and its log");
+    else if (LastWrite(outputFolder + lock->fPackage))
+        Print(ended + L"; the output folder holds the earlier " + lock->fPackage +
+              L", which its pack did not replace");
+    else
+        Print(ended + L"; its pack put no " + lock->fPackage + L" in the output folder");
+    PrintPackFiles(files);
+    return files.fPackage.empty() ? 1 : 0;
+}
 
 // Sends the request and answers the program's alerts until it has been handled; answers the exit
 // code. The program answers 1 when a pack ran whatever its outcome, 0 when none started and -1
 // when it could not read the request: only a pack that ended "Pack complete" made its package.
 // A program that starts no pack shows the alert that says why, but one busy with another pack
-// answers at once without a word.
+// answers at once without a word. A program that ends before it answers (killed, or crashing)
+// gives no answer: what its pack left in the output folder is told instead.
 int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const std::string& sourcePath,
-                    const std::string& outputPath)
+                    const std::string& outputPath, const std::wstring& outputFolder)
 {
     const std::string request = EncodeRequest({sourcePath, outputPath});
     HANDLE readEnd = nullptr;
@@ -387,28 +528,33 @@ int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const
         return 2;
     }
     const u32 answeredBefore = answerer.Last().second;
-    // The alerts are modal: the message is answered only once the answerer has answered them.
-    const LRESULT result = SendMessageW(window, kPackRequestMessage, 0, LPARAM(remoteReadEnd));
-    const auto [lastAlert, answered] = answerer.Last();
-    const bool alertShown = answered != answeredBefore;
-    Print(L"result: " + std::to_wstring(result));
-    if (result == 0 && !alertShown)
+    answerer.RequestSent();
+    // The alerts are modal: the message is answered only once the answerer has answered them. A
+    // pack takes as long as it takes; the call fails, with no answer, when the program's window
+    // goes first.
+    DWORD_PTR answer = 0;
+    const bool answered = SendMessageTimeoutW(window, kPackRequestMessage, 0, LPARAM(remoteReadEnd),
+                                              SMTO_NORMAL, INFINITE, &answer) != 0;
+    const LRESULT result = LRESULT(answer);
+    const auto [lastAlert, answeredAlerts] = answerer.Last();
+    const bool alertShown = answeredAlerts != answeredBefore;
+    if (answered)
+        Print(L"result: " + std::to_wstring(result));
+    if (answered && result == 0 && !alertShown)
     {
         Print(L"busy: Vantle Packer is packing another folder and started no pack for this request");
         return 1;
     }
+    if (alertShown)
+        Print(L"ended with alert: " + lastAlert.fText);
+    if (!answered)
+        return ReportUnansweredRequest(process, answerer, outputFolder);
     if (!alertShown)
         return result == 1 ? 1 : 2;
-    Print(L"ended with alert: " + lastAlert.fText);
     if (result == 0)
         Print(L"refused: Vantle Packer started no pack for this request, for the reason the alert gives");
     if (lastAlert.fPackFiles)
-    {
-        if (!lastAlert.fPackFiles->fPackage.empty())
-            Print(L"package file: " + lastAlert.fPackFiles->fPackage);
-        for (const std::wstring& log : lastAlert.fPackFiles->fLogs)
-            Print(L"log file: " + log);
-    }
+        PrintPackFiles(*lastAlert.fPackFiles);
     // The alert comes once package and log are in place: what happens to the program after it,
     // a kill included, changes nothing of them.
     if (lastAlert.fTitle == kPackCompleteTitle)
@@ -526,7 +672,8 @@ int main()
     {
         DWORD processID = 0;
         GetWindowThreadProcessId(window, &processID);
-        process = OpenProcess(PROCESS_DUP_HANDLE, FALSE, processID);
+        process = OpenProcess(PROCESS_DUP_HANDLE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                              processID);
         if (!process)
         {
             Print(L"failure: the program's process cannot be reached");
@@ -538,7 +685,7 @@ int main()
     int exitCode = 0;
     if (words.size() == 2)
         exitCode = SendPackRequest(window, started ? started->Get()->hProcess : process, *answerer,
-                                   sourcePath, outputPath);
+                                   sourcePath, outputPath, output);
     if (quit && exitCode != 2)
     {
         PostMessageW(window, WM_CLOSE, 0, 0);

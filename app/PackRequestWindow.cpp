@@ -5,8 +5,10 @@
 #include "base/Quorral.h"
 #include "base/TextConversions.h"
 #include "base/WinHandles.h"
+#include "filelib/WinFiles.h"
 #include "gui/CallbackFence.h"
 #include "gui/TrellisInterface.h"
+#include "packing/phases/PackDriver.h"
 
 #include <stdexcept>
 #include <string>
@@ -60,6 +62,14 @@ bool RunGuarded(const TPackRequestRunner& runner, const NSFileLibSupport::TDirSp
     }
 }
 
+// The folder's path ending in "\", as a pack names its output folder.
+NSTextPackage::TUTF16String AsFolderPath(NSTextPackage::TUTF16String path)
+{
+    if (path.empty() || path.back() != u'\\')
+        path += u'\\';
+    return path;
+}
+
 // The handle is ours from here on and closed on every path.
 LRESULT AnswerPackRequest(HANDLE source, const TPackRequestRunner& runner) noexcept
 {
@@ -70,6 +80,13 @@ LRESULT AnswerPackRequest(HANDLE source, const TPackRequestRunner& runner) noexc
         ReadPackRequestString(path, source);
         const NSFileLibSupport::TDirSpecPtr input = NSFileLibSupport::DirSpecFromWinPath(path);
         ReadPackRequestString(path, source);
+        // An output folder gone since the request was made (removed after the sender made it) is
+        // told as a pack into it tells it, and no pack starts.
+        if (!WinDoesDirectoryExist(path))
+        {
+            NSVantlePacking::AlertOutputFolderNotFound(AsFolderPath(path));
+            return request.Close() ? 0 : -1;
+        }
         const NSFileLibSupport::TDirSpecPtr output = NSFileLibSupport::DirSpecFromWinPath(path);
         const bool ran = RunGuarded(runner, input, output);
         if (!request.Close())

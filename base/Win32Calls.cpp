@@ -30,6 +30,7 @@ const TWin32Calls TCallTable<TWin32Calls>::kReal = {
     &::SHGetMalloc,
     &::SHGetSpecialFolderLocation,
     &::SHGetPathFromIDListW,
+    &::StrRetToBufW,
     &::CoCreateInstance,
     &::GetFileSizeEx,
     &::GetFileInformationByHandle,

@@ -3,14 +3,15 @@
 // the block container's file medium, of the framework's mutex and of its worker threads go
 // through one replaceable table, so that tests can make a call fail the way a device or a
 // starved system would (an empty floppy, a drive that is not ready, a full disk, a move that
-// fails halfway through an exchange, a thread that cannot be made) without the device, and can
-// see a wait or a pause through without spending its time.
+// fails halfway through an exchange, a thread that cannot be made, a long path the shell hands
+// over cut) without the device, and can see a wait or a pause through without spending its time.
 // The members carry the platform names and exact signatures of the calls they stand for.
 #include "base/CallTable.h"
 
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 #include <winternl.h>
 
 struct TWin32Calls
@@ -43,6 +44,7 @@ struct TWin32Calls
     decltype(&::SHGetMalloc) SHGetMalloc;
     decltype(&::SHGetSpecialFolderLocation) SHGetSpecialFolderLocation;
     decltype(&::SHGetPathFromIDListW) SHGetPathFromIDListW;
+    decltype(&::StrRetToBufW) StrRetToBufW;
     decltype(&::CoCreateInstance) CoCreateInstance;
     decltype(&::GetFileSizeEx) GetFileSizeEx;
     decltype(&::GetFileInformationByHandle) GetFileInformationByHandle;

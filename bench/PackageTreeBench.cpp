@@ -4,8 +4,9 @@
 //
 // Usage: package_tree_bench WORK_DIR [ENTRIES] (a Windows path; the package is generated there
 // when missing, 100000 entries by default, spread over 10 root folders of 100 folders each)
-// Prints: entries N items I seconds T items_per_second R peak_before_mb B peak_after_mb A
+// Prints: entries N items I seconds T items_per_second R peak_before_mb B peak_after_mb A heap_mb H
 //         read_calls C read_mb M peak_goal_mb 64 PASS|MISS
+// heap_mb is the most the walk held through operator new beyond what was held before it.
 // The run that generates the package reports a higher peak before the walk. The goal is a peak
 // of at most 64 MB for the default 100,000 entries.
 //
@@ -15,12 +16,17 @@
 //   deep (the default): every row such a file;
 //   hidden: each such row followed by 255 hidden rows whose names hold a path (rows that make no
 //       entry, were they to count towards the folders allowed);
-//   count: every row such a file, the header claiming 0xFFFFFFFF rows.
+//   count: every row such a file, the header claiming 0xFFFFFFFF rows;
+//   entries: each such row followed by 255 rows that make an entry for a few bytes each: files at
+//       the top of names of 1 to 4 letters, no two alike;
+//   hidden-entries: each such row followed by 255 hidden rows of an empty name (14 bytes each);
+//   namesakes: no such row, every row a file of an empty name at the top (14 bytes each).
 // Prints: crafted_index_mb M shape S rows R listing listed|refused|out_of_memory seconds T
-//         peak_before_mb B peak_after_mb A peak_goal_mb 64 PASS|MISS
+//         peak_before_mb B peak_after_mb A heap_mb H peak_goal_mb 64 PASS|MISS
 #include "base/TextConversions.h"
 #include "base/UTF16String.h"
 #include "bench/CountedReads.h"
+#include "bench/HeapInUse.h"
 #include "bench/ItemWalk.h"
 #include "bench/PeakMemory.h"
 #include "content/folders/ContentItemClasses.h"
@@ -85,26 +91,46 @@ NSTextPackage::TUTF16String CraftedRowName(unsigned row)
     return NSTextPackage::UTF8ToUTF16(name + ":x");
 }
 
+// The n-th name of 1 to 4 letters and digits, lower case, so that no two are alike in any case.
+NSTextPackage::TUTF16String ShortName(unsigned n)
+{
+    constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name;
+    for (unsigned rest = n + 1; rest > 0; rest = (rest - 1) / 36)
+        name += kLetters[(rest - 1) % 36];
+    return NSTextPackage::UTF8ToUTF16(name);
+}
+
 // The rows of indexMB megabytes of index in the shape; the package is written when write is set.
 unsigned CraftedPackage(const std::filesystem::path& path, double indexMB, const std::string& shape, bool write)
 {
     NSTestSupport::TTestPackage package;
     double indexBytes = 0;
     unsigned rows = 0;
-    const NSTextPackage::TUTF16String hidden = NSTextPackage::UTF8ToUTF16("h:x");
-    for (unsigned listed = 0; indexBytes < indexMB * 1024 * 1024; ++listed)
-    {
-        const NSTextPackage::TUTF16String name = CraftedRowName(listed);
+    const auto add = [&](const NSTextPackage::TUTF16String& name, bool hidden) {
         indexBytes += double(CVantleIndexRow::GetStoredSize(name));
         ++rows;
         if (write)
-            package.fEntries.push_back({name, kPackedTypeRaw, NSTestSupport::TBytes(1, 0), false});
-        for (unsigned i = 0; shape == "hidden" && i < 255; ++i)
+            package.fEntries.push_back({name, kPackedTypeRaw, NSTestSupport::TBytes(1, 0), hidden});
+    };
+    const NSTextPackage::TUTF16String hiddenWithPath = NSTextPackage::UTF8ToUTF16("h:x");
+    unsigned shortNames = 0;
+    for (unsigned listed = 0; indexBytes < indexMB * 1024 * 1024; ++listed)
+    {
+        if (shape == "namesakes")
         {
-            indexBytes += double(CVantleIndexRow::GetStoredSize(hidden));
-            ++rows;
-            if (write)
-                package.fEntries.push_back({hidden, kPackedTypeRaw, NSTestSupport::TBytes(1, 0), true});
+            add({}, false);
+            continue;
+        }
+        add(CraftedRowName(listed), false);
+        for (unsigned i = 0; i < 255; ++i)
+        {
+            if (shape == "hidden")
+                add(hiddenWithPath, true);
+            else if (shape == "entries")
+                add(ShortName(shortNames++), false);
+            else if (shape == "hidden-entries")
+                add({}, true);
         }
     }
     if (write)
@@ -133,6 +159,8 @@ int ListCrafted(const std::filesystem::path& folder, double indexMB, const std::
     CItemDatabase database;
     gItemDatabase = &database;
     const double peakBefore = NSBench::PeakWorkingSetMB();
+    const double heapBefore = NSBench::HeapInUseMB();
+    NSBench::ResetPeakHeap();
     const char* listing = "listed";
     const auto start = std::chrono::steady_clock::now();
     {
@@ -153,8 +181,9 @@ int ListCrafted(const std::filesystem::path& folder, double indexMB, const std::
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double peakAfter = NSBench::PeakWorkingSetMB();
     std::printf("crafted_index_mb %.1f shape %s rows %u listing %s seconds %.3f peak_before_mb %.1f peak_after_mb %.1f "
-                "peak_goal_mb %.0f %s\n",
-                indexMB, shape.c_str(), rows, listing, seconds, peakBefore, peakAfter, kPeakGoalMB,
+                "heap_mb %.1f peak_goal_mb %.0f %s\n",
+                indexMB, shape.c_str(), rows, listing, seconds, peakBefore, peakAfter,
+                NSBench::PeakHeapMB() - heapBefore, kPeakGoalMB,
                 peakAfter <= kPeakGoalMB ? "PASS" : "MISS");
     gItemDatabase = nullptr;
     return 0;
@@ -166,7 +195,8 @@ int wmain(int argc, wchar_t** argv)
     const bool crafted = (argc == 4 || argc == 5) && std::wstring(argv[2]) == L"--crafted";
     if (argc != 2 && argc != 3 && !crafted)
     {
-        std::fprintf(stderr, "usage: package_tree_bench WORK_DIR [ENTRIES] | WORK_DIR --crafted MB [deep|hidden|count]\n");
+        std::fprintf(stderr, "usage: package_tree_bench WORK_DIR [ENTRIES] | WORK_DIR --crafted MB "
+                             "[deep|hidden|count|entries|hidden-entries|namesakes]\n");
         return 2;
     }
     if (crafted)
@@ -198,6 +228,8 @@ int wmain(int argc, wchar_t** argv)
         unsigned long long items = 0;
         double seconds = 0;
         const double peakBefore = NSBench::PeakWorkingSetMB();
+        const double heapBefore = NSBench::HeapInUseMB();
+        NSBench::ResetPeakHeap();
         {
             const CWin32CallsOverride counting(NSBench::CountingReadCalls());
             const CItemDatabaseBatch batch;
@@ -211,8 +243,9 @@ int wmain(int argc, wchar_t** argv)
         const double peakAfter = NSBench::PeakWorkingSetMB();
         std::printf(
             "entries %u items %llu seconds %.3f items_per_second %.0f peak_before_mb %.1f peak_after_mb %.1f "
-            "read_calls %llu read_mb %.1f peak_goal_mb %.0f %s\n",
+            "heap_mb %.1f read_calls %llu read_mb %.1f peak_goal_mb %.0f %s\n",
             entries, items, seconds, seconds > 0 ? double(items) / seconds : 0.0, peakBefore, peakAfter,
+            NSBench::PeakHeapMB() - heapBefore,
             NSBench::gReadCounts.fCalls, double(NSBench::gReadCounts.fBytes) / (1024.0 * 1024.0), kPeakGoalMB,
             peakAfter <= kPeakGoalMB ? "PASS" : "MISS");
         gItemDatabase = nullptr;

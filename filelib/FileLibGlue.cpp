@@ -2,6 +2,7 @@
 
 #include "base/Quorral.h"
 #include "base/TextBuffers.h"
+#include "filelib/FileURLs.h"
 #include "filelib/GlueFence.h"
 #include "filelib/ListingGlue.h"
 #include "filelib/OpenFileGlue.h"
@@ -82,9 +83,7 @@ IDirSpec* CFileLibGlue::InterpretURL(const char* url, u16* fileName, u32* status
 {
     if (IsValid() == 0)
         return Refuse(status, kFileLibInvalidObject);
-    const char kScheme[] = "file://";
-    if (fileName == nullptr || url == nullptr || strnlen(url, sizeof kScheme) < sizeof kScheme ||
-        std::strncmp(url, kScheme, sizeof kScheme - 1) != 0)
+    if (fileName == nullptr || url == nullptr || !NSFileLibSupport::IsFileURL(url))
         return Refuse(status, kFileLibBadArgument);
     return MakeFenced<IDirSpec>(status, [&] { return NewDir(fImpl.InterpretURL(url, fileName)); });
 }

@@ -134,7 +134,9 @@ TUTF16String CFileLibImpl::InterpretURL(const char* url, u16* fileName) const
     if (last == TUTF16String::npos)
         WinThrow<NSQuorral::XNotFound>("");
     const TUTF16String folder = path.substr(0, last + 1);
-    NSTextPackage::CopyWide(fileName, path.c_str() + last + 1, kFileLibNameBufferUnits - 1);
+    // A name too long for the buffer is cut between whole characters.
+    const TUTF16String name = NSTextPackage::TruncateText(path.substr(last + 1), kFileLibNameBufferUnits - 1);
+    NSTextPackage::CopyWide(fileName, name.c_str(), kFileLibNameBufferUnits - 1);
     if (!WinIsValidPath(folder) || !WinDoesDirectoryExist(folder))
         WinThrow<NSQuorral::XNotFound>("CFileLibImpl::InterpretURL Non valid dir path or dir does not exist");
     return MakeDirPath(folder);

@@ -18,6 +18,12 @@ std::string FileURLOfWinPath(const NSTextPackage::TUTF16String& path)
     return kURLScheme + NSTextPackage::UTF16ToUTF8(path);
 }
 
+bool IsFileURL(const std::string& url)
+{
+    return url.size() > kURLSchemeBytes && url.compare(0, kURLSchemeBytes, kURLScheme) == 0 &&
+           url.find('\0') == std::string::npos;
+}
+
 NSTextPackage::TUTF16String WinPathOfFileURL(const std::string& url)
 {
     if (url.size() <= kURLSchemeBytes)

@@ -8,6 +8,9 @@
 namespace NSFileLibSupport
 {
 std::string FileURLOfWinPath(const NSTextPackage::TUTF16String& path);
+// Whether the library reads the URL: the scheme and something after it, and no zero byte, at
+// which the text the library is handed would end.
+bool IsFileURL(const std::string& url);
 // The Windows path of a URL, read as the file library reads one: whatever follows the scheme's
 // length, "/" taken as "\". XNotFound when nothing follows; malformed UTF-8 is XFormatViolation.
 NSTextPackage::TUTF16String WinPathOfFileURL(const std::string& url);

@@ -38,7 +38,21 @@ ETransfer CPositionTrackingFile::Read(u64 position, u64 count, u64 maxPerCall, u
 ETransfer CPositionTrackingFile::Write(u64 position, u64 count, u64 maxPerCall, const u8* buffer, DWORD& error) const
 {
     return Transfer(position, count, maxPerCall, error, [&](u64 done, DWORD piece, DWORD* moved) {
-        return Win32Calls().WriteFile(fHandle.Get(), buffer + done, piece, moved, nullptr) != FALSE;
+        // A write that fills the volume writes what fits and answers success (Wine does so): the
+        // rest is written on, so that the call that moves nothing more fails with the cause, a
+        // full disk, where a short count alone would tell none.
+        *moved = 0;
+        while (*moved < piece)
+        {
+            DWORD wrote = 0;
+            const u8* rest = buffer + done + *moved;
+            if (!Win32Calls().WriteFile(fHandle.Get(), rest, piece - *moved, &wrote, nullptr))
+                return false;
+            if (wrote == 0)
+                break;
+            *moved += wrote;
+        }
+        return true;
     });
 }
 } // namespace NSFileLibInternals

@@ -4,6 +4,7 @@
 #include "base/FileLibStatus.h"
 #include "base/Throw.h"
 #include "filelib/FileLibAccess.h"
+#include "filelib/FileURLs.h"
 
 namespace NSFileLibSupport
 {
@@ -20,6 +21,10 @@ CRobustFileSpec::TLocation CRobustFileSpec::Locate() const
 {
     if (fDir)
         return {fDir, fName, NSFileLib::kFileLibOK};
+    // A URL the library does not read names no file: one of another scheme or none, or holding a
+    // zero byte, before which the library would read the name of another file.
+    if (!IsFileURL(fURL))
+        return {nullptr, {}, NSFileLib::kFileLibNotFound};
     u16 name[NSFileLib::kFileLibNameBufferUnits] = {};
     u32 status = NSFileLib::kFileLibNotSet;
     TDirSpecPtr folder(GetFileLib()->InterpretURL(fURL.c_str(), name, &status));
@@ -39,12 +44,15 @@ bool CRobustFileSpec::Exists() const
     if (location.fStatus == NSFileLib::kFileLibNotFound)
         return false;
     ThrowIfFileLibError(location.fStatus);
-    return DoesChildFileExist(location.fDir.get(), location.fName);
+    // A folder's URL names no file.
+    return !location.fName.empty() && DoesChildFileExist(location.fDir.get(), location.fName);
 }
 
 TFileSpecPtr CRobustFileSpec::GetFileSpec() const
 {
     const TLocation location = LocateOrThrow();
+    if (location.fName.empty())
+        ThrowIfFileLibError(NSFileLib::kFileLibNotFound);
     return GetChildFile(location.fDir.get(), location.fName);
 }
 

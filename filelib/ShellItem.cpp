@@ -9,9 +9,8 @@
 
 #include "base/TextBuffers.h"
 
-#include <shlwapi.h>
-
 #include <algorithm>
+#include <cwchar>
 #include <stdexcept>
 #include <utility>
 
@@ -362,7 +361,12 @@ bool CShellItem::ReadShellPath(wchar_t (&buffer)[MAX_PATH + 1]) const
     STRRET name = {};
     if (FAILED(fParentFolder->GetDisplayNameOf(last, SHGDN_FORPARSING, &name)))
         return false;
-    return SUCCEEDED(::StrRetToBufW(&name, last, buffer, MAX_PATH));
+    // A path too long for the buffer comes back cut, with success, and cut it may name another
+    // file. The buffer holds one unit more than the longest path (MAX_PATH with its zero), so a
+    // path that fills it was too long: such an item has no path.
+    if (FAILED(Win32Calls().StrRetToBufW(&name, last, buffer, MAX_PATH + 1)))
+        return false;
+    return std::wcslen(buffer) < MAX_PATH;
 }
 
 void CShellItem::GetShellDisplayName(TUTF16String& name)

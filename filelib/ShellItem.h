@@ -163,7 +163,8 @@ private:
     void BindParentFolder();
     u32 GetAttributesOfLastID(u32 mask);
     void Swap(CShellItem& other) noexcept;
-    // SHGetPathFromIDListW's answer; files and folders of a listing ask their parent folder.
+    // SHGetPathFromIDListW's answer; files and folders of a listing ask their parent folder, and
+    // have no path where it answers one longer than a Windows path.
     bool ReadShellPath(wchar_t (&buffer)[MAX_PATH + 1]) const;
     // GetPath with a final "\", as the file library takes folder and volume paths.
     NSTextPackage::TUTF16String GetFolderPath();

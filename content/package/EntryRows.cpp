@@ -1,14 +1,8 @@
 #include "content/package/EntryRows.h"
 
 #include "base/Media.h"
-#include "content/package/EntryPath.h"
 #include "content/package/PackageFailures.h"
 #include "content/package/VantleIndexRow.h"
-
-bool MakesEntry(const NSTextPackage::TUTF16String& name, bool hidden)
-{
-    return !hidden || name.find(kEntryPathSeparator) == NSTextPackage::TUTF16String::npos;
-}
 
 u64 CountEntryRows(NSFerrant::CMedia& index, u32 rowCount)
 {
@@ -19,7 +13,7 @@ u64 CountEntryRows(NSFerrant::CMedia& index, u32 rowCount)
     for (u32 i = 0; i < rowCount; ++i)
     {
         row.Read(index);
-        if (MakesEntry(row.fName, row.fHidden))
+        if (!row.fHidden)
             ++entries;
     }
     return entries;

@@ -1,8 +1,9 @@
 #pragma once
-// The rows of a package's index that make entries of its tree. The tree's folders are bounded by
-// these entries (TEntryTreeBuilder), so they are counted over the whole index before anything is
-// built: a row that makes nothing does not raise the bound, and a header that claims more rows
-// than its index holds is refused before any folder is made.
+// The rows of a package's index that make entries of its tree: the listed rows. A hidden row is
+// kept out of the tree (nothing lists it or finds it), so it makes nothing. The tree's folders are
+// bounded by the entries (TEntryTreeBuilder), so they are counted over the whole index before
+// anything is built: a row that makes nothing does not raise the bound, and a header that claims
+// more rows than its index holds is refused before any folder is made.
 #include "base/Types.h"
 #include "base/UTF16String.h"
 
@@ -10,9 +11,6 @@ namespace NSFerrant
 {
 class CMedia;
 }
-
-// A listed row always makes an entry; a hidden row only when its name holds no path.
-bool MakesEntry(const NSTextPackage::TUTF16String& name, bool hidden);
 
 // Reads rowCount rows from the index's position on and answers how many make an entry. A count
 // that rows of empty names could not fit in the bytes left is XFormatViolation before any row is

@@ -34,8 +34,9 @@ public:
         ++fMade;
         return folder;
     }
-    void AddFile(const TFolderPtr&, const NSTextPackage::TUTF16String&, bool) {}
-    void AddHidden(const NSTextPackage::TUTF16String&, bool) {}
+    // The files are those of folders on disk, no two of one name in a folder.
+    bool HoldsFile(const TFolderPtr&, const NSTextPackage::TUTF16String&, u32) const { return false; }
+    void AddFile(const TFolderPtr&, const NSTextPackage::TUTF16String&, u32, bool) {}
 
     u64 GetMade() const { return fMade; }
 
@@ -51,7 +52,7 @@ TEntryTreeSize MeasureEntryTree(const std::vector<TTreeRow>& rows)
 {
     TEntryTreeSize size;
     for (const TTreeRow& row : rows)
-        if (MakesEntry(row.fName, row.fHidden))
+        if (!row.fHidden)
             ++size.fEntries;
     // Every folder is counted: the bound is held against the count afterwards.
     TEntryTreeBuilder<TFolderPtr> builder((~u64(0) - kFoldersBeyondEntries) / kFoldersPerEntry);

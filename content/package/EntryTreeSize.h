@@ -15,7 +15,7 @@ struct TTreeRow
 
 struct TEntryTreeSize
 {
-    u64 fEntries = 0; // the rows that make an entry (MakesEntry)
+    u64 fEntries = 0; // the rows that make an entry: the listed ones
     u64 fFolders = 0; // the folders the rows name, however many the bound allows
     bool fTooDeep = false; // a row names more folders than kDeepestEntryPath
 };

@@ -37,20 +37,20 @@ CIndexParser::TFolderPtr CIndexParser::MakeFolder(const TFolderPtr& parent, cons
     return CVantleDirEntry::MakeFolderIn(parent->GetChildEntries(), fOwner, parent.get(), name, hash);
 }
 
-void CIndexParser::AddFile(const TFolderPtr& folder, const NSTextPackage::TUTF16String& name,
+bool CIndexParser::HoldsFile(const TFolderPtr& folder, const NSTextPackage::TUTF16String& name, u32 hash) const
+{
+    return CVantleDirEntry::HoldsFileIn(folder ? folder->GetChildEntries() : fRootEntries, name, hash);
+}
+
+void CIndexParser::AddFile(const TFolderPtr& folder, const NSTextPackage::TUTF16String& name, u32 hash,
                            const CVantleEntryLocation& location)
 {
     if (!folder)
     {
-        fRootEntries.Add(CreateEntry(fOwner, fOwner, location, name), HashEntryName(name));
+        fRootEntries.Add(CreateEntry(fOwner, fOwner, location, name), hash);
         return;
     }
-    folder->AddChildEntry(CreateEntry(fOwner, folder.get(), location, name));
-}
-
-void CIndexParser::AddHidden(const NSTextPackage::TUTF16String& name, const CVantleEntryLocation& location)
-{
-    fHiddenEntries.push_back(CreateEntry(fOwner, fOwner, location, name));
+    folder->GetChildEntries().Add(CreateEntry(fOwner, folder.get(), location, name), hash);
 }
 
 TVantleEntryPtr CIndexParser::CreateEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent,

@@ -21,9 +21,8 @@ public:
     bool Visit(const CVantleEntryLocation& location, const CVantleIndexRow& row) override;
     void AddEntry(const CVantleEntryLocation& location, const NSTextPackage::TUTF16String& name);
 
-    // The package item takes both lists when the walk is over.
+    // The package item takes them when the walk is over.
     TVantleEntries& GetRootEntries() { return fRootEntries; }
-    std::vector<TVantleEntryPtr>& GetHiddenEntries() { return fHiddenEntries; }
 
     static TVantleEntryPtr CreateEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent,
                                        const CVantleEntryLocation& location, const NSTextPackage::TUTF16String& name);
@@ -31,13 +30,12 @@ public:
     // The tree's side of TEntryTreeBuilder.
     TFolderPtr FindFolder(const TFolderPtr& parent, const NSTextPackage::TUTF16String& name, u32 hash);
     TFolderPtr MakeFolder(const TFolderPtr& parent, const NSTextPackage::TUTF16String& name, u32 hash);
-    void AddFile(const TFolderPtr& folder, const NSTextPackage::TUTF16String& name,
+    bool HoldsFile(const TFolderPtr& folder, const NSTextPackage::TUTF16String& name, u32 hash) const;
+    void AddFile(const TFolderPtr& folder, const NSTextPackage::TUTF16String& name, u32 hash,
                  const CVantleEntryLocation& location);
-    void AddHidden(const NSTextPackage::TUTF16String& name, const CVantleEntryLocation& location);
 
 private:
     NSVirtualFS::CVantleFile* fOwner;
     TVantleEntries fRootEntries;
-    std::vector<TVantleEntryPtr> fHiddenEntries;
     TEntryTreeBuilder<TFolderPtr> fBuilder;
 };

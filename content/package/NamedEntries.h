@@ -3,6 +3,9 @@
 // compare names: ignoring letter case, through a hash of the upper-cased name, so that a level of
 // many entries is searched in constant time. A level holds the entries once and indexes them by
 // position in a flat table, a few bytes an entry, since a package may hold hundreds of thousands.
+// The table stays quick only while few entries share a name and names do not share their hashes'
+// low bits: the tree holds at most a file and a folder of a name in a level, and the hash is keyed
+// per process, so that no index can be made whose names meet in the table.
 #include "base/Types.h"
 #include "base/UTF16String.h"
 
@@ -10,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-// One-at-a-time hash of the upper-cased name, low byte of each unit first.
+// A hash of the upper-cased name, low byte of each unit first, keyed by a key drawn at random for
+// the process: alike for names equal but for case, and past guessing for any other pair.
 u32 HashEntryName(const NSTextPackage::TUTF16String& name);
 // The names are equal ignoring case.
 bool AreEntryNamesEqual(const NSTextPackage::TUTF16String& a, const NSTextPackage::TUTF16String& b);
@@ -67,7 +71,9 @@ public:
 
 private:
     static constexpr u32 kEmpty = 0;
-    static constexpr std::size_t kFirstSlots = 8;
+    // Most folders of a tree hold a few entries, and a chain of folders one each: a table starts
+    // as small as it can while at most half full, and doubles.
+    static constexpr std::size_t kFirstSlots = 2;
 
     struct TSlot
     {

@@ -101,12 +101,23 @@ const NSTextPackage::TUTF16String& CVantleDirEntry::GetTypeName()
     return NSVirtualFS::GetItemTypeText(NSVirtualFS::kItemTypeFolder);
 }
 
+namespace
+{
+bool IsFolderEntry(const CABCVantleEntry& entry)
+{
+    return dynamic_cast<const CVantleDirEntry*>(&entry) != nullptr;
+}
+} // namespace
+
 std::shared_ptr<CVantleDirEntry> CVantleDirEntry::FindFolderIn(const TVantleEntries& entries,
                                                                const NSTextPackage::TUTF16String& name, u32 hash)
 {
-    return std::static_pointer_cast<CVantleDirEntry>(entries.Find(
-        name, hash,
-        [](const CABCVantleEntry& entry) { return dynamic_cast<const CVantleDirEntry*>(&entry) != nullptr; }));
+    return std::static_pointer_cast<CVantleDirEntry>(entries.Find(name, hash, IsFolderEntry));
+}
+
+bool CVantleDirEntry::HoldsFileIn(const TVantleEntries& entries, const NSTextPackage::TUTF16String& name, u32 hash)
+{
+    return entries.Find(name, hash, [](const CABCVantleEntry& entry) { return !IsFolderEntry(entry); }) != nullptr;
 }
 
 std::shared_ptr<CVantleDirEntry> CVantleDirEntry::MakeFolderIn(TVantleEntries& entries,
@@ -117,11 +128,6 @@ std::shared_ptr<CVantleDirEntry> CVantleDirEntry::MakeFolderIn(TVantleEntries& e
     auto folder = std::make_shared<CVantleDirEntry>(package, parent, name);
     entries.Add(folder, hash);
     return folder;
-}
-
-void CVantleDirEntry::AddChildEntry(const TVantleEntryPtr& entry)
-{
-    fChildren.Add(entry, HashEntryName(entry->GetName()));
 }
 
 CVantleFileEntry::CVantleFileEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent,

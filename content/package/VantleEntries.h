@@ -60,12 +60,13 @@ public:
     // level finds its folders as a folder finds its subfolders. hash: HashEntryName of the name.
     static std::shared_ptr<CVantleDirEntry> FindFolderIn(const TVantleEntries& entries,
                                                          const NSTextPackage::TUTF16String& name, u32 hash);
+    // A file of that name (ignoring case) is among entries; a folder of that name does not count.
+    static bool HoldsFileIn(const TVantleEntries& entries, const NSTextPackage::TUTF16String& name, u32 hash);
     // A new folder of that name, added to entries with parent.
     static std::shared_ptr<CVantleDirEntry> MakeFolderIn(TVantleEntries& entries, NSVirtualFS::CVantleFile* package,
                                                          NSVirtualFS::CABCVirtualFileItem* parent,
                                                          const NSTextPackage::TUTF16String& name, u32 hash);
     TVantleEntries& GetChildEntries() { return fChildren; }
-    void AddChildEntry(const TVantleEntryPtr& entry);
 
 private:
     TVantleEntries fChildren;

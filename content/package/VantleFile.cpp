@@ -20,7 +20,6 @@ CVantleFile::~CVantleFile()
 {
     // Entries point back at this item: they go while it is still whole.
     fRootEntries.Take();
-    fHiddenEntries.clear();
 }
 
 CItemPtr CVantleFile::Create(const TShellItemPtr& shellItem, const TUTF16String& name, const CItemPtr& parent,
@@ -69,9 +68,8 @@ void CVantleFile::ParseIndex()
     CIndexParser parser(this);
     reader->VisitEntriesCounted(parser, [&](u64 entries) { parser.BoundFolders(entries); });
     fRootEntries = std::move(parser.GetRootEntries());
-    fHiddenEntries = std::move(parser.GetHiddenEntries());
     // Every folder holds a file, so a tree without a file is empty.
-    if (!fRootEntries.InOrder().empty() || !fHiddenEntries.empty())
+    if (!fRootEntries.InOrder().empty())
         fEntryData = reader->GetData();
 }
 

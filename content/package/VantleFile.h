@@ -68,7 +68,6 @@ private:
     // Found by name: a package of thousands of top-level entries is searched once per entry when
     // it is checked.
     TVantleEntries fRootEntries;
-    std::vector<TVantleEntryPtr> fHiddenEntries;
     // Held while the tree holds a file, one for all of them: the package stays open while any
     // file entry could read it.
     TVantleDataPtr fEntryData;

@@ -1,8 +1,8 @@
 #include "content/vfs/ShellFileChildren.h"
 
+#include "base/LossyTextConversions.h"
 #include "base/TextCase.h"
 #include "base/TextCompare.h"
-#include "base/TextConversions.h"
 #include "filelib/ShellItem.h"
 
 #include <utility>
@@ -31,10 +31,11 @@ template <class TBytes> u32 HashBytes(const TBytes& bytes)
 std::size_t SChildNameHash::operator()(const TUTF16String& key) const
 {
     // The hash of the key's UTF-8 form, whose bytes are the key's own units when it is ASCII: a
-    // folder's listing hashes the key of every child, without converting most of them.
+    // folder's listing hashes the key of every child, without converting most of them. A name may
+    // hold a surrogate that is half of no pair (Windows allows it): it hashes as U+FFFD.
     if (NSTextPackage::IsASCII(key))
         return HashBytes(key);
-    return HashBytes(NSTextPackage::UTF16ToUTF8(key));
+    return HashBytes(NSTextPackage::UTF16ToUTF8Replacing(key));
 }
 
 TUTF16String MakeChildKey(const TUTF16String& name)

@@ -105,7 +105,9 @@ void ReadFormatChunk(const CByteSource& source, const TChunks& chunks, TWAVEFile
 
     if (channels < 1 || rate < 1 || blockAlign % channels != 0)
         ThrowFormatViolation();
-    const u32 bytesPerSample = blockAlign / channels;
+    // Some old writers leave the block align (and the byte rate, which is not needed) 0: the
+    // common readers then take each sample in the whole bytes of the container's depth.
+    const u32 bytesPerSample = blockAlign == 0 ? (containerBits + 7u) / 8u : blockAlign / channels;
     if (bits < 1 || bits > bytesPerSample * 8 || containerBits > bytesPerSample * 8)
         ThrowFormatViolation();
 

@@ -276,7 +276,9 @@ void CollectSourceEntries(TPackJobHandle& job, IVantlePackingProgress* progress)
     job->fInputFolderIdentity = ReadIdentityOfFolder(job->fInputFolder);
     std::vector<CItemPtr> children;
     job->fInputFolder->GetChildren(children, nullptr);
-    NoteFilesMissedByWalk(*job, GetWalkedSourceFolder(*job), children);
+    const TWalkedFolder walked = GetWalkedSourceFolder(*job);
+    NoteFilesMissedByWalk(*job, walked, children);
+    SetAsideNamesWithoutUTF8Form(*job, walked, children);
     job->fEntries.reserve(children.size());
     BeginPhase(job, progress, 0, children.size());
     for (std::size_t i = 0; i < children.size(); ++i)
@@ -372,6 +374,7 @@ void ScanFolder(TPackJobHandle& job, CSourceNode& folder, const TWalkedFolder& w
     std::vector<CItemPtr> children;
     folder.fResolvedItem->GetChildren(children, nullptr);
     NoteFilesMissedByWalk(*job, walked, children);
+    SetAsideNamesWithoutUTF8Form(*job, walked, children);
     if (IsShortcutOutside(*job, folder))
         job->fOutsideShortcuts.insert(&folder);
     TSourceNodes kept;

@@ -1,11 +1,14 @@
 #include "packing/phases/FilesMissedByWalk.h"
 
+#include "base/ExceptionClasses.h"
 #include "base/TextCase.h"
 #include "base/TextConversions.h"
 #include "content/vfs/ShellFile.h"
 #include "filelib/FileLibWrappers.h"
 #include "filelib/ShellItem.h"
 #include "filelib/WinFolderEntries.h"
+#include "filelib/WinPaths.h"
+#include "packing/job/SourcePaths.h"
 
 #include <windows.h>
 
@@ -29,7 +32,7 @@ TUTF16String CaselessKey(const TUTF16String& name)
 }
 
 // The folder's Windows path ending in "\"; empty for an item that is no folder on disk or whose
-// path cannot be had.
+// path cannot be had (IsPathLost tells the two apart).
 TUTF16String FolderPath(const CItemPtr& item)
 {
     if (!item->IsFileSystemFolder())
@@ -53,6 +56,39 @@ TUTF16String NameOnDisk(const CItemPtr& item)
         return item->GetName();
     path.pop_back();
     return path.substr(path.rfind(kBackslash) + 1);
+}
+
+bool IsPathLost(const CItemPtr& item, const TUTF16String& path)
+{
+    return path.empty() && item->IsFileSystemFolder();
+}
+
+// Whether the listed item's path on disk is too long for the shell to give whole: the shell lists
+// such an item, but answers its path cut to MAX_PATH units, so that it would be typed, read or
+// walked as some other item (a cut file name has lost its extension, a cut folder's path names
+// its parent).
+bool IsOutOfShellReach(const TUTF16String& folderPath, const CItemPtr& item)
+{
+    return folderPath.size() + item->GetName().size() >= kWinMaxPathUnits;
+}
+
+// A file the shell lists without a path (one longer than a Windows path, which cut to that length
+// could name another file) cannot be read: the walk has not seen it.
+bool IsSeenByWalk(const CItemPtr& item)
+{
+    const auto* file = dynamic_cast<NSVirtualFS::CShellFile*>(item.Get());
+    if (file == nullptr || file->GetShellItem()->GetKind() != NSFerrant::kShellItemFile)
+        return true;
+    try
+    {
+        TUTF16String path;
+        file->GetShellItem()->GetPath(path);
+        return true;
+    }
+    catch (const NSQuorral::XNotFound&)
+    {
+        return false;
+    }
 }
 
 bool IsHidden(const SWinFolderEntry& entry)
@@ -115,17 +151,38 @@ private:
     mutable bool fCaselessMade = false;
 };
 
+// The names that more than one entry of the folder bears exactly, sorted. The platform hands
+// over a name it cannot map (a Linux name that is not UTF-8, under Wine) with U+FFFD in place of
+// each byte, so that two files can arrive under one name, which opens only one of them.
+std::vector<TUTF16String> FindRepeatedNames(const std::vector<SWinFolderEntry>& entries)
+{
+    std::vector<const TUTF16String*> names;
+    names.reserve(entries.size());
+    for (const SWinFolderEntry& entry : entries)
+        names.push_back(&entry.fName);
+    std::sort(names.begin(), names.end(),
+              [](const TUTF16String* a, const TUTF16String* b) { return *a < *b; });
+    std::vector<TUTF16String> repeated;
+    for (std::size_t i = 1; i < names.size(); ++i)
+        if (*names[i] == *names[i - 1] && (repeated.empty() || repeated.back() != *names[i]))
+            repeated.push_back(*names[i]);
+    return repeated;
+}
+
 // The entries whose names the walk did not list. A name is listed by its exact form, or in any
 // case when no other entry of the folder differs from it only in case: an item the item database
-// already held keeps the name in the case it was first asked for.
+// already held keeps the name in the case it was first asked for. Entries that share their exact
+// name (repeated) are never listed: the walk can show one of them at most.
 std::vector<const SWinFolderEntry*> FindUnlistedEntries(const std::vector<SWinFolderEntry>& entries,
-                                                        const CListedNames& listed)
+                                                        const CListedNames& listed,
+                                                        const std::vector<TUTF16String>& repeated)
 {
     std::map<TUTF16String, u32> entriesByKey;
     std::vector<const SWinFolderEntry*> unlisted;
     for (const SWinFolderEntry& entry : entries)
     {
-        if (listed.HasExact(entry.fName))
+        if (listed.HasExact(entry.fName) &&
+            !std::binary_search(repeated.begin(), repeated.end(), entry.fName))
             continue;
         if (entriesByKey.empty())
             for (const SWinFolderEntry& other : entries)
@@ -139,7 +196,8 @@ std::vector<const SWinFolderEntry*> FindUnlistedEntries(const std::vector<SWinFo
 
 // Notes the entries of the folder on disk whose names were not listed, a folder among them with
 // every file below it. A folder that cannot be listed is noted itself, by its log path, or by its
-// Windows path when it is the source folder. The entries are listed here unless given.
+// Windows path when it is the source folder; so is each entry of a repeated name, whose path leads
+// to one of them only. The entries are listed here unless given.
 void NoteUnseenEntries(CPackJob& job, const TUTF16String& path, const TUTF16String& logPath,
                        const CListedNames& listed, const std::vector<SWinFolderEntry>* listedEntries)
 {
@@ -157,11 +215,12 @@ void NoteUnseenEntries(CPackJob& job, const TUTF16String& path, const TUTF16Stri
         }
         listedEntries = &entries;
     }
-    for (const SWinFolderEntry* entry : FindUnlistedEntries(*listedEntries, listed))
+    const std::vector<TUTF16String> repeated = FindRepeatedNames(*listedEntries);
+    for (const SWinFolderEntry* entry : FindUnlistedEntries(*listedEntries, listed, repeated))
     {
         if (IsHidden(*entry))
             continue;
-        if (IsFolder(*entry))
+        if (IsFolder(*entry) && !std::binary_search(repeated.begin(), repeated.end(), entry->fName))
             NoteUnseenEntries(job, path + entry->fName + kBackslash, logPath + entry->fName + kLogSeparator, {},
                               nullptr);
         else
@@ -172,14 +231,19 @@ void NoteUnseenEntries(CPackJob& job, const TUTF16String& path, const TUTF16Stri
 
 TWalkedFolder GetWalkedSourceFolder(const CPackJob& job)
 {
-    return {FolderPath(job.fInputFolder), {}};
+    TWalkedFolder walked{FolderPath(job.fInputFolder), {}};
+    walked.fPathLost = IsPathLost(job.fInputFolder, walked.fPathOnDisk);
+    return walked;
 }
 
 TWalkedFolder GetWalkedSubfolder(const TWalkedFolder& parent, const CSourceNode& folder)
 {
     TWalkedFolder walked;
     if (!(folder.fResolvedItem == folder.fItem))
+    {
         walked.fPathOnDisk = FolderPath(folder.fResolvedItem);
+        walked.fPathLost = IsPathLost(folder.fResolvedItem, walked.fPathOnDisk);
+    }
     else if (!parent.fPathOnDisk.empty())
         walked.fPathOnDisk = parent.fPathOnDisk + NameOnDisk(folder.fItem) + kBackslash;
     // The log names entries by their relative paths with "/" in place of ":".
@@ -189,14 +253,38 @@ TWalkedFolder GetWalkedSubfolder(const TWalkedFolder& parent, const CSourceNode&
     return walked;
 }
 
-void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, const std::vector<CItemPtr>& listed)
+void SetAsideNamesWithoutUTF8Form(CPackJob& job, const TWalkedFolder& folder, std::vector<CItemPtr>& listed)
 {
+    std::erase_if(listed,
+                  [&](const CItemPtr& item)
+                  {
+                      const TUTF16String name = StripShortcutExtension(item);
+                      TUTF16String replaced = name;
+                      NSTextPackage::ReplaceUnpairedSurrogates(replaced);
+                      if (replaced == name)
+                          return false;
+                      job.fUnreadFiles.push_back(folder.fLogPath + name);
+                      return true;
+                  });
+}
+
+void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, std::vector<CItemPtr>& listed)
+{
+    if (folder.fPathLost)
+    {
+        job.fUnreadFiles.push_back(folder.fLogPath.empty()
+                                       ? job.fInputFolder->GetName()
+                                       : folder.fLogPath.substr(0, folder.fLogPath.size() - 1));
+        return;
+    }
     if (folder.fPathOnDisk.empty())
         return;
+    std::erase_if(listed, [&](const CItemPtr& item) { return IsOutOfShellReach(folder.fPathOnDisk, item); });
     std::vector<TUTF16String> names;
     names.reserve(listed.size());
     for (const CItemPtr& item : listed)
-        names.push_back(NameOnDisk(item));
+        if (IsSeenByWalk(item))
+            names.push_back(NameOnDisk(item));
     NoteUnseenEntries(job, folder.fPathOnDisk, folder.fLogPath, CListedNames(std::move(names)),
                       FindEntriesListedWith(listed, folder.fPathOnDisk));
 }

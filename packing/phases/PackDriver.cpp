@@ -51,6 +51,8 @@ constexpr u16 kAlertFolderNotWritable = 33;
 constexpr u16 kAlertDiskFull = 34;
 constexpr u16 kAlertInformationFileTooLarge = 35;
 constexpr u16 kAlertTooManyFolders = 36;
+constexpr u16 kAlertFileGone = 37;
+constexpr u16 kAlertPackageUnreadable = 38;
 // The longest name a file of a folder may have: in UTF-16 units, and in the UTF-8 bytes that
 // the file systems under Wine count.
 constexpr std::size_t kMaxFileNameUnits = 255;
@@ -98,6 +100,8 @@ std::optional<TFailureAlert> MapFailureToAlert(const std::exception& failure)
         return TFailureAlert{kAlertNoName, {}};
     if (notFound && splash)
         return TFailureAlert{kAlertNoSplash, {}};
+    if (notFound && entry && IsFileGoneFailure(failure))
+        return TFailureAlert{kAlertFileGone, {object}};
     if (notFound && entry)
         return TFailureAlert{kAlertNotPacked, {object}};
     if (IsKind<NSQuorral::XFormatViolation>(failure) && splash)
@@ -117,6 +121,8 @@ std::optional<TFailureAlert> MapFailureToAlert(const std::exception& failure)
         return TFailureAlert{kAlertInformationFileTooLarge, *tooLarge};
     if (splash || entry)
         return TFailureAlert{kAlertFileError, {object}};
+    if (tagged(GetVantleReadBackObjectType()))
+        return TFailureAlert{kAlertPackageUnreadable, {object}};
     if (IsKind<NSQuorral::XFormatViolation>(failure) && IsPackageFileFailure(failure))
         return TFailureAlert{kAlertPackageTooLarge, {}};
     if (IsKind<NSQuorral::XFormatViolation>(failure) && tagged(GetVantleTreeObjectType()))
@@ -313,6 +319,11 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
     ThrowSilentAbort();
 }
 } // namespace
+
+void AlertOutputFolderNotFound(const TUTF16String& outputFolder)
+{
+    Alert(kAlertNoOutputFolder, {outputFolder});
+}
 
 TLogOpener SetLogOpener(TLogOpener opener)
 {

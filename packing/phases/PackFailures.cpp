@@ -29,6 +29,11 @@ NSQuorral::TFixedName GetVantleFileEntryTypeKey()
     return "vantlefileentrytype";
 }
 
+NSQuorral::TFixedName GetVantleReadBackObjectType()
+{
+    return "vantlereadback";
+}
+
 NSQuorral::TFixedName GetVantleTreeObjectType()
 {
     return "vantletree";
@@ -49,6 +54,27 @@ NSQuorral::TFixedName GetTreeBoundKey()
     return "tree_bound";
 }
 
+namespace
+{
+// The key of the integer property, 1, that marks the failure of an entry whose source file is gone.
+NSQuorral::TFixedName GetVantleFileGoneKey()
+{
+    return "vantlefilegone";
+}
+
+void TagFileEntry(NSQuorral::CThrowContext& context, const NSTextPackage::TUTF16String& displayPath,
+                  const NSTextPackage::TUTF16String& relativePath, u32 packedType)
+{
+    context.SetTargetObjectType(GetVantleFileEntryObjectType());
+    context.SetProperty(NSQuorral::MakeStringProperty(NSQuorral::GetTargetObjectIDKey(),
+                                                      NSTextPackage::UTF16ToUTF8Replacing(displayPath)));
+    if (!relativePath.empty())
+        context.SetProperty(NSQuorral::MakeStringProperty(NSQuorral::GetSecondaryObjectIDKey(),
+                                                          NSTextPackage::UTF16ToUTF8Replacing(relativePath)));
+    context.SetProperty(NSQuorral::MakeIntegerProperty(GetVantleFileEntryTypeKey(), packedType));
+}
+} // namespace
+
 void ThrowFileEntryFailure(const std::exception& caught, const NSTextPackage::TUTF16String& displayPath,
                            const NSTextPackage::TUTF16String& relativePath, u32 packedType)
 {
@@ -57,13 +83,33 @@ void ThrowFileEntryFailure(const std::exception& caught, const NSTextPackage::TU
         std::rethrow_exception(std::current_exception());
     NSQuorral::CThrowContext context(NSQuorral::TThrowSite{});
     context << caught;
-    context.SetTargetObjectType(GetVantleFileEntryObjectType());
+    TagFileEntry(context, displayPath, relativePath, packedType);
+    NSQuorral::ThrowException(context);
+}
+
+void ThrowFileEntryGone(const NSTextPackage::TUTF16String& displayPath,
+                        const NSTextPackage::TUTF16String& relativePath, u32 packedType)
+{
+    NSQuorral::CThrowContext context(NSQuorral::TThrowSite{});
+    context << NSQuorral::XNotFound("");
+    TagFileEntry(context, displayPath, relativePath, packedType);
+    context.SetProperty(NSQuorral::MakeIntegerProperty(GetVantleFileGoneKey(), 1));
+    NSQuorral::ThrowException(context);
+}
+
+bool IsFileGoneFailure(const std::exception& failure)
+{
+    return NSQuorral::GetProperty(NSQuorral::GetExceptionBody(failure), GetVantleFileGoneKey()).GetTag() ==
+           NSQuorral::kPropertyTag_Integer;
+}
+
+void ThrowReadBackFailure(const std::exception& caught, const NSTextPackage::TUTF16String& packagePath)
+{
+    NSQuorral::CThrowContext context(NSQuorral::TThrowSite{});
+    context << caught;
+    context.SetTargetObjectType(GetVantleReadBackObjectType());
     context.SetProperty(NSQuorral::MakeStringProperty(NSQuorral::GetTargetObjectIDKey(),
-                                                      NSTextPackage::UTF16ToUTF8Replacing(displayPath)));
-    if (!relativePath.empty())
-        context.SetProperty(NSQuorral::MakeStringProperty(NSQuorral::GetSecondaryObjectIDKey(),
-                                                          NSTextPackage::UTF16ToUTF8Replacing(relativePath)));
-    context.SetProperty(NSQuorral::MakeIntegerProperty(GetVantleFileEntryTypeKey(), packedType));
+                                                      NSTextPackage::UTF16ToUTF8Replacing(packagePath)));
     NSQuorral::ThrowException(context);
 }
 

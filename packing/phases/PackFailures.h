@@ -15,6 +15,9 @@ NSQuorral::TFixedName GetVantleSplashObjectType();    // "vantlesplash": SPLASH.
 NSQuorral::TFixedName GetVantleFileEntryObjectType(); // "vantlefileentry": a source file or entry failed
 // The key of the integer property that holds a failed entry's packed type (0: no packer takes it).
 NSQuorral::TFixedName GetVantleFileEntryTypeKey(); // "vantlefileentrytype"
+// "vantlereadback": the package just written could not be read back for its check; the failure
+// names the package by its path.
+NSQuorral::TFixedName GetVantleReadBackObjectType();
 // "vantletree": the source's files lie in more folders than a package holds for them; the failure
 // carries the folders, the files and the folders allowed as integer properties of these keys.
 NSQuorral::TFixedName GetVantleTreeObjectType();
@@ -28,6 +31,18 @@ NSQuorral::TFixedName GetTreeBoundKey();   // "tree_bound"
 [[noreturn]] void ThrowFileEntryFailure(const std::exception& caught,
                                         const NSTextPackage::TUTF16String& displayPath,
                                         const NSTextPackage::TUTF16String& relativePath, u32 packedType);
+
+// The failure of an entry whose source file is no longer on disk, whatever failed as it was read:
+// XNotFound with the entry's tags, marked as gone.
+[[noreturn]] void ThrowFileEntryGone(const NSTextPackage::TUTF16String& displayPath,
+                                     const NSTextPackage::TUTF16String& relativePath, u32 packedType);
+// Whether the failure is that of an entry whose source file is gone.
+bool IsFileGoneFailure(const std::exception& failure);
+
+// Raises the caught exception again, keeping its class, as a failure to read back the package at
+// the path given. Called while the failure is handled.
+[[noreturn]] void ThrowReadBackFailure(const std::exception& caught,
+                                       const NSTextPackage::TUTF16String& packagePath);
 
 // For the failure of an information file larger than information files may be: the file's path
 // and the bound in bytes, written with digit grouping, as its alert names them.

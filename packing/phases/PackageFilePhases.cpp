@@ -373,6 +373,29 @@ void CompletePackageHeader(TPackJobHandle& job, IVantlePackingProgress* progress
 
 namespace
 {
+// Runs the reading of the package's header or index, whose failure is the package's: it names
+// the package by the path it is to have. A Stop and exhausted memory pass as they are.
+template <class TCall> decltype(auto) ReadingBack(const CPackJob& job, TCall&& call)
+{
+    try
+    {
+        return call();
+    }
+    catch (const NSQuorral::XSilentAbort&)
+    {
+        throw;
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw;
+    }
+    catch (const std::exception& failure)
+    {
+        ThrowReadBackFailure(failure, NSFileLibSupport::GetDirWinPath(job.fOutputFolder->GetDirSpec().get()) +
+                                          job.fOutputFileName);
+    }
+}
+
 void CheckTemporaryPackage(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
     // The package is checked under its temporary name: an earlier package of its name stays as
@@ -380,12 +403,11 @@ void CheckTemporaryPackage(TPackJobHandle& job, IVantlePackingProgress* progress
     const CItemPtr package =
         OpenPackageItem(job->fOutputFolder, MakeTemporaryPackageFileName(job->fOutputFileName));
     CVantleReferenceResolver packageResolver;
-    CVantleInfo read;
-    {
+    const CVantleInfo read = ReadingBack(*job, [&] {
         CVantleReader reader(package->GetFileSpec(), kVantleKindStandard);
         reader.VisitEntries(packageResolver);
-        read = reader.GetData()->GetInfo();
-    }
+        return reader.GetData()->GetInfo();
+    });
     packageResolver.fInfo = read;
     BeginPhase(job, progress, 8, read.fFileCount);
     CompareHeader(read, job->fInfo);
@@ -409,7 +431,8 @@ void CheckTemporaryPackage(TPackJobHandle& job, IVantlePackingProgress* progress
         const CAbandonReadsAtEnd abandonAtEnd(readsAhead);
         for (u32 i = 0; i < read.fFileCount; ++i)
         {
-            const CVantleIndexRow& row = rows.Get(i);
+            const CVantleIndexRow& row =
+                ReadingBack(*job, [&]() -> const CVantleIndexRow& { return rows.Get(i); });
             ReportItem(job, progress, i, nullptr, row.fName);
             CTaskResult<void> checkedAhead = checks.Take(i);
             try

@@ -13,7 +13,7 @@ namespace NSVantlePacking
 namespace
 {
 constexpr u16 kAlertTable = 128;
-constexpr u16 kAlertInputFolderPathTooLong = 37;
+constexpr u16 kAlertInputFolderPathTooLong = 39;
 } // namespace
 
 void RefuseSourceFolderOutOfReach(const NSFileLibSupport::TDirSpecPtr& folder)

@@ -5,6 +5,8 @@
 #include "base/Throw.h"
 #include "content/package/CompressedEntry.h"
 #include "content/package/PackedFileTypes.h"
+#include "filelib/FileLibWrappers.h"
+#include "filelib/WinFiles.h"
 #include "base/Media.h"
 #include "media/MediaCompression.h"
 #include "packing/phases/CollectPhases.h"
@@ -17,6 +19,7 @@
 #include "packing/ahead/SampleChecksAhead.h"
 #include "packing/ahead/SamplePackAhead.h"
 #include "packing/phases/EntryRoutePlan.h"
+#include "packing/phases/PackageFileMedia.h"
 #include "packing/phases/PackageFilePhases.h"
 #include "packing/references/StandardReferenceResolver.h"
 #include "packing/phases/TreeRules.h"
@@ -148,6 +151,20 @@ void VerifyEveryEntry(TPackJobHandle& job, IVantlePackingProgress* progress)
     checkAhead.CollectSizes(job->fSourceSizes);
 }
 
+// Whether the file the entry was read from is a file on disk that is no longer there.
+bool IsGoneFromDisk(const CSourceNode& node)
+{
+    try
+    {
+        return node.fResolvedItem->IsRegularFile() &&
+               !WinDoesFileExist(NSFileLibSupport::GetFileWinPath(node.fResolvedItem->GetFileSpec().get()));
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
 // The data area is written front to back: its position is the bytes written so far.
 void ThrowIfDataTooLarge(const NSFerrant::CMedia& data)
 {
@@ -188,6 +205,9 @@ u32 PackSourceTree(TPackJobHandle& job, CSourceNode& node, u32& index, IVantlePa
     }
     catch (const std::exception& failure)
     {
+        // A file moved or deleted since it was checked fails for that cause, whatever its reading found.
+        if (!IsPackageFileFailure(failure) && IsGoneFromDisk(node))
+            ThrowFileEntryGone(node.GetDisplayPath(), node.GetRelativePath(), packedType);
         ThrowFileEntryFailure(failure, node.GetDisplayPath(), node.GetRelativePath(), packedType);
     }
     ThrowIfDataTooLarge(data);

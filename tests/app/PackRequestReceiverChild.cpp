@@ -1,10 +1,14 @@
 // A stand-in for the program as VantlePackRequest sees it: the hidden message window, which
 // answers a pack request by showing one alert, as the program's last alert of a pack, and once
 // that alert is answered either answers the request with 1 (a pack ran), with 0 (the alert said
-// why no pack started), or ends the process at once, before it answers, as a program killed or
-// crashing right then would; or, busy with another pack, answers 0 at once without an alert.
+// why no pack started), ends the process at once, before it answers, as a program killed or
+// crashing right then would, or waits without answering until it is ended; or, busy with another
+// pack, answers 0 at once without an alert. ALERT_TITLE "-" shows no alert.
+// With PACK, before its alert it does in the request's output folder what a pack of "Test Bank"
+// does there: "packing" takes the pack's lock, "packed" also puts the new package and its log in
+// place.
 //
-//   pack_request_receiver_child ALERT_TITLE answers|refuses|ends|busy
+//   pack_request_receiver_child ALERT_TITLE answers|refuses|ends|waits|busy [packing|packed]
 //
 // The window closes (and the process ends with 0) on WM_CLOSE, as the sender's --quit asks.
 #include "app/PackRequestProtocol.h"
@@ -18,8 +22,12 @@ namespace
 {
 constexpr WORD kAlertMessageID = 100;
 
+constexpr const wchar_t* kPackageName = L"Test Bank.vtl";
+constexpr const wchar_t* kLogName = L"Test Bank packing log 1.txt";
+
 std::wstring gAlertTitle;
 std::wstring gAnswer;
+std::wstring gPack;
 
 // A modal dialog as the program's alerts are made: a message (ID 100) and a default OK button.
 class CAlertTemplate
@@ -89,17 +97,68 @@ INT_PTR CALLBACK AlertProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM
     return FALSE;
 }
 
+// One path of the request, as the program reads it: a big-endian byte count, then the path in
+// the ANSI code page.
+std::wstring ReadRequestPath(HANDLE request)
+{
+    unsigned char count[4] = {};
+    DWORD read = 0;
+    if (!ReadFile(request, count, 4, &read, nullptr) || read != 4)
+        return {};
+    std::string narrow(size_t(count[0]) << 24 | size_t(count[1]) << 16 | size_t(count[2]) << 8 | count[3],
+                       '\0');
+    if (!narrow.empty() &&
+        (!ReadFile(request, narrow.data(), DWORD(narrow.size()), &read, nullptr) || read != narrow.size()))
+        return {};
+    std::wstring path(narrow.size(), L'\0');
+    path.resize(size_t(
+        MultiByteToWideChar(CP_ACP, 0, narrow.data(), int(narrow.size()), path.data(), int(path.size()))));
+    return path;
+}
+
+void WriteFileText(const std::wstring& path, const std::string& text)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// What a pack of "Test Bank" does in the output folder, as PACK says; the lock is held until the
+// process ends, and the system deletes it then.
+void Pack(const std::wstring& outputFolder)
+{
+    if (gPack.empty())
+        return;
+    const std::wstring folder = outputFolder.ends_with(L"\\") ? outputFolder : outputFolder + L"\\";
+    CreateFileW((folder + L"~" + kPackageName + L".packing.lock").c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (gPack != L"packed")
+        return;
+    WriteFileText(folder + kPackageName, "the new package");
+    WriteFileText(folder + kLogName, "Packing complete");
+}
+
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == NSVantleApp::kPackRequestMessage && lParam != 0)
     {
-        CloseHandle(reinterpret_cast<HANDLE>(lParam));
+        const HANDLE request = reinterpret_cast<HANDLE>(lParam);
+        ReadRequestPath(request);
+        const std::wstring outputFolder = ReadRequestPath(request);
+        CloseHandle(request);
         if (gAnswer == L"busy")
             return 0;
-        const CAlertTemplate alert(gAlertTitle);
-        DialogBoxIndirectParamW(GetModuleHandleW(nullptr), alert.Get(), nullptr, &AlertProcedure, 0);
+        Pack(outputFolder);
+        if (gAlertTitle != L"-")
+        {
+            const CAlertTemplate alert(gAlertTitle);
+            DialogBoxIndirectParamW(GetModuleHandleW(nullptr), alert.Get(), nullptr, &AlertProcedure, 0);
+        }
         if (gAnswer == L"ends")
             TerminateProcess(GetCurrentProcess(), 9);
+        if (gAnswer == L"waits")
+            Sleep(INFINITE);
         return gAnswer == L"refuses" ? 0 : 1;
     }
     if (message == WM_CLOSE)
@@ -115,10 +174,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (count != 3)
+    if (count != 3 && count != 4)
         return 2;
     gAlertTitle = arguments[1];
     gAnswer = arguments[2];
+    gPack = count == 4 ? arguments[3] : L"";
     LocalFree(arguments);
 
     WNDCLASSW windowClass{};

@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace NSAppTests
 {
 namespace
 {
+namespace fs = std::filesystem;
+
 constexpr DWORD kProcessWaitMilliseconds = 120000;
 
 struct TSenderRun
@@ -50,6 +55,8 @@ public:
     CChildProcess& operator=(const CChildProcess&) = delete;
 
     bool Started() const { return fProcess.hProcess != nullptr; }
+    // Ends the process at once, as a kill does.
+    void End() const { TerminateProcess(fProcess.hProcess, 1); }
     DWORD StartError() const { return fStartError; }
     bool Running() const { return WaitForSingleObject(fProcess.hProcess, 0) == WAIT_TIMEOUT; }
     DWORD ProcessID() const { return fProcess.dwProcessId; }
@@ -108,45 +115,102 @@ bool HasMessageWindow(DWORD processID)
     return search.fFound;
 }
 
-// The sender asked to pack the test's own folder and to quit the program afterwards; with a
-// program's command line, the program it starts and addresses.
-TSenderRun RunSender(const std::wstring& program = std::wstring())
+// The sender asked to pack the test's own folder (into the output folder, when given) and to quit
+// the program afterwards; with a program's command line, the program it starts and addresses. Its
+// output is read as it comes, so that a test can act once the sender has said something.
+class CSenderRun
 {
-    TSenderRun run;
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0))
-        return run;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    const std::wstring folder = BuildProgram(L"VantlePackRequest.exe").parent_path().wstring();
-    std::wstring commandLine =
-        Quoted(BuildProgram(L"VantlePackRequest.exe").wstring()) + L" " +
-        (program.empty() ? std::wstring() : L"--program " + QuotedArgument(program) + L" ") + Quoted(folder) +
-        L" " + Quoted(folder) + L" --quit";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process{};
-    const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    if (started)
+public:
+    explicit CSenderRun(const std::wstring& program = std::wstring(),
+                        const std::wstring& outputFolder = std::wstring())
+    {
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE writeEnd = nullptr;
+        if (!CreatePipe(&fReadEnd, &writeEnd, &inheritable, 0))
+            return;
+        SetHandleInformation(fReadEnd, HANDLE_FLAG_INHERIT, 0);
+        const std::wstring folder = BuildProgram(L"VantlePackRequest.exe").parent_path().wstring();
+        std::wstring commandLine =
+            Quoted(BuildProgram(L"VantlePackRequest.exe").wstring()) + L" " +
+            (program.empty() ? std::wstring() : L"--program " + QuotedArgument(program) + L" ") +
+            Quoted(folder) + L" " + Quoted(outputFolder.empty() ? folder : outputFolder) + L" --quit";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = writeEnd;
+        startup.hStdError = writeEnd;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                            &startup, &fProcess))
+            fProcess = {};
+        CloseHandle(writeEnd);
+    }
+    ~CSenderRun()
+    {
+        if (fProcess.hProcess)
+        {
+            if (WaitForSingleObject(fProcess.hProcess, 0) != WAIT_OBJECT_0)
+                TerminateProcess(fProcess.hProcess, 1);
+            CloseHandle(fProcess.hThread);
+            CloseHandle(fProcess.hProcess);
+        }
+        if (fReadEnd)
+            CloseHandle(fReadEnd);
+    }
+    CSenderRun(const CSenderRun&) = delete;
+    CSenderRun& operator=(const CSenderRun&) = delete;
+
+    // True once the sender has printed the text; false when it has not within the wait, or ended.
+    bool WaitForOutput(const std::string& text)
+    {
+        const DWORD start = GetTickCount();
+        while (fRun.fOutput.find(text) == std::string::npos)
+        {
+            DWORD available = 0;
+            if (!PeekNamedPipe(fReadEnd, nullptr, 0, nullptr, &available, nullptr))
+                return false;
+            if (available > 0)
+                ReadSome();
+            else if (GetTickCount() - start > kProcessWaitMilliseconds)
+                return false;
+            else
+                Sleep(50);
+        }
+        return true;
+    }
+
+    // All the sender said, and its exit code once it has ended.
+    TSenderRun Finish()
+    {
+        if (!fProcess.hProcess)
+            return fRun;
+        while (ReadSome())
+        {
+        }
+        if (WaitForSingleObject(fProcess.hProcess, kProcessWaitMilliseconds) == WAIT_OBJECT_0)
+            GetExitCodeProcess(fProcess.hProcess, &fRun.fExitCode);
+        return fRun;
+    }
+
+private:
+    bool ReadSome()
     {
         char buffer[4096];
         DWORD read = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
-            run.fOutput.append(buffer, read);
-        if (WaitForSingleObject(process.hProcess, kProcessWaitMilliseconds) == WAIT_OBJECT_0)
-            GetExitCodeProcess(process.hProcess, &run.fExitCode);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        if (!ReadFile(fReadEnd, buffer, sizeof buffer, &read, nullptr) || read == 0)
+            return false;
+        fRun.fOutput.append(buffer, read);
+        return true;
     }
-    CloseHandle(readEnd);
-    return run;
+
+    HANDLE fReadEnd = nullptr;
+    PROCESS_INFORMATION fProcess{};
+    TSenderRun fRun;
+};
+
+TSenderRun RunSender(const std::wstring& program = std::wstring())
+{
+    return CSenderRun(program).Finish();
 }
 
 struct TSenderCase
@@ -219,6 +283,81 @@ TEST(PackRequestSender, TellsABusyProgramFromOneThatRefused)
         << refused.fOutput;
     EXPECT_NE(refused.fOutput.find("\nrefused: "), std::string::npos) << refused.fOutput;
     EXPECT_EQ(refused.fOutput.find("busy: "), std::string::npos) << refused.fOutput;
+}
+// A program that ends before it answers the request (killed, or crashing) gives no answer, which
+// is no refusal: the sender says that it ended, and what the output folder holds of its pack as it
+// finds the files of the lock the pack held: the new package and its log, the earlier package, or
+// nothing of it.
+struct TEndedCase
+{
+    const wchar_t* fAlertTitle; // "-": none
+    const wchar_t* fAfterAlert; // "ends" by itself, or "waits" until the test ends it
+    const wchar_t* fPack;       // what it did in the output folder: nothing, "packing" or "packed"
+    bool fEarlierPackage;
+    DWORD fExitCode;
+    const char* fHolds; // what the sender says of the output folder
+    bool fNamesNewFiles;
+};
+
+const TEndedCase kEndedCases[] = {
+    {L"-", L"ends", L"", false, 1, "no pack of it was seen to start in the output folder", false},
+    {L"-", L"waits", L"packing", false, 1, "its pack put no Test Bank.vtl in the output folder", false},
+    {L"File already exists", L"ends", L"packing", true, 1,
+     "the output folder holds the earlier Test Bank.vtl, which its pack did not replace", false},
+    {L"-", L"waits", L"packed", false, 0, "the output folder holds the new package Test Bank.vtl and its log",
+     true},
+    {L"File already exists", L"ends", L"packed", true, 0,
+     "the output folder holds the new package Test Bank.vtl and its log", true},
+};
+
+TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItAnswers)
+{
+    const fs::path output = fs::temp_directory_path() / "vantle-sender-output";
+    const fs::path package = output / "Test Bank.vtl";
+    const fs::path log = output / "Test Bank packing log 1.txt";
+    for (const TEndedCase& test : kEndedCases)
+    {
+        const std::wstring pack = test.fPack;
+        SCOPED_TRACE(std::string(test.fEarlierPackage ? "an earlier package; " : "") + "the program " +
+                     (pack.empty()         ? "started no pack"
+                      : pack == L"packing" ? "packing"
+                                           : "packed") +
+                     ", then " + (std::wstring(test.fAfterAlert) == L"ends" ? "ended" : "killed"));
+        fs::remove_all(output);
+        fs::create_directories(output);
+        if (test.fEarlierPackage)
+        {
+            std::ofstream(package, std::ios::binary) << "the earlier package";
+            fs::last_write_time(package, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        CChildProcess program(ReceiverCommandLine(test.fAlertTitle, test.fAfterAlert) + L" " + pack);
+        ASSERT_TRUE(program.Started()) << "error " << program.StartError();
+        CSenderRun sender(std::wstring(), output.wstring());
+        if (std::wstring(test.fAfterAlert) == L"waits")
+        {
+            // Killed once the sender knows the pack, with the pack's files in place.
+            EXPECT_TRUE(sender.WaitForOutput("packing: Test Bank.vtl")) << "the sender never named the pack";
+            if (pack == L"packed")
+                for (int i = 0; i < 1200 && !fs::exists(log); ++i)
+                    Sleep(100);
+            program.End();
+        }
+        const TSenderRun run = sender.Finish();
+        EXPECT_EQ(run.fExitCode, test.fExitCode) << run.fOutput;
+        EXPECT_NE(run.fOutput.find("ended: Vantle Packer ended (exit code "), std::string::npos)
+            << run.fOutput;
+        EXPECT_NE(run.fOutput.find(test.fHolds), std::string::npos) << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("refused: "), std::string::npos) << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("busy: "), std::string::npos) << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("package file: Test Bank.vtl") != std::string::npos, test.fNamesNewFiles)
+            << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("log file: Test Bank packing log 1.txt") != std::string::npos,
+                  test.fNamesNewFiles)
+            << run.fOutput;
+        EXPECT_TRUE(program.WaitForExit()) << "the program never ended";
+    }
+    std::error_code ignored;
+    fs::remove_all(output, ignored);
 }
 } // namespace
 } // namespace NSAppTests

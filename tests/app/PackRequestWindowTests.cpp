@@ -2,11 +2,14 @@
 // files, answered by a runner of the test's own in place of the application object; the GUI
 // library's quit seen through a stand-in library.
 #include "app/PackRequestWindow.h"
+#include "app/ProgramRun.h"
+#include "base/CodeModule.h"
 
 #include "base/TextConversions.h"
 #include "base/Win32Calls.h"
 #include "gui/TrellisInterface.h"
 #include "tests/filelib/ScratchFolder.h"
+#include "tests/gui/HeadlessTrellis.h"
 #include "tests/gui/ViewDoubles.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +281,41 @@ TEST_F(PackRequestWindowTest, PathsArriveInTheANSICodePage)
     pipe.Write(Request(ANSI(cafe), ANSI(Out())));
     EXPECT_EQ(Send(pipe.fRead), 1);
     EXPECT_EQ(fRuns, std::vector<std::string>{Ran(cafe, Out())});
+}
+
+// An output folder gone between its making and the request (scripts/run makes it) is told as a
+// pack into it tells it, by the alert that names the folder; no pack starts, and the request is
+// answered as one that started none.
+TEST(PackRequestOfAGoneFolder, IsToldByTheAlertOfAMissingOutputFolderAndStartsNoPack)
+{
+    const auto module = MakeProgramCodeModule(GetModuleHandleW(nullptr));
+    CreateTrellisInterface();
+    ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+    NSFileLibTests::CScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path() / "In");
+    std::vector<std::string> runs;
+    TPackRequestWindow holder;
+    CreatePackRequestWindow(&holder, nullptr,
+                            [&](const NSFileLibSupport::TDirSpecPtr&, const NSFileLibSupport::TDirSpecPtr&)
+                            {
+                                runs.push_back("ran");
+                                return true;
+                            });
+    const TUTF16String gone = scratch.PathOf(u"Gone");
+    {
+        CPipe pipe;
+        pipe.Write(Request(ANSI(scratch.PathOf(u"In")), ANSI(gone)));
+        EXPECT_EQ(SendMessageW(holder.fWindow, kPackRequestMessage, 0, reinterpret_cast<LPARAM>(pipe.fRead)),
+                  0);
+        EXPECT_FALSE(IsHandleOpen(pipe.fRead));
+    }
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+              "[Destination folder not found] The destination folder \xE2\x80\x9C" + UTF8(gone) +
+                  "\\\xE2\x80\x9D could not be found. Packing is cancelled.\n");
+    DestroyPackRequestWindow(&holder);
+    TrellisHeadless_Enable(0);
+    ReleaseTrellisInterface();
 }
 
 TEST(PackRequestString, APathUpToTheBoundIsReadAndOneByteMoreIsRefused)

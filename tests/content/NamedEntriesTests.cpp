@@ -2,8 +2,10 @@
 // case, the first added winning, whatever the hashes do to the table (hashes are given here, so
 // collisions and long probe runs across the table's growth are made on purpose).
 #include "content/package/NamedEntries.h"
+#include "base/HashedString.h"
 #include "tests/content/ContentTestSupport.h"
 
+#include <set>
 #include <string>
 
 namespace
@@ -114,5 +116,25 @@ TEST(NamedEntries, TheFirstEntryAddedUnderANameWinsAndAcceptSkipsOthers)
         EXPECT_TRUE(entries.InOrder().empty()) << fill.fWhat;
         EXPECT_FALSE(entries.Find(U(fill.fName(3)), hash)) << fill.fWhat;
     }
+}
+
+// Names whose one-at-a-time hashes agree in their low bits are easy to find, and would share a
+// home slot in every table up to that size, each searching past the others: the hash a level
+// places its entries by is one no index can be made for.
+TEST(NamedEntries, NamesSharingTheLowBitsOfAHashAnyoneComputesAreSpreadApart)
+{
+    constexpr u32 kLowBits = 0xFFF;
+    std::vector<NSTextPackage::TUTF16String> names;
+    for (int i = 0; names.size() < 64; ++i)
+    {
+        const NSTextPackage::TUTF16String name = U("n" + std::to_string(i));
+        if ((HashIgnoringCase(name) & kLowBits) == 0)
+            names.push_back(name);
+    }
+    std::set<u32> homes;
+    for (const NSTextPackage::TUTF16String& name : names)
+        homes.insert(HashEntryName(name) & kLowBits);
+    // 64 names spread over 4,096 homes at random share hardly any.
+    EXPECT_GT(homes.size(), 48u);
 }
 } // namespace

@@ -348,7 +348,7 @@ TEST(AudioCodecLibraryTests, TempoMapChunksAreLocated)
 
 // What other writers get wrong and the common readers read: every frame is where the file says,
 // the rest does not hold together. Each file holds its frames whole, so it reads to the frames it
-// was built with. Pitch and the tempo map come from chunks after the frames, so they show that
+// was built with, or that sox reads from it. Pitch and the tempo map come from chunks after the frames, so they show that
 // the walk found its way on after an odd chunk without its pad byte.
 TEST(AudioCodecLibraryTests, QuirksOfOtherWritersKeepTheFramesWhole)
 {
@@ -377,6 +377,10 @@ TEST(AudioCodecLibraryTests, QuirksOfOtherWritersKeepTheFramesWhole)
     TWAVESpec wave16;
     wave16.fChannels = 2;
     wave16.fSamples = Ramp(20, -32768, 3000);
+    TWAVESpec wave24; // PCM and not extensible, as sox does not write 24 bits
+    wave24.fChannels = 2;
+    wave24.fContainerBits = 24;
+    wave24.fSamples = Ramp(6, -8388608, 2796202);
     TAIFFSpec aiff8; // SSND of 8 + 5 bytes
     aiff8.fBits = 8;
     aiff8.fSamples = {-128, -1, 0, 1, 127};
@@ -392,6 +396,15 @@ TEST(AudioCodecLibraryTests, QuirksOfOtherWritersKeepTheFramesWhole)
         spec.fLayout = std::move(layout);
         return BuildAIFF(spec);
     };
+    // An old writer's quirk: 0 for the byte rate and the block align (bytes 28-33 when the format
+    // chunk comes first); the frames are those sox reads from such a file.
+    auto alignZero = [](std::vector<u8> bytes) {
+        std::fill(bytes.begin() + 28, bytes.begin() + 34, u8(0));
+        return bytes;
+    };
+    const std::vector<i32> soxAlignZero8 = ReadAudioFixtureFrames("wave-8-1-align-0.wav");
+    const std::vector<i32> soxAlignZero16 = ReadAudioFixtureFrames("wave-16-2-align-0.wav");
+    const std::vector<i32> soxAlignZero24 = ReadAudioFixtureFrames("wave-24-2-align-0.wav");
     // A chunk after the frames that the file's end cuts, its size's first byte printable or not,
     // after an odd chunk without its pad byte.
     auto lastChunkCut = [&](u8 sizeByte) {
@@ -478,6 +491,14 @@ TEST(AudioCodecLibraryTests, QuirksOfOtherWritersKeepTheFramesWhole)
          wave(wave16, {{}, {}, false, -8, notChunks}), wave16.fSamples, 256},
         {"AIFF FORM size zero, bytes that are no chunks after the FORM", EFamily::kAIFF,
          sizeZero(aiff(aiff16, {{}, {}, false, 0, notChunks})), aiff16.fSamples, 256},
+        {"WAVE byte rate and block align 0, 8 bits mono by sox", EFamily::kWAVE,
+         ReadAudioFixture("wave-8-1-align-0.wav"), soxAlignZero8, 1},
+        {"WAVE byte rate and block align 0, 16 bits stereo by sox", EFamily::kWAVE,
+         ReadAudioFixture("wave-16-2-align-0.wav"), soxAlignZero16, 1},
+        {"WAVE byte rate and block align 0, extensible 24 bits stereo by sox", EFamily::kWAVE,
+         ReadAudioFixture("wave-24-2-align-0.wav"), soxAlignZero24, 1},
+        {"WAVE byte rate and block align 0, PCM 24 bits stereo", EFamily::kWAVE, alignZero(BuildWAVE(wave24)),
+         wave24.fSamples, 1},
         // The chunks after the pad byte hold the frames inside the RIFF: they are the frames.
         {"WAVE a letter for the pad byte of an odd chunk, other frames past the RIFF's end", EFamily::kWAVE,
          letterPad(), wave16.fSamples, 256},

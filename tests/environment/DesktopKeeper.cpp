@@ -1,19 +1,38 @@
-// Keeps the test run's Wine desktop up from the set-up to the clean-up. Wine starts the desktop
-// process with the first window of a prefix and ends it a second after its last user has gone:
-// started by a test, it would inherit that test's output pipe and hold it open, CTest waiting on
-// the test, until no window of the run is left. Started by the set-up, away from CTest's pipes,
-// it is up before the first test and stays, one user of it waiting here, until the clean-up ends
-// the prefix's processes.
-// Usage: test_desktop_keeper READY_FILE (made once the desktop is up)
+// Keeps a Wine prefix's desktop up. Wine starts the desktop process with the first window of a
+// prefix, on that program's display and with its standard handles, and ends it a second after its
+// last user has gone: started by a test, it would inherit that test's output pipe and hold it open,
+// CTest waiting on the test, until no window of the run is left; started by one of two scripts/run
+// at once, on a display of its own, it would leave the other run's program waiting. Started here,
+// away from anyone's pipes and before the programs that use it, it is up once READY_FILE is made,
+// and this process, one user of it, holds it up: the test run's until the clean-up ends the prefix,
+// a scripts/run's (--until-input-ends) until its standard input ends, which it does when that run
+// ends, however it ends.
+// Usage: test_desktop_keeper READY_FILE [--until-input-ends]
 #include <windows.h>
 
 #include <shellapi.h>
+
+#include <string>
+
+namespace
+{
+void WaitUntilInputEnds()
+{
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    char buffer[256];
+    DWORD read = 0;
+    while (ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read > 0)
+    {
+    }
+}
+} // namespace
 
 int main()
 {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!arguments || count != 2)
+    if (!arguments || count < 2 || count > 3 ||
+        (count == 3 && std::wstring(arguments[2]) != L"--until-input-ends"))
         return 2;
     if (!GetDesktopWindow())
         return 1;
@@ -21,6 +40,9 @@ int main()
     if (ready == INVALID_HANDLE_VALUE)
         return 1;
     CloseHandle(ready);
-    Sleep(INFINITE);
+    if (count == 3)
+        WaitUntilInputEnds();
+    else
+        Sleep(INFINITE);
     return 0;
 }

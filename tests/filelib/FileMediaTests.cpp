@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
+#include <typeinfo>
 #include <vector>
 
 using namespace NSFileLibTests;
@@ -131,6 +131,24 @@ TEST(FileMedia, RobustFileSpecNamesAFileThatMayNotExistYetByItsFolderOrItsURL)
     }
 }
 
+// The name of a file reference whose URL names no file there.
+void ExpectNoFileName(const CRobustFileSpec& spec)
+{
+    try
+    {
+        spec.GetFileName();
+        ADD_FAILURE() << "a name of no file";
+    }
+    catch (const XNotFound& e)
+    {
+        EXPECT_STREQ("File not found.", e.what());
+    }
+    catch (const std::exception& e)
+    {
+        ADD_FAILURE() << "another class: " << typeid(e).name();
+    }
+}
+
 TEST(FileMedia, RobustFileSpecByURLOfAMissingFolderIsNoFile)
 {
     CScratchFolder folder;
@@ -138,25 +156,69 @@ TEST(FileMedia, RobustFileSpecByURLOfAMissingFolderIsNoFile)
     EXPECT_FALSE(spec.Exists());
     EXPECT_EQ(u32(kFailureCode_RuntimeError_NotFound), ThrownKind([&] { spec.GetFileSpec(); }));
     EXPECT_EQ(u32(kFailureCode_RuntimeError_NotFound), ThrownKind([&] { spec.GetDirSpec(); }));
-    try
-    {
-        spec.GetFileName();
-        ADD_FAILURE() << "a name without its folder";
-    }
-    catch (const XNotFound& e)
-    {
-        EXPECT_STREQ("File not found.", e.what());
-    }
+    ExpectNoFileName(spec);
+}
 
-    // A URL the library cannot read at all throws its status from every accessor.
-    const CRobustFileSpec bad("C:/no/scheme.txt");
-    for (const auto& accessor : std::vector<std::function<void()>>{[&] { bad.Exists(); }, [&] { bad.GetFileSpec(); },
-                                                                    [&] { bad.GetDirSpec(); },
-                                                                    [&] { bad.GetFileName(); }})
+// Whatever a URL holds, the accessors answer as for a file that is not there: a URL that is no
+// "file://" URL names no file, nor does one holding a zero byte (the library would read it up to
+// that byte, the name of another file), and a folder's URL names a folder and no file.
+TEST(FileMedia, RobustFileSpecByURLThatNamesNoFileAnswersAsAMissingFile)
+{
+    CScratchFolder folder;
+    folder.WriteFile("there.txt", kContent);
+    const std::string thereURL = FileURLOfWinPath(folder.PathOf(u"there.txt"));
+    struct Case
     {
-        const u32 kind = ThrownKind(accessor);
-        EXPECT_NE(0u, kind);
-        EXPECT_NE(u32(kFailureCode_RuntimeError_NotFound), kind);
+        const char* fWhat;
+        std::string fURL;
+        bool fNamesTheFolder;
+    };
+    const Case kCases[] = {
+        {"another scheme", "http://host/there.txt", false},
+        {"half the scheme", "file:", false},
+        {"the scheme alone", "file://", false},
+        {"empty", "", false},
+        {"no scheme", thereURL.substr(7), false},
+        {"a zero byte after an existing file's name", thereURL + std::string("\0.bak", 5), false},
+        {"the folder", FileURLOfWinPath(folder.FolderPath()), true},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.fWhat);
+        const CRobustFileSpec spec(c.fURL);
+        bool exists = true;
+        EXPECT_EQ(0u, ThrownKind([&] { exists = spec.Exists(); }));
+        EXPECT_FALSE(exists);
+        EXPECT_EQ(u32(kFailureCode_RuntimeError_NotFound), ThrownKind([&] { spec.GetFileSpec(); }));
+        if (c.fNamesTheFolder)
+        {
+            TDirSpecPtr named;
+            TUTF16String name = MakeText(u"unset");
+            EXPECT_EQ(0u, ThrownKind([&] { named = spec.GetDirSpec(); }));
+            EXPECT_EQ(0u, ThrownKind([&] { name = spec.GetFileName(); }));
+            EXPECT_EQ(folder.FolderPath(), named ? GetDirWinPath(named.get()) : TUTF16String());
+            EXPECT_EQ(TUTF16String(), name);
+            continue;
+        }
+        EXPECT_EQ(u32(kFailureCode_RuntimeError_NotFound), ThrownKind([&] { spec.GetDirSpec(); }));
+        ExpectNoFileName(spec);
+    }
+}
+
+// The library takes at most 1023 units of a URL's file name; a longer one is cut between whole
+// characters.
+TEST(FileMedia, RobustFileSpecByURLCutsALongNameBetweenWholeCharacters)
+{
+    CScratchFolder folder;
+    for (std::size_t before : {1021u, 1022u})
+    {
+        SCOPED_TRACE(before);
+        const std::u16string name = std::u16string(before, u'a') + u"\U0001F3B5.txt";
+        const CRobustFileSpec spec(FileURLOfWinPath(folder.FolderPath() + TUTF16String(name.begin(), name.end())));
+        const TUTF16String expected =
+            before == 1021 ? TUTF16String(name.begin(), name.begin() + 1023) : TUTF16String(before, u'a');
+        EXPECT_EQ(expected, spec.GetFileName());
+        EXPECT_EQ(folder.FolderPath(), GetDirWinPath(spec.GetDirSpec().get()));
     }
 }
 

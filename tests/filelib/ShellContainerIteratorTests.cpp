@@ -4,6 +4,7 @@
 #include "filelib/WinFolderEntries.h"
 #include "filelib/WinShortcuts.h"
 #include "tests/filelib/ShellItemTestSupport.h"
+#include "tests/support/CutShellPath.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +277,38 @@ TEST(ShellContainerIterator, ListedSubfoldersAskNothingOfTheFoldersAboveThem)
         EXPECT_EQ(path, NSTextPackage::FromWide(shellPath));
         EXPECT_EQ(specificationPaths[index++],
                   NSFileLibSupport::GetDirWinPath(NSFileLibSupport::DirSpecFromWinPath(path + Text("\\")).get()));
+    }
+}
+
+// A child whose path is longer than a path may be has none: cut to that length it would name
+// another file, here its sibling "...Kick.aif" of the longest path there is (259 units) for
+// "...Kick.aiff", whose bytes would be read in its place.
+TEST(ShellContainerIterator, AChildWhosePathComesCutHasNoPath)
+{
+    NSFileLibTests::CScratchFolder folder;
+    const std::size_t longestPath = MAX_PATH - 1;
+    const std::u16string sibling = std::u16string(longestPath - folder.FolderPath().size() - 8, u'K') + u"Kick.aif";
+    ASSERT_EQ(folder.Write(sibling, "sibling").size(), longestPath);
+    const NSTestSupport::CCutShellPath cut(folder.Write(u"Stand-in.aiff", "long"), folder.PathOf(sibling + u"f"));
+    std::vector<CShellItem> children = ListChildren(MakeFolderItem(folder.FolderPath()));
+    ASSERT_EQ(children.size(), 2u);
+    for (CShellItem& child : children)
+    {
+        TUTF16String shellName;
+        child.GetShellDisplayName(shellName);
+        // The shell's own name, which may leave out the extension.
+        if (shellName.rfind(Text("Stand-in"), 0) == 0)
+        {
+            ExpectShellFailure<NSQuorral::XNotFound>([&] {
+                TUTF16String path;
+                child.GetPath(path);
+                ADD_FAILURE() << "path " << NSTextPackage::ToUTF8(path);
+            });
+            continue;
+        }
+        TUTF16String path;
+        child.GetPath(path);
+        EXPECT_EQ(path, folder.PathOf(sibling)) << "a path of the longest length is whole";
     }
 }
 

@@ -37,12 +37,20 @@ public:
             return Fail<u8>("u8 past the end");
         return fBytes[fPosition++];
     }
-    // A count and that many Windows-1252 bytes; the tests' texts need no other form.
+    // A count and that many Windows-1252 bytes; or, for a text that form cannot hold, the mark
+    // 0xFFFFFFFF, the version 1.0.0 in its short form, a count and that many UTF-8 bytes.
     std::string Name()
     {
-        const u32 count = U32();
-        if (count == 0xFFFFFFFF || !Has(count))
-            return Fail<std::string>("name not in the 1252 form or past the end");
+        u32 count = U32();
+        if (count == 0xFFFFFFFF)
+        {
+            for (const u8 expected : {0xBC, 1, 0, 0, 0})
+                if (U8() != expected)
+                    return Fail<std::string>("UTF-8 name of another version");
+            count = U32();
+        }
+        if (!Has(count))
+            return Fail<std::string>("name past the end");
         std::string text(fBytes.begin() + std::ptrdiff_t(fPosition),
                          fBytes.begin() + std::ptrdiff_t(fPosition + count));
         fPosition += count;

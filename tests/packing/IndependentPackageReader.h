@@ -32,7 +32,7 @@ struct TIndependentSample
 
 struct TIndependentEntry
 {
-    std::string fName; // Windows-1252 bytes as stored
+    std::string fName; // as stored: Windows-1252 bytes, or UTF-8 for a name that form cannot hold
     u32 fPackedType = 0;
     u32 fOffset = 0;
     u32 fSize = 0;

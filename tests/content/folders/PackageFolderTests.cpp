@@ -59,7 +59,6 @@ TEST_F(PackageFolderTest, RowsBecomeATreeOfFoldersAndFiles)
         {"a file first does not hide its namesake folder",
          {Entry("R:x", 14), Entry("R:x:a", 14), Entry("R:y:a", 14), Entry("R:x:b", 14)}, "R{x,x{a,b},y{a}}"},
         {"empty components", {Entry("::x", 14)}, "{{x}}"},
-        {"duplicate names", {Entry("A:x", 14), Entry("A:x", 14)}, "A{x,x}"},
         {"hidden rows are listed nowhere", {Entry("SPLASH.JPG", 9, "x", true), Entry("A:b", 14, "x", true),
                                             Entry("c", 14)}, "c"},
     };
@@ -96,6 +95,23 @@ std::vector<TTestEntry> Joined(std::vector<TTestEntry> rows, const std::vector<T
     return rows;
 }
 
+// Rows of distinct paths at the full depth, each followed by 255 copies of another row.
+std::vector<TTestEntry> DeepRowsAmong(std::size_t deepRows, const TTestEntry& other)
+{
+    std::vector<TTestEntry> rows;
+    for (std::size_t index = 0; index < deepRows; ++index)
+    {
+        rows = Joined(rows, DistinctDeepRows(index, 1, kDeepestEntryPath));
+        rows.insert(rows.end(), 255, other);
+    }
+    return rows;
+}
+
+std::vector<TTestEntry> RowsOfOneName(const std::string& name, std::size_t count)
+{
+    return std::vector<TTestEntry>(count, Entry(name, 14));
+}
+
 std::vector<TTestEntry> ManyRootFolders(std::size_t count)
 {
     std::vector<TTestEntry> rows;
@@ -120,16 +136,28 @@ TEST_F(PackageFolderTest, CraftedIndexesListOrAreRefusedWhole)
 {
     const TCraftedIndexCase cases[] = {
         {"one folder past the bound", {Entry("B:c", 14), Entry(DeepRow(kDeepestEntryPath + 1), 14)}, kRefused},
-        {"at the bound", {Entry(DeepRow(kDeepestEntryPath), 14), Entry(DeepRow(kDeepestEntryPath), 14)}, 1},
+        {"at the bound", {Entry(DeepRow(kDeepestEntryPath), 14), Entry(DeepRow(kDeepestEntryPath) + "2", 14)}, 1},
         {"40,000 root folders", ManyRootFolders(40000), 40000},
         {"40,000 rows of one root folder in turns of case",
          [] {
              std::vector<TTestEntry> rows;
              for (std::size_t index = 0; index < 40000; ++index)
-                 rows.push_back(Entry(index % 2 ? "f:x" : "F:x", 14));
+                 rows.push_back(Entry((index % 2 ? "f:x" : "F:x") + std::to_string(index), 14));
              return rows;
          }(),
          1},
+        // A level never holds two files of one name (the packer takes a folder's files, no two of
+        // one name in any case): a second is refused before it costs a search past the first.
+        {"two rows of one name in a folder, in two cases", {Entry("A:x", 14), Entry("A:X", 14)}, kRefused},
+        {"20,000 rows of an empty name at the top (14 bytes each)", RowsOfOneName("", 20000), kRefused},
+        {"20,000 rows of one file of one folder in turns of case",
+         [] {
+             std::vector<TTestEntry> rows;
+             for (std::size_t index = 0; index < 20000; ++index)
+                 rows.push_back(Entry(index % 2 ? "f:x" : "F:X", 14));
+             return rows;
+         }(),
+         kRefused},
         {"30,000 folders deep", {Entry("before", 14), Entry("B:c", 14), Entry(DeepRow(30000), 14)}, kRefused},
         // Folders are bounded by the rows: rows of distinct paths at the full depth use up what is
         // allowed beyond the rows, and one more row makes as many folders as it brings, or one more.
@@ -146,24 +174,26 @@ TEST_F(PackageFolderTest, CraftedIndexesListOrAreRefusedWhole)
         // A hidden row with a path makes nothing, so it allows no folders: rows of new folders
         // padded with such rows are bounded by the rows that make entries.
         {"rows of 1,024 folders, each among 255 hidden rows with a path",
-         [] {
-             std::vector<TTestEntry> rows;
-             for (std::size_t index = 0; index < 8; ++index)
-             {
-                 rows = Joined(rows, DistinctDeepRows(index, 1, kDeepestEntryPath));
-                 rows.insert(rows.end(), 255, Entry("h:x", 14, "x", true));
-             }
-             return rows;
-         }(),
-         kRefused},
-        {"as many folders as the rows that make entries allow, hidden rows beside them",
+         DeepRowsAmong(8, Entry("h:x", 14, "x", true)), kRefused},
+        // Nor does any hidden row, which the tree leaves out: rows of 14 bytes that made an entry
+        // each would buy four folders apiece.
+        {"as many folders as the listed rows allow, hidden rows beside them",
          [] {
              std::vector<TTestEntry> rows = DistinctDeepRows(0, kFullDepthRows, kDeepestEntryPath);
              rows.insert(rows.end(), 100, Entry("h:x", 14, "x", true));
              rows.push_back(Entry("SPLASH.JPG", 9, "x", true));
-             return Joined(rows, DistinctDeepRows(kFullDepthRows, 1, (kFullDepthRows + 2) * kFoldersPerEntry));
+             return Joined(rows, DistinctDeepRows(kFullDepthRows, 1, (kFullDepthRows + 1) * kFoldersPerEntry));
          }(),
          kFullDepthRows + 1},
+        {"a folder more than the listed rows allow, a hidden row without a path beside them",
+         [] {
+             std::vector<TTestEntry> rows = DistinctDeepRows(0, kFullDepthRows, kDeepestEntryPath);
+             rows.push_back(Entry("SPLASH.JPG", 9, "x", true));
+             return Joined(rows, DistinctDeepRows(kFullDepthRows, 1, (kFullDepthRows + 1) * kFoldersPerEntry + 1));
+         }(),
+         kRefused},
+        {"rows of 1,024 folders, each among 255 hidden rows of an empty name (14 bytes each)",
+         DeepRowsAmong(8, Entry("", 14, "x", true)), kRefused},
     };
     int index = 0;
     for (const TCraftedIndexCase& crafted : cases)
@@ -227,12 +257,14 @@ TEST_F(PackageFolderTest, ARowAtTheBoundIsWalkedToItsFileAndReleased)
     EXPECT_TRUE(::DeleteFileW(reinterpret_cast<LPCWSTR>(FilePath("deepest.vtl").c_str())));
 }
 
+// A file and a folder of one name are both children; a lookup answers the one added first.
 TEST_F(PackageFolderTest, AFolderFindsTheFirstChildOfANameInAnyCase)
 {
-    WritePackage("a.vtl", PackageOf({Entry("A:x", 14, "first"), Entry("A:x", 14, "second!")}));
+    WritePackage("a.vtl", PackageOf({Entry("A:x", 14, "first"), Entry("A:X:y", 14, "below")}));
     const CItemPtr package = PackageItem("a.vtl");
     const CItemPtr folder = FindChildItem(package, Text("a"));
     ASSERT_FALSE(folder.IsEmpty());
+    ASSERT_EQ(GetChildItems(folder).size(), 2u);
     const CItemPtr found = FindChildItem(folder, Text("X"));
     ASSERT_FALSE(found.IsEmpty());
     EXPECT_EQ(BytesOf(*OpenItemMedia(found)), "first");
@@ -252,8 +284,9 @@ TEST_F(PackageFolderTest, LevelsOfManyEntriesFindEachInAnyCaseAndTheFirstOfAName
         rows.push_back(Entry("F:" + take(i), 14, "in folder"));
     for (int i = 0; i < kTakes; ++i)
         rows.push_back(Entry(take(i), 14, "at top"));
-    rows.push_back(Entry("F:TAKE7.WAV", 14, "later"));
-    rows.push_back(Entry("take7.wav", 14, "later"));
+    // Folders of a file's name, added later.
+    rows.push_back(Entry("F:TAKE7.WAV:z", 14, "later"));
+    rows.push_back(Entry("take7.wav:z", 14, "later"));
     WritePackage("many.vtl", PackageOf(rows));
     const CItemPtr package = PackageItem("many.vtl");
     const CItemPtr folder = FindChildItem(package, Text("f"));
@@ -275,7 +308,8 @@ TEST_F(PackageFolderTest, LevelsOfManyEntriesFindEachInAnyCaseAndTheFirstOfAName
     }
     EXPECT_EQ(BytesOf(*OpenItemMedia(FindChildItem(folder, Text("take7.WAV")))), "in folder");
     EXPECT_EQ(BytesOf(*OpenItemMedia(FindChildItem(package, Text("TAKE7.wav")))), "at top");
-    EXPECT_EQ(BytesOf(*OpenItemMedia(inFolder.back())), "later");
+    EXPECT_TRUE(inFolder.back()->IsFolder());
+    EXPECT_TRUE(atTop.back()->IsFolder());
 }
 
 struct TTypeNameCase
@@ -336,12 +370,13 @@ struct TOpenFileCase
     bool fHeldOpen;
 };
 
-// A parsed tree holds the package open for its files to read; a tree without files does not.
+// A parsed tree holds the package open for its files to read; a tree without files does not, and
+// hidden rows are no part of it.
 TEST_F(PackageFolderTest, APackageStaysOpenWhileItsTreeHoldsAFile)
 {
     const TOpenFileCase cases[] = {
         {"a listed file", {Entry("A:x", 14)}, true},
-        {"a hidden file only", {Entry("SPLASH.JPG", 9, "x", true)}, true},
+        {"a hidden file only", {Entry("SPLASH.JPG", 9, "x", true)}, false},
         {"no rows", {}, false},
         {"a hidden row with a path only", {Entry("A:b", 14, "x", true)}, false},
     };
@@ -401,7 +436,7 @@ TEST_F(PackageFolderTest, ACompressedEntryUnpacksIntoMemoryOnlyUpToABound)
     };
     TTestPackage package = PackageOf({});
     for (const TUnpackedCase& unpackedCase : cases)
-        package.fEntries.push_back({Text("Pad.brd"), kPackedTypeBraiderPatch,
+        package.fEntries.push_back({Text("Pad" + std::to_string(package.fEntries.size()) + ".brd"), kPackedTypeBraiderPatch,
                                     NSTestSupport::FrameCompressedEntry(unpackedCase.fFile, unpackedCase.fStoredSize),
                                     false});
     WritePackage("a.vtl", package);

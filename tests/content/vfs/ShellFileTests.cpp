@@ -9,6 +9,7 @@
 #include "base/TextConversions.h"
 #include "base/Win32Calls.h"
 #include "content/vfs/ShellFile.h"
+#include "content/vfs/ShellFileChildren.h"
 #include "filelib/ShellContainerIterator.h"
 #include "filelib/ShellItem.h"
 #include "filelib/WinShortcuts.h"
@@ -372,6 +373,24 @@ TEST_F(ShellFileTest, ListingReportsProgressBeforeEachChild)
     EXPECT_EQ(children.size(), 3u);
     EXPECT_EQ(listener.fPermille, (std::vector<u32>{0, 333, 666}));
     EXPECT_EQ(listener.fMessage, Text("Scanning contents of progress"));
+}
+
+// Windows allows a name to hold a surrogate that is half of no pair: a folder's listing keeps a
+// child of such a name and finds it by its name, in any case, as any other.
+TEST(ShellFileChildren, AChildWhoseNameHasNoUTF8FormIsKeptAndFound)
+{
+    const NSTextPackage::TUTF16String lone = Text("Lone") + u16(0xD800) + Text(".wav");
+    const NSTextPackage::TUTF16String other = Text("Lone") + u16(0xDC00) + Text(".wav");
+    NSVirtualFS::CShellFileChildren children;
+    children.Add(lone, nullptr);
+    children.Add(other, nullptr);
+    ASSERT_EQ(children.InOrder().size(), 2u);
+    const NSVirtualFS::SShellChildEntry* found = children.Find(NSTextPackage::ToUpper(lone));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->fName, lone);
+    found = children.Find(other);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->fName, other);
 }
 } // namespace
 } // namespace NSContentTests

@@ -240,7 +240,7 @@ void MakePackageSeeds()
 // The entry tree target reads the header's count of rows and then the index rows one after
 // another: the trees of the index's rules (a folder's rows apart, folders of one name in two
 // cases, a file before its namesake folder, empty components, hidden rows), a path at the depth
-// bound, and a count the rows do not fill.
+// bound, a count the rows do not fill, and levels of thousands of rows of one name.
 void MakePackageTreeSeeds()
 {
     const auto save = [](const std::string& name, const std::vector<std::pair<std::u16string, bool>>& rows,
@@ -283,6 +283,13 @@ void MakePackageTreeSeeds()
     budget.insert(budget.end(), 8, {u"h:x", true});
     budget.push_back({last + u"x", false});
     save("folder-budget", budget);
+    // The cheapest rows, 14 bytes each, all of an empty name at the top; and of one file of a
+    // folder in turns of case.
+    save("namesakes-at-the-top", std::vector<std::pair<std::u16string, bool>>(4000, {u"", false}));
+    std::vector<std::pair<std::u16string, bool>> namesakes;
+    for (std::size_t row = 0; row < 3000; ++row)
+        namesakes.push_back({row % 2 ? u"f:x" : u"F:X", false});
+    save("namesakes-in-a-folder", namesakes);
 }
 
 // A groove patch is one XML document, as the XML writer writes it: a patch of a few elements, and

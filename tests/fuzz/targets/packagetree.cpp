@@ -1,12 +1,13 @@
 // A package's entry tree: the header's count of rows and the index rows, one after another as a
 // package stores them, become a tree of folders and files by the program's own counting of the
-// rows that make entries (CountEntryRows: a hidden row with a path makes none) and its own builder
+// rows that make entries (CountEntryRows: a hidden row makes none) and its own builder
 // (TEntryTreeBuilder: a folder per ":"-separated component, folders found through the name index
 // ignoring case, a file not hiding its namesake folder, paths no deeper than the bound, folders
 // bounded by the entries); the tree is then walked and released. The program's tree items are
-// Windows items, so a plain node stands in for them. What must hold: a refused row is deeper than the bound or would make a folder beyond
-// the budget, and the tree never holds more folders than the budget; no level holds two folders
-// of one name; every listed row's file is found again through lookups of its upper-cased path.
+// Windows items, so a plain node stands in for them. What must hold: a refused row is deeper than the bound, would make a folder beyond
+// the budget or names a file its folder holds, and the tree never holds more folders than the
+// budget; no level holds two folders or two files of one name; every listed row's file is found
+// again through lookups of its upper-cased path.
 #include "base/ByteOrder.h"
 #include "base/Media.h"
 #include "base/TextCase.h"
@@ -37,6 +38,11 @@ using TNodePtr = std::shared_ptr<TNode>;
 bool IsFolder(const TNode& node)
 {
     return node.fFolder;
+}
+
+bool IsFile(const TNode& node)
+{
+    return !node.fFolder;
 }
 
 struct TNoData
@@ -75,11 +81,14 @@ public:
         ++fFolders;
         return folder;
     }
-    void AddFile(const TNodePtr& folder, const TUTF16String& name, TNoData)
+    bool HoldsFile(const TNodePtr& folder, const TUTF16String& name, u32 hash)
     {
-        Level(folder).fChildren.Add(std::make_shared<TNode>(name, false), HashEntryName(name));
+        return Level(folder).fChildren.Find(name, hash, IsFile) != nullptr;
     }
-    void AddHidden(const TUTF16String&, TNoData) {}
+    void AddFile(const TNodePtr& folder, const TUTF16String& name, u32 hash, TNoData)
+    {
+        Level(folder).fChildren.Add(std::make_shared<TNode>(name, false), hash);
+    }
 
     u64 GetFolders() const { return fFolders; }
 
@@ -110,8 +119,7 @@ public:
             const TUTF16String component = wanted.substr(start, end == TUTF16String::npos ? end : end - start);
             const u32 hash = HashEntryName(component);
             if (end == TUTF16String::npos)
-                return folder->fChildren.Find(component, hash, [](const TNode& node) { return !node.fFolder; }) !=
-                       nullptr;
+                return folder->fChildren.Find(component, hash, IsFile) != nullptr;
             const TNodePtr next = folder->fChildren.Find(component, hash, IsFolder);
             if (!next)
                 return false;
@@ -131,11 +139,9 @@ void CheckTree(const CTree& tree, const std::vector<TUTF16String>& listed)
 {
     tree.Walk([](const TNode& folder) {
         for (const TNodePtr& child : folder.fChildren.InOrder())
-        {
-            if (child->fFolder)
-                NSFuzz::Require(folder.fChildren.Find(child->fName, HashEntryName(child->fName), IsFolder) == child,
-                                "one folder per name");
-        }
+            NSFuzz::Require(folder.fChildren.Find(child->fName, HashEntryName(child->fName),
+                                                  child->fFolder ? IsFolder : IsFile) == child,
+                            child->fFolder ? "one folder per name" : "one file per name");
     });
     for (const TUTF16String& name : listed)
         NSFuzz::Require(tree.FindsFile(name), "a listed row's file is found");
@@ -166,9 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
     media.fPosition = 0;
     for (CVantleIndexRow& row : rows)
         row.Read(media);
-    NSFuzz::Require(entries == u64(std::count_if(rows.begin(), rows.end(), [](const CVantleIndexRow& row) {
-                        return !row.fHidden || row.fName.find(kEntryPathSeparator) == TUTF16String::npos;
-                    })),
+    NSFuzz::Require(entries == u64(std::count_if(rows.begin(), rows.end(),
+                                                 [](const CVantleIndexRow& row) { return !row.fHidden; })),
                     "entries counted");
     CTree tree;
     TEntryTreeBuilder<TNodePtr> builder(entries);
@@ -177,12 +182,15 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
     std::vector<TUTF16String> listed;
     for (const CVantleIndexRow& row : rows)
     {
+        const bool namesake = !row.fHidden && !IsTooDeep(row.fName) && tree.FindsFile(row.fName);
         // A refused row refuses the whole index: the tree built so far goes.
         if (!NSFuzz::ReadsOrRefuses([&] { builder.AddRow(tree, row.fName, row.fHidden, TNoData()); }))
         {
-            NSFuzz::Require(IsTooDeep(row.fName) || tree.GetFolders() == budget, "a refused row breaks a bound");
+            NSFuzz::Require(IsTooDeep(row.fName) || tree.GetFolders() == budget || namesake,
+                            "a refused row breaks a bound");
             return 0;
         }
+        NSFuzz::Require(!namesake, "a row naming a file its folder holds is refused");
         NSFuzz::Require(row.fHidden || !IsTooDeep(row.fName), "depth bound");
         NSFuzz::Require(tree.GetFolders() + builder.GetFoldersLeft() == budget, "folder budget");
         // Hidden rows are no part of the tree.

@@ -8,11 +8,14 @@
 #include "base/Win32Calls.h"
 #include "dlls/trellis/TrellisHeadless.h"
 #include "filelib/FileLibWrappers.h"
+#include "filelib/WinPaths.h"
+#include "filelib/WinShortcuts.h"
 #include "packing/phases/CreateWindowData.h"
 #include "packing/phases/PackDriver.h"
 #include "packing/phases/PackageFileNames.h"
 #include "tests/content/vfs/ContentTestSupport.h"
 #include "tests/gui/HeadlessTrellis.h"
+#include "tests/packing/IndependentPackageReader.h"
 #include "tests/support/FixtureFiles.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,8 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 namespace
@@ -53,6 +58,12 @@ std::wstring WithoutSeparator(const TUTF16String& folder)
 }
 
 void NoLogOpening(const NSFileLibSupport::TFileSpecPtr&) {}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 // What a pack showed and how it ended: "packed", "refused" (a failure told by its alert) or the
 // kind and message of a failure that escaped untold.
@@ -140,17 +151,64 @@ protected:
         return names;
     }
 
+    // Packs into Out, expecting the pack aborted with its log, and nothing else left there: the log.
+    std::string PackAbortedWithItsLog()
+    {
+        const TPackOutcome packed = Pack(FolderPath("Out"));
+        EXPECT_EQ(packed.fEnd, "refused");
+        EXPECT_EQ(packed.fAlerts,
+                  "[Pack has been aborted] Problems were encountered during the packing of the Vantle. "
+                  "See the generated log file in the destination folder for more info.\n");
+        const std::vector<std::string> left = NamesIn(Scratch().Path() / "Out");
+        EXPECT_EQ(left.size(), 1u) << "the log alone";
+        return left.size() == 1 ? ReadAll(Scratch().Path() / "Out" / left[0]) : std::string();
+    }
+
     NSVantlePacking::TLogOpener fPreviousOpener = nullptr;
 };
 
-// A folder below the scratch folder whose Windows path, without its final "\", has that many
-// characters.
-TUTF16String MakeFolderOfPathLength(const fs::path& scratch, std::size_t length)
+// The path in the form that takes every path as it is, past MAX_PATH characters too.
+std::wstring Unlimited(const std::wstring& path)
 {
-    std::wstring path = scratch.wstring();
+    return L"\\\\?\\" + path;
+}
+
+// Makes the folder (a full path) and the folders it lies in, whatever the length of its path.
+void MakeFolders(const std::wstring& path)
+{
+    for (std::size_t end = path.find(L'\\', 3);; end = path.find(L'\\', end + 1))
+    {
+        const std::wstring folder = path.substr(0, end);
+        if (!::CreateDirectoryW(Unlimited(folder).c_str(), nullptr) &&
+            ::GetLastError() != ERROR_ALREADY_EXISTS)
+            ADD_FAILURE() << "cannot make " << Narrow(NSTextPackage::FromWide(folder.c_str()));
+        if (end == std::wstring::npos)
+            return;
+    }
+}
+
+void WriteFileOfAnyPath(const std::wstring& path, const std::string& bytes)
+{
+    const HANDLE file = ::CreateFileW(Unlimited(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    EXPECT_TRUE(file != INVALID_HANDLE_VALUE &&
+                ::WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                written == bytes.size())
+        << "cannot write " << Narrow(NSTextPackage::FromWide(path.c_str()));
+    if (file != INVALID_HANDLE_VALUE)
+        ::CloseHandle(file);
+}
+
+// A folder below the given one whose Windows path, without its final "\", has that many
+// characters, made whatever that length; its first folder is named by the length.
+TUTF16String MakeFolderOfPathLength(const fs::path& under, std::size_t length)
+{
+    std::wstring path = under.wstring();
     while (!path.empty() && path.back() == L'\\')
         path.pop_back();
-    path += L"\\Out" + std::to_wstring(length);
+    path += L"\\L" + std::to_wstring(length);
+    EXPECT_LE(path.size(), length) << "the folder it lies in is too long for the test";
     while (path.size() < length)
     {
         // One "\" and up to 100 letters at a time, never leaving one character to make.
@@ -159,7 +217,7 @@ TUTF16String MakeFolderOfPathLength(const fs::path& scratch, std::size_t length)
             --letters;
         path += L"\\" + std::wstring(letters, L'd');
     }
-    fs::create_directories(path);
+    MakeFolders(path);
     path += L"\\";
     return NSTextPackage::FromWide(path.c_str());
 }
@@ -444,12 +502,6 @@ TEST_F(PackFailureNamingTest, ALogTakesItsNameOnlyBesideItsPackage)
     EXPECT_EQ(left[1], "Test Bank.vtl");
 }
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // Samples that are no samples at all (empty files under a sample's name) fail their check in
 // their turn, as a sample of a header alone does: the pack goes on to the end of the check,
 // lists every failed file in its log and ends with the alert that offers it.
@@ -457,18 +509,204 @@ TEST_F(PackFailureNamingTest, EmptySamplesAreNamedAmongTheFailedFilesOfTheLog)
 {
     for (const char* name : {"Empty.wav", "Empty.aif", "Samples/Empty Too.WAV"})
         std::ofstream(Source() / name, std::ios::binary);
-    const TPackOutcome packed = Pack(FolderPath("Out"));
-    EXPECT_EQ(packed.fEnd, "refused");
-    EXPECT_EQ(packed.fAlerts,
-              "[Pack has been aborted] Problems were encountered during the packing of the Vantle. "
-              "See the generated log file in the destination folder for more info.\n");
-    const std::vector<std::string> left = NamesIn(Scratch().Path() / "Out");
-    ASSERT_EQ(left.size(), 1u) << "the log alone";
-    const std::string log = ReadAll(Scratch().Path() / "Out" / left[0]);
+    const std::string log = PackAbortedWithItsLog();
     EXPECT_EQ(
         log.rfind("Failed validating:\r\n    Empty.aif\r\n    Empty.wav\r\n    Samples/Empty Too.WAV\r\n", 0),
         0u)
         << log;
     EXPECT_TRUE(log.ends_with("Packing aborted\r\n")) << log;
 }
+
+// Removes the folder and everything in it, whatever the length of their paths, when it goes.
+class CTreeOfAnyPath
+{
+public:
+    explicit CTreeOfAnyPath(std::wstring folder) : fFolder(std::move(folder)) {}
+    ~CTreeOfAnyPath() { Remove(fFolder); }
+    CTreeOfAnyPath(const CTreeOfAnyPath&) = delete;
+    CTreeOfAnyPath& operator=(const CTreeOfAnyPath&) = delete;
+
+private:
+    static void Remove(const std::wstring& folder)
+    {
+        WIN32_FIND_DATAW found{};
+        const HANDLE listing = ::FindFirstFileW(Unlimited(folder + L"\\*").c_str(), &found);
+        if (listing != INVALID_HANDLE_VALUE)
+        {
+            do
+            {
+                const std::wstring name = found.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                    Remove(folder + L"\\" + name);
+                else
+                    ::DeleteFileW(Unlimited(folder + L"\\" + name).c_str());
+            } while (::FindNextFileW(listing, &found));
+            ::FindClose(listing);
+        }
+        ::RemoveDirectoryW(Unlimited(folder).c_str());
+    }
+    std::wstring fFolder;
+};
+
+// Folders of 250 to 262 characters in the source folder, each holding a.wav directly or one
+// folder down, and folders of those lengths outside it reached through a shortcut in it: at every
+// length the file is packed, or the pack is refused naming it in its log, never finished without
+// it. Around 260 characters the shell's listing and Windows paths reach some of these folders and
+// files and not others, each length in its own way. A shortcut holds a path of 259 characters at
+// most.
+TEST_F(PackFailureNamingTest, FilesOfFoldersOfLongPathsArePackedOrNamedInTheLog)
+{
+    enum EPlace
+    {
+        kIn,
+        kOneDown,
+        kThroughShortcut
+    };
+    const std::string sample = ReadAll(Source() / "Samples" / "WAVE" / "Tone 16.wav");
+    const fs::path out = Scratch().Path() / "Out";
+    for (std::size_t length = 250; length <= 262; ++length)
+        for (const EPlace place : {kIn, kOneDown, kThroughShortcut})
+        {
+            if (place == kThroughShortcut && length >= kWinMaxPathUnits)
+                continue;
+            const char* placeNames[] = {"in", "one folder below", "through a shortcut to"};
+            const std::string where = "a.wav " + std::string(placeNames[place]) + " a folder of " +
+                                      std::to_string(length) + " characters";
+            SCOPED_TRACE(where);
+            const fs::path under = place == kThroughShortcut ? Scratch().Path() : Source();
+            const std::wstring folder = WithoutSeparator(MakeFolderOfPathLength(under, length));
+            ASSERT_EQ(folder.size(), length);
+            const std::wstring top = under.wstring() + L"\\L" + std::to_wstring(length);
+            const CTreeOfAnyPath tree(top);
+            if (place == kOneDown)
+                MakeFolders(folder + L"\\s");
+            const std::wstring file = folder + (place == kOneDown ? L"\\s\\a.wav" : L"\\a.wav");
+            WriteFileOfAnyPath(file, sample);
+            std::wstring relative = file.substr(under.wstring().size() + 1);
+            if (place == kThroughShortcut)
+            {
+                WinCreateShortcut(NSTextPackage::FromWide(folder.c_str()), FilePath("Source/Link.lnk"),
+                                  Text("test"));
+                relative = L"Link" + file.substr(folder.size());
+            }
+            std::string logPath = Narrow(NSTextPackage::FromWide(relative.c_str()));
+            std::replace(logPath.begin(), logPath.end(), '\\', '/');
+            std::string entryName = logPath;
+            std::replace(entryName.begin(), entryName.end(), '/', ':');
+
+            const TPackOutcome outcome = Pack(FolderPath("Out"));
+            std::printf("%s: %s\n", where.c_str(), outcome.fEnd.c_str());
+            const std::vector<std::string> left = NamesIn(out);
+            if (outcome.fEnd == "packed")
+            {
+                EXPECT_EQ(outcome.fAlerts, "[Pack complete] The Vantle file has been packed successfully! "
+                                           "10 files were added.\n");
+                ASSERT_EQ(left.size(), 2u);
+                const NSPackingTests::TIndependentPackage package =
+                    NSPackingTests::ReadPackageIndependently(out / "Test Bank.vtl");
+                EXPECT_TRUE(std::any_of(package.fEntries.begin(), package.fEntries.end(),
+                                        [&](const auto& entry) { return entry.fName == entryName; }))
+                    << "no entry " << entryName;
+            }
+            else
+            {
+                EXPECT_EQ(outcome.fEnd, "refused");
+                EXPECT_EQ(outcome.fAlerts, "[Pack has been aborted] Problems were encountered during the "
+                                           "packing of the Vantle. See the generated log file in the "
+                                           "destination folder for more info.\n");
+                EXPECT_EQ(left.size(), 1u) << "the log alone";
+                if (left.size() == 1)
+                    EXPECT_EQ(ReadAll(out / left[0]), "Failed validating:\r\n    " + logPath +
+                                                          "\r\n\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
+            }
+            for (const std::string& name : left)
+                fs::remove(out / name);
+            fs::remove(Source() / "Link.lnk");
+        }
+}
 } // namespace
+
+namespace
+{
+// Lists, besides what the folder holds, a file whose name has no UTF-8 form (a surrogate that is
+// half of no pair, which Windows allows in a name) in the listings of one folder through the
+// file library's call table, after the folder's own entries.
+class CListingWithLoneSurrogate
+{
+public:
+    CListingWithLoneSurrogate(std::wstring folder, std::wstring name) : fOverride(MakeCalls())
+    {
+        const std::lock_guard<std::mutex> lock(sMutex);
+        sPattern = std::move(folder) + L"*";
+        sName = std::move(name);
+        sSearches.clear();
+    }
+
+private:
+    static TWin32Calls MakeCalls()
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.FindFirstFileExW = &FindFirstFileExW;
+        calls.FindNextFileW = &FindNextFileW;
+        calls.FindClose = &FindClose;
+        return calls;
+    }
+    static HANDLE WINAPI FindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found,
+                                          FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags)
+    {
+        const HANDLE listing =
+            RealWin32Calls().FindFirstFileExW(pattern, level, found, search, filter, flags);
+        const std::lock_guard<std::mutex> lock(sMutex);
+        const std::wstring_view asked(pattern);
+        if (listing != INVALID_HANDLE_VALUE && asked.size() >= sPattern.size() &&
+            _wcsicmp(pattern + asked.size() - sPattern.size(), sPattern.c_str()) == 0)
+            sSearches[listing] = false;
+        return listing;
+    }
+    static BOOL WINAPI FindNextFileW(HANDLE listing, LPWIN32_FIND_DATAW found)
+    {
+        if (RealWin32Calls().FindNextFileW(listing, found))
+            return TRUE;
+        const DWORD error = ::GetLastError();
+        const std::lock_guard<std::mutex> lock(sMutex);
+        const auto search = sSearches.find(listing);
+        if (error != ERROR_NO_MORE_FILES || search == sSearches.end() || search->second)
+        {
+            ::SetLastError(error);
+            return FALSE;
+        }
+        search->second = true;
+        *found = WIN32_FIND_DATAW{};
+        found->dwFileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+        found->nFileSizeLow = 44;
+        wcsncpy(found->cFileName, sName.c_str(), MAX_PATH - 1);
+        return TRUE;
+    }
+    static BOOL WINAPI FindClose(HANDLE listing)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(sMutex);
+            sSearches.erase(listing);
+        }
+        return RealWin32Calls().FindClose(listing);
+    }
+    static inline std::mutex sMutex;
+    static inline std::wstring sPattern;
+    static inline std::wstring sName;
+    // Each listing of the folder, and whether it has listed the name.
+    static inline std::map<HANDLE, bool> sSearches;
+    CWin32CallsOverride fOverride;
+};
+} // namespace
+
+// A file whose name has no UTF-8 form cannot be packed under its name: the pack is aborted with
+// the file named in the log (its lone surrogate shown as U+FFFD), as any file that cannot be
+// packed is, and nothing else is left.
+TEST_F(PackFailureNamingTest, AFileWhoseNameHasNoUTF8FormIsNamedInTheLog)
+{
+    const CListingWithLoneSurrogate listing(std::wstring(L"\\Source\\"), std::wstring(L"Lone\xD800.wav"));
+    EXPECT_EQ(PackAbortedWithItsLog(),
+              "Failed validating:\r\n    Lone\xEF\xBF\xBD.wav\r\n\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
+}

@@ -572,6 +572,96 @@ TEST_F(PackVantleTest, APackageThatCannotBeWrittenIsReportedAsThePackagesFailure
     }
 }
 
+// Writes to the files whose names end so as a volume that fills up takes them (Wine does so): the
+// write that fills it writes what fits and answers success with the bytes written, and every write
+// after it fails with the error of a full disk.
+class CFillingVolume
+{
+public:
+    CFillingVolume(std::wstring nameEnd, u64 room, DWORD error) : fTracked(std::move(nameEnd), MakeCalls())
+    {
+        const std::lock_guard<std::mutex> lock(sMutex);
+        sRoom = room;
+        sError = error;
+        sFilled = false;
+    }
+    // Whether a write found the volume full.
+    static bool Filled()
+    {
+        const std::lock_guard<std::mutex> lock(sMutex);
+        return sFilled;
+    }
+
+private:
+    static TWin32Calls MakeCalls()
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.WriteFile = &WriteFile;
+        return calls;
+    }
+    static BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written,
+                                 LPOVERLAPPED overlapped)
+    {
+        if (!CTrackedFiles::Tracks(file))
+            return RealWin32Calls().WriteFile(file, buffer, count, written, overlapped);
+        const std::lock_guard<std::mutex> lock(sMutex);
+        if (sRoom == 0)
+        {
+            sFilled = true;
+            *written = 0;
+            ::SetLastError(sError);
+            return FALSE;
+        }
+        const BOOL result =
+            RealWin32Calls().WriteFile(file, buffer, DWORD(std::min<u64>(count, sRoom)), written, overlapped);
+        if (result)
+            sRoom -= *written;
+        return result;
+    }
+    static inline std::mutex sMutex;
+    static inline u64 sRoom = 0;
+    static inline DWORD sError = ERROR_DISK_FULL;
+    static inline bool sFilled = false;
+    CTrackedFiles fTracked;
+};
+
+// A volume that fills up while the package or its log is written is told as a full disk, with
+// the alert that names the destination folder, as one full from the start is, whichever error of
+// a full disk the system gives; the earlier package stays as it was and nothing else is left.
+TEST_F(PackVantleTest, AVolumeThatFillsUpDuringThePackIsToldAsAFullDisk)
+{
+    struct TCase
+    {
+        const char* fName;
+        const wchar_t* fFile; // how the name of the file written ends
+        u64 fRoom;            // the bytes the volume takes
+        DWORD fError;
+    };
+    const TCase kCases[] = {
+        {"the package, part way through its data", L".packing.tmp", 20000, ERROR_DISK_FULL},
+        {"the package, with the error of a handle", L".packing.tmp", 20000, ERROR_HANDLE_DISK_FULL},
+        {"the log", L".log", 10, ERROR_DISK_FULL},
+        {"the log, with the error of a handle", L".log", 10, ERROR_HANDLE_DISK_FULL},
+    };
+    UseSource("clean");
+    const std::string earlier = "the earlier package";
+    for (const TCase& test : kCases)
+    {
+        SCOPED_TRACE(test.fName);
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        std::ofstream(Package(), std::ios::binary) << earlier;
+        {
+            const CFillingVolume volume(test.fFile, test.fRoom, test.fError);
+            EXPECT_FALSE(Pack(nullptr));
+            EXPECT_TRUE(CFillingVolume::Filled());
+        }
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), ReplaceAlert() + DiskFullAlert(FolderPath("Out")));
+        EXPECT_EQ(ReadAll(Package()), earlier);
+        EXPECT_TRUE(UncheckedPackageGoneOnceFlushed());
+        EXPECT_EQ(OutputNames(), std::vector<std::string>{"Test Bank.vtl"});
+    }
+}
+
 // The log is written, to the disk, before the package takes its name, and takes its own name
 // after: a log that cannot be written fails the pack while the earlier package still stands, a
 // log never stands beside a package it does not describe, and a pack that ends "Pack complete"

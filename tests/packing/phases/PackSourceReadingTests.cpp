@@ -368,8 +368,9 @@ void SaveByRename(const fs::path& file, const std::string& bytes)
 // that were not checked. A sample whose bytes the verifying phase kept is packed from exactly
 // those (a very small one is kept in the packed form its check made), whatever became of its
 // file; a larger one is opened again in its turn and checked again from what is packed: it packs
-// as it is now, or fails at its own file with the alert of a file that cannot be read. (One cut
-// short fails its check again: ASampleBrokenBetweenVerifyingAndPackingEndsThePackAtItsOwnTurn.)
+// as it is now, or, moved or deleted, fails at its own file with the alert that says it is no
+// longer there. (One cut short fails its check again:
+// ASampleBrokenBetweenVerifyingAndPackingEndsThePackAtItsOwnTurn.)
 TEST_F(PackVantleTest, ASampleChangedBetweenItsCheckAndItsPackingIsPackedOnlyFromCheckedBytes)
 {
     UseSource("clean");
@@ -381,6 +382,12 @@ TEST_F(PackVantleTest, ASampleChangedBetweenItsCheckAndItsPackingIsPackedOnlyFro
     const auto cut = [](const fs::path& file) { fs::resize_file(file, 60); };
     const auto remove = [](const fs::path& file) {
         EXPECT_TRUE(::DeleteFileW(file.wstring().c_str())) << "error " << ::GetLastError();
+    };
+    const auto rename = [](const fs::path& file)
+    {
+        EXPECT_TRUE(::MoveFileExW(file.wstring().c_str(),
+                                  fs::path(file).replace_filename("Renamed.wav").wstring().c_str(), 0))
+            << "error " << ::GetLastError();
     };
     struct TCase
     {
@@ -400,6 +407,7 @@ TEST_F(PackVantleTest, ASampleChangedBetweenItsCheckAndItsPackingIsPackedOnlyFro
         {"a very small sample deleted", "Samples/AIFF/Tone 8.aif", remove, "Samples:AIFF:Tone 8.aif"},
         {"a long sample saved over", "Samples/Long/Long 1.wav", saveOther, "Samples:WAVE:Tone 16.wav"},
         {"a long sample deleted", "Samples/Long/Long 1.wav", remove, nullptr},
+        {"a long sample renamed", "Samples/Long/Long 1.wav", rename, nullptr},
     };
     for (const TCase& test : cases)
     {
@@ -418,9 +426,11 @@ TEST_F(PackVantleTest, ASampleChangedBetweenItsCheckAndItsPackingIsPackedOnlyFro
         if (test.fPackedAs == nullptr)
         {
             EXPECT_FALSE(packed);
-            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), "[Bad format] The file \xE2\x80\x9C" +
-                                              Narrow(FilePath("Source/" + entryName)) +
-                                              "\xE2\x80\x9D could not be packed. Packing is cancelled.\n");
+            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                      "[File no longer there] The file \xE2\x80\x9C" +
+                          Narrow(FilePath("Source/" + entryName)) +
+                          "\xE2\x80\x9D is no longer where it was found: it was moved, renamed or deleted "
+                          "while the Vantle was being packed. Packing is cancelled.\n");
         }
         else
         {
@@ -433,6 +443,7 @@ TEST_F(PackVantleTest, ASampleChangedBetweenItsCheckAndItsPackingIsPackedOnlyFro
             ASSERT_TRUE(entry != nullptr && as != nullptr);
             EXPECT_EQ(entry->fContent, as->fContent);
         }
+        fs::remove(fs::path(sample).replace_filename("Renamed.wav"));
         std::ofstream(sample, std::ios::binary) << original;
     }
 }

@@ -1,6 +1,9 @@
 // The source tree and what it says: information files, settings, devices, shortcuts, names and
 // listings, and the logs and alerts that tell of them.
 #include "tests/packing/phases/PackVantleFixture.h"
+#include "tests/support/CutShellPath.h"
+
+#include "packing/phases/CollectPhases.h"
 
 namespace
 {
@@ -143,6 +146,24 @@ TEST_F(PackVantleTest, AFileWhoseNameHoldsAnUnpairedSurrogateIsNamedAsAnyOther)
     EXPECT_EQ(PackAborted(), "Failed validating:\r\n    Samples/Odd\xEF\xBF\xBD.wav\r\n\r\n\r\n\r\n\r\n\r\n"
                              "Packing aborted\r\n");
     EXPECT_TRUE(gOddFileShown);
+    EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+}
+
+// The shell hands over the path of Samples/Kick.aif as a path longer than a path may be, whose
+// first 259 units are the path of a sibling of another sound: Kick.aif is named as a file that
+// cannot be packed, and the sibling's sound is in no entry of its name.
+TEST_F(PackVantleTest, AFileWhosePathComesCutIsNamedAndNoOtherFileIsPackedInItsPlace)
+{
+    UseSource("clean");
+    const fs::path samples = Scratch().Path() / "Source" / "Samples";
+    const TUTF16String samplesPath = FolderPath("Source") + Text("Samples\\");
+    const std::size_t longestPath = MAX_PATH - 1;
+    const std::string sibling = std::string(longestPath - samplesPath.size() - 8, 'K') + "Kick.aif";
+    fs::copy_file(samples / "AIFF" / "Tone 16.aif", samples / sibling);
+    ASSERT_EQ((samplesPath + Text(sibling)).size(), longestPath);
+    const NSTestSupport::CCutShellPath cut(samplesPath + Text("Kick.aif"), samplesPath + Text(sibling + "f"));
+    EXPECT_EQ(PackAborted(), "Failed validating:\r\n    Samples/Kick.aif\r\n\r\n\r\n\r\n\r\n\r\n"
+                             "Packing aborted\r\n");
     EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
 }
 
@@ -383,6 +404,52 @@ TEST_F(PackVantleTest, NamesThatDifferOnlyInCaseAreNamedAsFailedNeverLeftOut)
     EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
 }
 
+// Under Wine a Linux name that is not UTF-8 reaches the program with U+FFFD for each byte that
+// cannot be mapped. The fixture's unmapped-twins/ holds Samples/Twin\xff.wav and
+// Samples/Twin\xfe.wav, two sounds listed under the one name Twin\uFFFD.wav, of which that name
+// opens one, and the folders Kit\xff/ and Kit\xfe/, both listed as Kit\uFFFD: each is named
+// among the failed files, never packed as one entry. unmapped/ holds
+// Samples/Lone\xff.wav alone: it is packed, under the name received. Packed in place: a copy
+// through Windows paths would change the names.
+TEST_F(PackVantleTest, NamesReceivedAsOneAreNamedAsFailedAndALoneOneIsPackedAsReceived)
+{
+    const std::string replaced = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+    {
+        SCOPED_TRACE("two names received as one");
+        const fs::path source = (PackFixtures() / "unmapped-twins").make_preferred();
+        EXPECT_FALSE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  "[Pack has been aborted] Problems were encountered during the packing of the "
+                  "Vantle. See the generated log file in the destination folder for more info.\n");
+        const std::string kit = "    Kit" + replaced + "\r\n";
+        const std::string twin = "    Samples/Twin" + replaced + ".wav\r\n";
+        EXPECT_EQ(LogTexts(), "Failed validating:\r\n" + kit + kit + twin + twin +
+                                  "\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
+        EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+        for (const fs::path& log : Logs())
+            fs::remove(log);
+    }
+    {
+        SCOPED_TRACE("one name received with U+FFFD");
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
+        const fs::path source = (PackFixtures() / "unmapped").make_preferred();
+        ASSERT_TRUE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr))
+            << DescribeAlerts(HeadlessAlerts()) << LogTexts();
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  "[Pack complete] The Vantle file has been packed successfully! 2 files were added.\n");
+        EXPECT_EQ(LogTexts(), "Packing complete\r\n");
+        const NSPackingTests::TIndependentPackage package =
+            NSPackingTests::ReadPackageIndependently(Package());
+        // The same sound as the clean source's Samples/Kick.aif.
+        if (const auto* lone = FindEntry(package, "Samples:Lone" + replaced + ".wav"); lone != nullptr)
+        {
+            ASSERT_TRUE(lone->fSample.has_value());
+            EXPECT_EQ(lone->fSample->fChannels, 1);
+            EXPECT_TRUE(lone->fSample->fSamples == SourceFrames("Samples:Kick.aif", 16));
+        }
+    }
+}
+
 TEST_F(PackVantleTest, ARepeatPackNumbersItsLog)
 {
     UseSource("clean");
@@ -443,5 +510,45 @@ TEST_F(PackVantleTest, ChoosingASourceFolderReadsItsSettingsAndNamesTheOutput)
     EXPECT_EQ(data.fInputFolder, kept);
     EXPECT_TRUE(data.fInfo.fName.empty());
     EXPECT_FALSE(data.fSplashImage);
+}
+// An item known by its name alone; a folder lists the children given.
+class CNamedItem final : public NSVirtualFS::CABCCountedItem
+{
+public:
+    explicit CNamedItem(TUTF16String name, std::vector<CItemPtr> children = {})
+        : fName(std::move(name)), fChildren(std::move(children))
+    {
+    }
+    bool IsAvailable() override { return true; }
+    CItemPtr GetParent() override { return {}; }
+    void GetChildren(std::vector<CItemPtr>& children, IProgressListener*) override { children = fChildren; }
+    const TUTF16String& GetDisplayName() override { return fName; }
+    const TUTF16String& GetName() override { return fName; }
+    std::shared_ptr<NSTrellis::IIcon> GetIcon(u8) override { return {}; }
+    const TUTF16String& GetTypeName() override { return fName; }
+
+private:
+    TUTF16String fName;
+    std::vector<CItemPtr> fChildren;
+};
+
+// Windows allows a name to hold a surrogate that is half of no pair; the package stores names in
+// UTF-8, which has no form for it. Such an item of a folder's listing is taken out of the walk
+// and named among the files that could not be read, as a file the walk could not list is; the
+// others, a character beyond the 16-bit range among them, are walked.
+TEST(WalkedNames, AnItemWhoseNameHasNoUTF8FormIsSetAsideAndNamedAmongTheUnreadFiles)
+{
+    const TUTF16String lone = Text("Lone") + u16(0xD800) + Text(".wav");
+    const TUTF16String paired = Text("Pair") + u16(0xD83D) + u16(0xDE00) + Text(".wav");
+    const CItemPtr source(
+        new CNamedItem(Text("Source"), {CItemPtr(new CNamedItem(Text("Kick.wav"))),
+                                        CItemPtr(new CNamedItem(lone)), CItemPtr(new CNamedItem(paired))}));
+    TPackJobHandle job = std::make_unique<CPackJob>(source, CItemPtr(), Text("Test Bank.vtl"), 0);
+    NSVantlePacking::CollectSourceEntries(job, nullptr);
+    std::vector<TUTF16String> walked;
+    for (const std::unique_ptr<CSourceNode>& entry : job->fEntries)
+        walked.push_back(entry->GetRelativePath());
+    EXPECT_EQ(walked, (std::vector<TUTF16String>{Text("Kick.wav"), paired}));
+    EXPECT_EQ(job->fUnreadFiles, std::vector<TUTF16String>{lone});
 }
 } // namespace

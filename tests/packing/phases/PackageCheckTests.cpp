@@ -227,6 +227,61 @@ TEST_F(PackVantleTest, ASmallEntryReadBackWithOthersFailsTheCheckAtItsOwnEntry)
     }
 }
 
+// A package whose header or index cannot be read back for its check fails the pack with the alert
+// that names the package, whichever reading fails: the header or the index as the package's reader
+// takes them, or the index as it is read again for the entries' checks. Nothing is left behind.
+TEST_F(PackVantleTest, APackageWhoseHeaderOrIndexCannotBeReadBackIsNamedInItsAlert)
+{
+    UseSource("clean");
+    const NSPackingTests::TIndependentPackage clean = PackClean(9);
+    struct TCase
+    {
+        const char* fName;
+        // The reads fail once the package is complete, or only once its reader has read header
+        // and index (before the check's phase begins).
+        bool fAfterTheReader;
+        i64 fFailAt;
+    };
+    const TCase cases[] = {
+        {"the header", false, 300},
+        {"the index, as the reader reads it", false, i64(clean.fIndexStart) + 2},
+        {"the index, read again for the entries", true, i64(clean.fIndexStart) + 2},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.fName);
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        gFailingReadBack.fEntriesAt = 0;
+        CRecordingProgress progress;
+        const auto arm = [&] { gFailingReadBack.fFailAt = c.fFailAt; };
+        progress.fOnEndPhase = [&](u32 phase)
+        {
+            if (phase == 7 && !c.fAfterTheReader)
+                arm();
+        };
+        progress.fOnBeginPhase = [&](u32 phase)
+        {
+            if (phase == 8 && c.fAfterTheReader)
+                arm();
+        };
+        {
+            TWin32Calls calls = RealWin32Calls();
+            calls.ReadFile = &FailingReadBackReadFile;
+            const CTrackedFiles failing(L"\\~Test Bank.vtl.packing.tmp", calls);
+            EXPECT_FALSE(Pack(&progress));
+        }
+        gFailingReadBack.fFailAt = -1;
+        EXPECT_EQ(
+            DescribeAlerts(HeadlessAlerts()),
+            "[Vantle could not be checked] The Vantle file \xE2\x80\x9C" + Narrow(FolderPath("Out")) +
+                "Test Bank.vtl\xE2\x80\x9D could not be read back to be checked. Packing is cancelled.\n");
+        EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
+    }
+    gFailingReadBack.fEntriesAt = -1;
+}
+
 // A package that fails its check, in each way the check can fail, leaves an earlier package of
 // its name byte for byte as it was, and without one nothing under the name; no temporary file is
 // left, here or in the temporary folder, and the alert is the one of the failure.

@@ -85,17 +85,18 @@ protected:
 };
 
 // The fixture sources chains-72 and chains-80: 60 files, each below its own chain of folders, and
-// the splash. 61 entries allow 4,340 folders, so chains of 72 folders (4,320) pack and read back, and
-// chains of 80 (4,800) are refused after the source is listed, before a file is verified.
+// the splash, whose row is hidden and allows no folders. 60 entries allow 4,336 folders, so chains
+// of 72 folders (4,320) pack and read back, and chains of 80 (4,800) are refused after the source
+// is listed, before a file is verified.
 constexpr std::size_t kChains = 60;
-static_assert(kChains * 72 <= GetFolderBound(kChains + 1) && kChains * 73 > GetFolderBound(kChains + 1));
+static_assert(kChains * 72 <= GetFolderBound(kChains) && kChains * 73 > GetFolderBound(kChains));
 
 TEST_F(PackageTreeBoundTest, FilesInMoreFoldersThanTheirEntriesAllowAreRefusedBeforeTheWork)
 {
     CPhaseRecorder progress;
     EXPECT_EQ(Pack("chains-80", progress),
               "[Too many folders] The files of the input folder lie in 4,800 folders, more than a "
-              "Vantle of 61 files can hold (4,340). Please put them into fewer folders and try "
+              "Vantle of 61 files can hold (4,336). Please put them into fewer folders and try "
               "again. Packing is cancelled.\n");
     EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2}));
     EXPECT_EQ(OutputNames(), std::vector<std::string>());

@@ -264,29 +264,38 @@ TEST_F(PackFailureNamingTest, OutputFoldersOfLongPathsPackWholeOrAreRefusedNamin
     EXPECT_TRUE(refusedShorter) << "the folder of 259 characters packed";
 }
 
-// Removes the folder and everything in it; given in its "\\?\\" form, it reaches paths past
-// MAX_PATH, which the standard library's removal does not.
-void RemoveTreeOfAnyPathLength(const std::wstring& folder)
+// Removes the folder and everything in it, whatever the length of their paths, when it goes.
+class CTreeOfAnyPath
 {
-    WIN32_FIND_DATAW found{};
-    const HANDLE listing = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (listing != INVALID_HANDLE_VALUE)
+public:
+    explicit CTreeOfAnyPath(std::wstring folder) : fFolder(std::move(folder)) {}
+    ~CTreeOfAnyPath() { Remove(fFolder); }
+    CTreeOfAnyPath(const CTreeOfAnyPath&) = delete;
+    CTreeOfAnyPath& operator=(const CTreeOfAnyPath&) = delete;
+
+private:
+    static void Remove(const std::wstring& folder)
     {
-        do
+        WIN32_FIND_DATAW found{};
+        const HANDLE listing = ::FindFirstFileW(Unlimited(folder + L"\\*").c_str(), &found);
+        if (listing != INVALID_HANDLE_VALUE)
         {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring path = folder + L"\\" + name;
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-                RemoveTreeOfAnyPathLength(path);
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(listing, &found));
-        FindClose(listing);
+            do
+            {
+                const std::wstring name = found.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                    Remove(folder + L"\\" + name);
+                else
+                    ::DeleteFileW(Unlimited(folder + L"\\" + name).c_str());
+            } while (::FindNextFileW(listing, &found));
+            ::FindClose(listing);
+        }
+        ::RemoveDirectoryW(Unlimited(folder).c_str());
     }
-    RemoveDirectoryW(folder.c_str());
-}
+    std::wstring fFolder;
+};
 
 // Source folders of 250 to 262 characters. Every pack reads SPLASH.JPG in the source folder
 // itself, so a folder whose path leaves no room for it holds nothing the program reaches: it is
@@ -299,6 +308,7 @@ TEST_F(PackFailureNamingTest, SourceFoldersOfLongPathsAreRefusedNamingTheFolder)
     for (std::size_t length = 250; length <= 262; ++length)
     {
         SCOPED_TRACE("a source folder of " + std::to_string(length) + " characters");
+        const CTreeOfAnyPath tree(Scratch().Path().wstring() + L"\\L" + std::to_wstring(length));
         const TUTF16String folder = MakeFolderOfPathLength(Scratch().Path(), length);
         const fs::path path = WithoutSeparator(folder);
         ASSERT_EQ(path.native().size(), length);
@@ -328,9 +338,6 @@ TEST_F(PackFailureNamingTest, SourceFoldersOfLongPathsAreRefusedNamingTheFolder)
             EXPECT_FALSE(data.fInputFolder);
         }
         EXPECT_TRUE(NamesIn(Scratch().Path() / "Out").empty());
-        // Removed through its long form: the folder's files lie past the paths the scratch
-        // folder's own clean-up reaches.
-        RemoveTreeOfAnyPathLength(L"\\\\?\\" + path.native());
     }
 }
 
@@ -516,39 +523,6 @@ TEST_F(PackFailureNamingTest, EmptySamplesAreNamedAmongTheFailedFilesOfTheLog)
         << log;
     EXPECT_TRUE(log.ends_with("Packing aborted\r\n")) << log;
 }
-
-// Removes the folder and everything in it, whatever the length of their paths, when it goes.
-class CTreeOfAnyPath
-{
-public:
-    explicit CTreeOfAnyPath(std::wstring folder) : fFolder(std::move(folder)) {}
-    ~CTreeOfAnyPath() { Remove(fFolder); }
-    CTreeOfAnyPath(const CTreeOfAnyPath&) = delete;
-    CTreeOfAnyPath& operator=(const CTreeOfAnyPath&) = delete;
-
-private:
-    static void Remove(const std::wstring& folder)
-    {
-        WIN32_FIND_DATAW found{};
-        const HANDLE listing = ::FindFirstFileW(Unlimited(folder + L"\\*").c_str(), &found);
-        if (listing != INVALID_HANDLE_VALUE)
-        {
-            do
-            {
-                const std::wstring name = found.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-                    Remove(folder + L"\\" + name);
-                else
-                    ::DeleteFileW(Unlimited(folder + L"\\" + name).c_str());
-            } while (::FindNextFileW(listing, &found));
-            ::FindClose(listing);
-        }
-        ::RemoveDirectoryW(Unlimited(folder).c_str());
-    }
-    std::wstring fFolder;
-};
 
 // Folders of 250 to 262 characters in the source folder, each holding a.wav directly or one
 // folder down, and folders of those lengths outside it reached through a shortcut in it: at every

@@ -28,7 +28,7 @@ EInformationFile ClassifyInformationFile(const CSourceNode& node)
         {NSTextPackage::ASCIIToUTF16("COPYRIGHT.TXT", 0), kCopyrightFile},
         {NSTextPackage::ASCIIToUTF16("VERSION.TXT", 0), kVersionFile},
         {NSTextPackage::ASCIIToUTF16("INFO.TXT", 0), kInfoFile},
-        {NSTextPackage::ASCIIToUTF16("SPLASH.JPG", 0), kSplashFile},
+        {NSTextPackage::ASCIIToUTF16(kSplashFileName, 0), kSplashFile},
     };
     const NSTextPackage::TUTF16String name = NSTextPackage::ToUpper(node.GetDisplayName());
     for (const TSpecialName& special : kNames)

@@ -8,6 +8,9 @@ class CSourceNode;
 
 namespace NSVantlePacking
 {
+// The one special file every pack reads.
+constexpr char kSplashFileName[] = "SPLASH.JPG";
+
 enum EInformationFile
 {
     kNotInformationFile,

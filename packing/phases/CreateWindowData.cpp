@@ -9,6 +9,7 @@
 #include "packing/phases/CollectPhases.h"
 #include "packing/phases/PackFailures.h"
 #include "packing/phases/PackageFileNames.h"
+#include "packing/phases/SourceFolderReach.h"
 
 #include <optional>
 #include <utility>
@@ -49,6 +50,7 @@ std::optional<std::pair<u16, std::vector<NSTextPackage::TUTF16String>>> Settings
 
 void ReadSettingsInto(CCreateWindowData& data, const NSFileLibSupport::TDirSpecPtr& folder)
 {
+    RefuseSourceFolderOutOfReach(folder);
     TPackJobHandle job = MakeLightPackJob(GetItemForFolder(folder));
     try
     {

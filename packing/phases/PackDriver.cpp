@@ -17,6 +17,7 @@
 #include "packing/phases/PackageFileNames.h"
 #include "packing/phases/PackageFilePhases.h"
 #include "packing/phases/PackingLog.h"
+#include "packing/phases/SourceFolderReach.h"
 #include "packing/phases/VerifyAndPackPhases.h"
 
 #include <algorithm>
@@ -55,8 +56,6 @@ constexpr u16 kAlertPackageUnreadable = 38;
 // The longest name a file of a folder may have: in UTF-16 units, and in the UTF-8 bytes that
 // the file systems under Wine count.
 constexpr std::size_t kMaxFileNameUnits = 255;
-// The longest path of a file that the program reaches: MAX_PATH less its terminator.
-constexpr std::size_t kMaxPathUnits = MAX_PATH - 1;
 constexpr i64 kSplashSide = 64;
 
 TLogOpener gLogOpener = &OpenLogFile;
@@ -345,6 +344,7 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     if (!WinDoesDirectoryExist(outputFolderPath))
         RefuseWithAlert(kAlertNoOutputFolder, {outputFolderPath});
     RefuseNamesOutOfReach(outputFolderPath, fileName, PackageNameOfFile(fileName));
+    RefuseSourceFolderOutOfReach(inputFolder);
     const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(outputFolderPath, fileName);
     // "Replace" deletes nothing: the new package takes the old one's place only once complete.
     if (NSFileLibSupport::DoesChildFileExist(outputFolder.get(), fileName) &&

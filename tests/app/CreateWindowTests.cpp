@@ -296,7 +296,7 @@ protected:
 
     void UseSource(const std::string& name)
     {
-        fs::copy(NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR) / name,
+        fs::copy(NSTestSupport::PackFixtureFolder() / name,
                  Scratch().Path() / "Source", fs::copy_options::recursive);
         Window().SetInputFolder(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source")));
         Window().SetOutputFolder(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out")));
@@ -509,7 +509,7 @@ TEST_F(CreateWindowTest, ARefusedSourceLeavesTheWindowShowingWhatCreatePacks)
     MakeFolder("Other");
     MakeFile("Other/NAME.TXT", "Other Bank");
     MakeFile("Other/COMMENTS.TXT", "Other comments");
-    fs::copy_file(NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR) / "splash-64x48.jpg",
+    fs::copy_file(NSTestSupport::PackFixtureFolder() / "splash-64x48.jpg",
                   Scratch().Path() / "Other" / "SPLASH.JPG");
     ASSERT_EQ(TrellisHeadless_QueueFolderAnswer(("file://" + Narrow(FolderPath("Other"))).c_str()),
               kTrellisOK);

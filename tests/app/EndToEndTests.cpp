@@ -29,7 +29,7 @@ constexpr WPARAM kAboutCommand = 50002;
 
 fs::path FixtureFolder(const char* name)
 {
-    return NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR) / name;
+    return NSTestSupport::PackFixtureFolder() / name;
 }
 
 std::vector<fs::path> FilesOf(const fs::path& folder)

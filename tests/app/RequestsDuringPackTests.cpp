@@ -70,7 +70,7 @@ TEST(RequestsDuringPack, AnOpenedFileAndARequestedPackChangeNothingWhileAPackRun
     CItemDatabase database;
     gItemDatabase = &database;
     NSFileLibTests::CScratchFolder input;
-    std::filesystem::copy(NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR) / "clean", input.Path(),
+    std::filesystem::copy(NSTestSupport::PackFixtureFolder() / "clean", input.Path(),
                           std::filesystem::copy_options::recursive);
     NSFileLibTests::CScratchFolder output;
     NSFileLibTests::CScratchFolder other;

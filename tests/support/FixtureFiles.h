@@ -19,6 +19,14 @@ inline std::filesystem::path WinePathOfLinuxPath(const std::string& linuxPath)
     return std::filesystem::path(u8"Z:" + std::u8string(linuxPath.begin(), linuxPath.end()));
 }
 
+// The source folders of the pack tests (tests/support/make-pack-fixtures), through the drive
+// that the test environment's set-up maps onto them: a short root whatever the checkout's path,
+// so that a fixture's paths have the same length in every checkout.
+inline std::filesystem::path PackFixtureFolder()
+{
+    return std::filesystem::path(L"P:\\");
+}
+
 // The whole file `name` of the Linux folder `folder` as bytes; a missing one throws.
 inline std::vector<u8> ReadFixtureFile(const std::string& folder, const std::string& name)
 {

@@ -45,7 +45,7 @@ std::string Narrow(const TUTF16String& text)
 
 fs::path PackFixtures()
 {
-    return NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR);
+    return NSTestSupport::PackFixtureFolder();
 }
 
 // The folder's Windows path without its final "\".
@@ -98,6 +98,12 @@ protected:
     TPackOutcome Pack(const TUTF16String& outputFolder, const TUTF16String& fileName = Text("Test Bank.vtl"),
                       const std::function<void()>& whenPressed = {})
     {
+        return PackFrom(FolderPath("Source"), outputFolder, fileName, whenPressed);
+    }
+    TPackOutcome PackFrom(const TUTF16String& source, const TUTF16String& outputFolder,
+                          const TUTF16String& fileName = Text("Test Bank.vtl"),
+                          const std::function<void()>& whenPressed = {})
+    {
         EXPECT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
         TPackOutcome outcome;
         try
@@ -108,8 +114,8 @@ protected:
                 whenPressed();
             CVantleInfo info;
             std::shared_ptr<NSFerrant::CVRAMBitmap> splash;
-            NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source")), output,
-                                        info, splash, 0, nullptr);
+            NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(source), output, info, splash, 0,
+                                        nullptr);
             outcome.fEnd = "packed";
         }
         catch (const NSQuorral::XSilentAbort&)
@@ -256,6 +262,83 @@ TEST_F(PackFailureNamingTest, OutputFoldersOfLongPathsPackWholeOrAreRefusedNamin
         EXPECT_NE(length, 200u) << "a folder of 200 characters leaves room for every file of a pack";
     }
     EXPECT_TRUE(refusedShorter) << "the folder of 259 characters packed";
+}
+
+// Removes the folder and everything in it, whatever the length of their paths, when it goes.
+class CTreeOfAnyPath
+{
+public:
+    explicit CTreeOfAnyPath(std::wstring folder) : fFolder(std::move(folder)) {}
+    ~CTreeOfAnyPath() { Remove(fFolder); }
+    CTreeOfAnyPath(const CTreeOfAnyPath&) = delete;
+    CTreeOfAnyPath& operator=(const CTreeOfAnyPath&) = delete;
+
+private:
+    static void Remove(const std::wstring& folder)
+    {
+        WIN32_FIND_DATAW found{};
+        const HANDLE listing = ::FindFirstFileW(Unlimited(folder + L"\\*").c_str(), &found);
+        if (listing != INVALID_HANDLE_VALUE)
+        {
+            do
+            {
+                const std::wstring name = found.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+                    Remove(folder + L"\\" + name);
+                else
+                    ::DeleteFileW(Unlimited(folder + L"\\" + name).c_str());
+            } while (::FindNextFileW(listing, &found));
+            ::FindClose(listing);
+        }
+        ::RemoveDirectoryW(Unlimited(folder).c_str());
+    }
+    std::wstring fFolder;
+};
+
+// Source folders of 250 to 262 characters. Every pack reads SPLASH.JPG in the source folder
+// itself, so a folder whose path leaves no room for it holds nothing the program reaches: it is
+// refused before any work, by the pack and on its choice in the window alike, with the alert that
+// names the folder and says how long its path may be (not "No name", "No splash" or a failure of
+// its listing); nothing is written. A path of more than 260 characters with its "\\" makes no
+// folder specification, so no pack can be asked for it.
+TEST_F(PackFailureNamingTest, SourceFoldersOfLongPathsAreRefusedNamingTheFolder)
+{
+    for (std::size_t length = 250; length <= 262; ++length)
+    {
+        SCOPED_TRACE("a source folder of " + std::to_string(length) + " characters");
+        const CTreeOfAnyPath tree(Scratch().Path().wstring() + L"\\L" + std::to_wstring(length));
+        const TUTF16String folder = MakeFolderOfPathLength(Scratch().Path(), length);
+        const fs::path path = WithoutSeparator(folder);
+        ASSERT_EQ(path.native().size(), length);
+        for (const char* name : {"NAME.TXT", "SPLASH.JPG"})
+            fs::copy_file(PackFixtures() / "clean" / name, path / name);
+        fs::create_directory(path / "Samples");
+        fs::copy_file(PackFixtures() / "clean" / "Samples" / "Kick.aif", path / "Samples" / "Kick.aif");
+        if (length >= 260)
+        {
+            EXPECT_ANY_THROW(NSFileLibSupport::DirSpecFromWinPath(folder));
+        }
+        else
+        {
+            const std::string alert = "[Input folder path too long] The path of the input folder \xE2\x80\x9C" +
+                                      Narrow(folder) +
+                                      "\xE2\x80\x9D is too long for the files a pack reads from it: it may have "
+                                      "at most 249 characters. Please choose a folder with a shorter path and "
+                                      "try again.\n";
+            const TPackOutcome packed = PackFrom(folder, FolderPath("Out"));
+            EXPECT_EQ(packed.fEnd, "refused");
+            EXPECT_EQ(packed.fAlerts, alert);
+            ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+            CCreateWindowData data;
+            EXPECT_THROW(NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(folder)),
+                         NSQuorral::XSilentAbort);
+            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), alert);
+            EXPECT_FALSE(data.fInputFolder);
+        }
+        EXPECT_TRUE(NamesIn(Scratch().Path() / "Out").empty());
+    }
 }
 
 // Fails the opening of a file of one folder for writing with ERROR_ACCESS_DENIED, as a folder
@@ -440,39 +523,6 @@ TEST_F(PackFailureNamingTest, EmptySamplesAreNamedAmongTheFailedFilesOfTheLog)
         << log;
     EXPECT_TRUE(log.ends_with("Packing aborted\r\n")) << log;
 }
-
-// Removes the folder and everything in it, whatever the length of their paths, when it goes.
-class CTreeOfAnyPath
-{
-public:
-    explicit CTreeOfAnyPath(std::wstring folder) : fFolder(std::move(folder)) {}
-    ~CTreeOfAnyPath() { Remove(fFolder); }
-    CTreeOfAnyPath(const CTreeOfAnyPath&) = delete;
-    CTreeOfAnyPath& operator=(const CTreeOfAnyPath&) = delete;
-
-private:
-    static void Remove(const std::wstring& folder)
-    {
-        WIN32_FIND_DATAW found{};
-        const HANDLE listing = ::FindFirstFileW(Unlimited(folder + L"\\*").c_str(), &found);
-        if (listing != INVALID_HANDLE_VALUE)
-        {
-            do
-            {
-                const std::wstring name = found.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-                    Remove(folder + L"\\" + name);
-                else
-                    ::DeleteFileW(Unlimited(folder + L"\\" + name).c_str());
-            } while (::FindNextFileW(listing, &found));
-            ::FindClose(listing);
-        }
-        ::RemoveDirectoryW(Unlimited(folder).c_str());
-    }
-    std::wstring fFolder;
-};
 
 // Folders of 250 to 262 characters in the source folder, each holding a.wav directly or one
 // folder down, and folders of those lengths outside it reached through a shortcut in it: at every

@@ -375,7 +375,7 @@ TEST_F(PackVantleTest, FilesTheWalkCannotListAreNamedAsFailedNeverLeftOut)
     const CWin32CallsOverride lockedFolder(calls);
     const fs::path source = (PackFixtures() / "odd").make_preferred();
     const std::string deep = "Deep/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/Long " +
-                             std::string(60, 'c') + ".wav";
+                             std::string(80, 'c') + ".wav";
     ASSERT_GT(source.native().size() + 1 + deep.size(), 300u);
     EXPECT_FALSE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
     EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),

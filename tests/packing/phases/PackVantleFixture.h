@@ -80,7 +80,7 @@ inline std::string ReadAll(const fs::path& path)
 
 inline fs::path PackFixtures()
 {
-    return NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR);
+    return NSTestSupport::PackFixtureFolder();
 }
 
 // The relative path of a package entry's name; the names of the fixtures keep to the characters

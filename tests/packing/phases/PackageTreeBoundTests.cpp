@@ -57,7 +57,7 @@ protected:
     // The alerts the pack of the fixture source showed, "[title] message" each, one a line.
     std::string Pack(const std::string& source, CPhaseRecorder& progress)
     {
-        fs::path folder = NSTestSupport::WinePathOfLinuxPath(VANTLE_PACK_FIXTURE_DIR) / source;
+        fs::path folder = NSTestSupport::PackFixtureFolder() / source;
         const std::wstring sourcePath = folder.make_preferred().wstring() + L"\\";
         const auto output = std::make_shared<NSFileLibSupport::CRobustFileSpec>(
             NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out")).get(), Text("Test Bank.vtl"));

@@ -20,7 +20,8 @@
 //   entries: each such row followed by 255 rows that make an entry for a few bytes each: files at
 //       the top of names of 1 to 4 letters, no two alike;
 //   hidden-entries: each such row followed by 255 hidden rows of an empty name (14 bytes each);
-//   namesakes: no such row, every row a file of an empty name at the top (14 bytes each).
+//   namesakes: no such row, every row a file of an empty name at the top (14 bytes each);
+//   flat: no such row, every row a file at the top of a name of 1 to 4 letters, no two alike.
 // Prints: crafted_index_mb M shape S rows R listing listed|refused|out_of_memory seconds T
 //         peak_before_mb B peak_after_mb A heap_mb H peak_goal_mb 64 PASS|MISS
 #include "base/TextConversions.h"
@@ -122,6 +123,11 @@ unsigned CraftedPackage(const std::filesystem::path& path, double indexMB, const
             add({}, false);
             continue;
         }
+        if (shape == "flat")
+        {
+            add(ShortName(shortNames++), false);
+            continue;
+        }
         add(CraftedRowName(listed), false);
         for (unsigned i = 0; i < 255; ++i)
         {
@@ -196,7 +202,7 @@ int wmain(int argc, wchar_t** argv)
     if (argc != 2 && argc != 3 && !crafted)
     {
         std::fprintf(stderr, "usage: package_tree_bench WORK_DIR [ENTRIES] | WORK_DIR --crafted MB "
-                             "[deep|hidden|count|entries|hidden-entries|namesakes]\n");
+                             "[deep|hidden|count|entries|hidden-entries|namesakes|flat]\n");
         return 2;
     }
     if (crafted)

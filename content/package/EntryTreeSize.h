@@ -1,5 +1,5 @@
 #pragma once
-// The entry tree a package's reader would build from a package's rows (TEntryTreeBuilder), told
+// The entry tree a package's reader would build from a package's rows (CEntryTree), told
 // before the package is written: the packer asks, so that it never writes a package its own
 // reader refuses.
 #include "base/Types.h"

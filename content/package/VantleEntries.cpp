@@ -3,12 +3,14 @@
 #include "content/folders/KIVFolder.h"
 #include "content/folders/SoundFontFolder.h"
 #include "content/package/PackedFileTypes.h"
+#include "content/package/VantleEntryMedia.h"
 #include "content/package/VantleFile.h"
 #include "content/vfs/ItemFileTypes.h"
 #include "content/vfs/ItemTypeTexts.h"
 #include "gui/TrellisUtils.h"
 
 #include <map>
+#include <typeinfo>
 
 namespace
 {
@@ -26,9 +28,16 @@ std::map<u32, std::shared_ptr<NSTrellis::IIcon>> gFileIcons;
 std::map<NSTextPackage::TUTF16String, NSTextPackage::TUTF16String> gFileTypeNames;
 } // namespace
 
-CABCVantleEntry::CABCVantleEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent)
-    : CABCOwnedItem(parent), fParent(parent), fPackage(package)
+CABCVantleEntry::CABCVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent)
+    : fParent(parent), fPackage(package)
 {
+}
+
+bool CABCVantleEntry::IsSameItem(const NSVirtualFS::CABCVirtualFileItem* other) const
+{
+    const auto* entry = dynamic_cast<const CABCVantleEntry*>(other);
+    return entry == this ||
+           (entry && typeid(*entry) == typeid(*this) && fPackage->IsSameItem(entry->fPackage) && IsSameEntry(*entry));
 }
 
 bool CABCVantleEntry::IsAvailable()
@@ -38,7 +47,7 @@ bool CABCVantleEntry::IsAvailable()
 
 CItemPtr CABCVantleEntry::GetParent()
 {
-    return CItemPtr(fParent);
+    return fParent;
 }
 
 bool CABCVantleEntry::IsFile()
@@ -51,42 +60,72 @@ u64 CABCVantleEntry::GetModificationTime()
     return fPackage->GetModificationTime();
 }
 
-CVantleDirEntry::CVantleDirEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent,
-                                 const NSTextPackage::TUTF16String& name)
-    : CABCVantleEntry(package, parent), fName(name)
+namespace
+{
+CItemPtr MakeEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, const TEntryFolder& folder,
+                   const TEntryChild& child)
+{
+    const CEntryTree& tree = package->GetEntryTree();
+    const NSTextPackage::TUTF16String name = tree.GetName(folder, child);
+    if (child.fIsFolder)
+        return CItemPtr(new CVantleDirEntry(package, parent, child.fFolder, name));
+    switch (tree.GetBytes(child.fRow).fPackedType)
+    {
+    case kPackedTypeSoundFont:
+        return CItemPtr(new CSoundFontVantleEntry(package, parent, child.fRow, name));
+    case kPackedTypeKIV2:
+    case kPackedTypeKIV:
+    case kPackedTypeChopwell:
+        return CItemPtr(new CKIVVantleEntry(package, parent, child.fRow, name));
+    default:
+        return CItemPtr(new CVantleFileEntry(package, parent, child.fRow, name));
+    }
+}
+} // namespace
+
+void ListVantleEntries(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, const TEntryFolder& folder,
+                       std::vector<CItemPtr>& children)
+{
+    children.clear();
+    const std::vector<TEntryChild> listed = package->GetEntryTree().List(folder);
+    children.reserve(listed.size());
+    for (const TEntryChild& child : listed)
+        children.push_back(MakeEntry(package, parent, folder, child));
+}
+
+CItemPtr FindVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, const TEntryFolder& folder,
+                         const NSTextPackage::TUTF16String& name)
+{
+    const std::optional<TEntryChild> child = package->GetEntryTree().Find(folder, name);
+    return child ? MakeEntry(package, parent, folder, *child) : CItemPtr();
+}
+
+CVantleDirEntry::CVantleDirEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent,
+                                 const TEntryFolder& folder, const NSTextPackage::TUTF16String& name)
+    : CABCVantleEntry(package, parent), fFolder(folder), fName(name)
 {
     ++gLiveFolderEntries;
 }
 
 CVantleDirEntry::~CVantleDirEntry()
 {
-    // Every folder below gives up its children before it goes, so no destructor nests another.
-    std::vector<TVantleEntryPtr> pending = fChildren.Take();
-    while (!pending.empty())
-    {
-        const TVantleEntryPtr entry = std::move(pending.back());
-        pending.pop_back();
-        if (auto* folder = dynamic_cast<CVantleDirEntry*>(entry.get()))
-        {
-            std::vector<TVantleEntryPtr> children = folder->fChildren.Take();
-            pending.insert(pending.end(), std::make_move_iterator(children.begin()),
-                           std::make_move_iterator(children.end()));
-        }
-    }
     if (--gLiveFolderEntries == 0)
         gFolderIcon.reset();
 }
 
 void CVantleDirEntry::GetChildren(std::vector<CItemPtr>& children, IProgressListener*)
 {
-    children.clear();
-    for (const TVantleEntryPtr& child : fChildren.InOrder())
-        children.push_back(CItemPtr(child.get()));
+    ListVantleEntries(GetPackage(), CItemPtr(this), fFolder, children);
 }
 
 CItemPtr CVantleDirEntry::FindChild(const NSTextPackage::TUTF16String& name)
 {
-    return CItemPtr(fChildren.Find(name, HashEntryName(name)).get());
+    return FindVantleEntry(GetPackage(), CItemPtr(this), fFolder, name);
+}
+
+bool CVantleDirEntry::IsSameEntry(const CABCVantleEntry& other) const
+{
+    return static_cast<const CVantleDirEntry&>(other).fFolder == fFolder;
 }
 
 std::shared_ptr<NSTrellis::IIcon> CVantleDirEntry::GetIcon(u8)
@@ -101,39 +140,9 @@ const NSTextPackage::TUTF16String& CVantleDirEntry::GetTypeName()
     return NSVirtualFS::GetItemTypeText(NSVirtualFS::kItemTypeFolder);
 }
 
-namespace
-{
-bool IsFolderEntry(const CABCVantleEntry& entry)
-{
-    return dynamic_cast<const CVantleDirEntry*>(&entry) != nullptr;
-}
-} // namespace
-
-std::shared_ptr<CVantleDirEntry> CVantleDirEntry::FindFolderIn(const TVantleEntries& entries,
-                                                               const NSTextPackage::TUTF16String& name, u32 hash)
-{
-    return std::static_pointer_cast<CVantleDirEntry>(entries.Find(name, hash, IsFolderEntry));
-}
-
-bool CVantleDirEntry::HoldsFileIn(const TVantleEntries& entries, const NSTextPackage::TUTF16String& name, u32 hash)
-{
-    return entries.Find(name, hash, [](const CABCVantleEntry& entry) { return !IsFolderEntry(entry); }) != nullptr;
-}
-
-std::shared_ptr<CVantleDirEntry> CVantleDirEntry::MakeFolderIn(TVantleEntries& entries,
-                                                               NSVirtualFS::CVantleFile* package,
-                                                               NSVirtualFS::CABCVirtualFileItem* parent,
-                                                               const NSTextPackage::TUTF16String& name, u32 hash)
-{
-    auto folder = std::make_shared<CVantleDirEntry>(package, parent, name);
-    entries.Add(folder, hash);
-    return folder;
-}
-
-CVantleFileEntry::CVantleFileEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent,
-                                   const CVantleEntryLocation& location, const NSTextPackage::TUTF16String& name)
-    : CABCVantleEntry(package, parent), fName(name), fOffset(location.fOffset), fSize(location.fSize),
-      fPackedType(location.fPackedType)
+CVantleFileEntry::CVantleFileEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row,
+                                   const NSTextPackage::TUTF16String& name)
+    : CABCVantleEntry(package, parent), fRow(row), fName(name)
 {
     ++gLiveFileEntries;
 }
@@ -147,9 +156,19 @@ CVantleFileEntry::~CVantleFileEntry()
     }
 }
 
+bool CVantleFileEntry::IsSameEntry(const CABCVantleEntry& other) const
+{
+    return static_cast<const CVantleFileEntry&>(other).fRow == fRow;
+}
+
+const TEntryBytes& CVantleFileEntry::GetBytes() const
+{
+    return GetPackage()->GetEntryTree().GetBytes(fRow);
+}
+
 std::shared_ptr<NSTrellis::IIcon> CVantleFileEntry::GetIcon(u8)
 {
-    std::shared_ptr<NSTrellis::IIcon>& icon = gFileIcons[fPackedType];
+    std::shared_ptr<NSTrellis::IIcon>& icon = gFileIcons[GetBytes().fPackedType];
     if (!icon)
         icon = NSTrellisUtils::CreateIcon(kFileEntryIcon);
     return icon;
@@ -166,19 +185,23 @@ const NSTextPackage::TUTF16String& CVantleFileEntry::GetTypeName()
 
 bool CVantleFileEntry::IsOfType(const NSFileLibSupport::SFileTypeDescriptor& type)
 {
-    return IsPackedTypeOfType(fPackedType, type);
+    return IsPackedTypeOfType(GetBytes().fPackedType, type);
+}
+
+u64 CVantleFileEntry::GetSize()
+{
+    return GetBytes().fSize;
 }
 
 std::shared_ptr<NSFerrant::CMedia> CVantleFileEntry::OpenMedia()
 {
-    return OpenEntryMedia(GetPackage()->GetEntryData(), fOffset, fSize, fPackedType);
+    const TEntryBytes& bytes = GetBytes();
+    return OpenEntryMedia(GetPackage()->GetEntryData(), bytes.fOffset, bytes.fSize, bytes.fPackedType);
 }
 
-CSoundFontVantleEntry::CSoundFontVantleEntry(NSVirtualFS::CVantleFile* package,
-                                             NSVirtualFS::CABCVirtualFileItem* parent,
-                                             const CVantleEntryLocation& location,
+CSoundFontVantleEntry::CSoundFontVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row,
                                              const NSTextPackage::TUTF16String& name)
-    : CVantleFileEntry(package, parent, location, name),
+    : CVantleFileEntry(package, parent, row, name),
       fBuilder(std::make_shared<NSVirtualFS::CSoundFontFSParserHelper>(this))
 {
 }
@@ -195,9 +218,9 @@ NSTextPackage::TUTF16String CSoundFontVantleEntry::GetSecondaryText()
     return fBuilder->GetName();
 }
 
-CKIVVantleEntry::CKIVVantleEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent,
-                                 const CVantleEntryLocation& location, const NSTextPackage::TUTF16String& name)
-    : CVantleFileEntry(package, parent, location, name), fBuilder(NSVirtualFS::CKivFSParserHelper::Create(this))
+CKIVVantleEntry::CKIVVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row,
+                                 const NSTextPackage::TUTF16String& name)
+    : CVantleFileEntry(package, parent, row, name), fBuilder(NSVirtualFS::CKivFSParserHelper::Create(this))
 {
 }
 

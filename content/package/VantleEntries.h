@@ -1,11 +1,13 @@
 #pragma once
 // The entries of a package shown as a folder: folders made from the ":"-separated paths of the
 // index rows, files that read their bytes from the package, and SoundFont banks and loop files
-// that are folders too. Entries count on their parent, and so through the chain of folders on the
-// package item: holding any entry keeps the package item and its whole tree alive.
-#include "content/package/NamedEntries.h"
-#include "content/package/VantleEntryMedia.h"
-#include "content/vfs/OwnedItem.h"
+// that are folders too. An entry is made when its folder is listed or searched and goes when
+// released: the package's tree (CEntryTree) holds the rows, so what a package costs is what it
+// holds and what is being looked at, never an object per folder its rows name. Each entry holds
+// its parent, so holding any entry keeps its folders and the package item alive. Two entries made
+// for one place of the tree are the same item.
+#include "content/package/EntryTree.h"
+#include "content/vfs/VirtualFileItem.h"
 
 #include <memory>
 #include <vector>
@@ -17,9 +19,10 @@ class CKivFSParserHelper;
 class CSoundFontFSParserHelper;
 } // namespace NSVirtualFS
 
-class CABCVantleEntry : public NSVirtualFS::CABCOwnedItem
+class CABCVantleEntry : public NSVirtualFS::CABCCountedItem
 {
 public:
+    bool IsSameItem(const NSVirtualFS::CABCVirtualFileItem* other) const override;
     bool IsAvailable() override;
     CItemPtr GetParent() override;
     bool IsFile() override;
@@ -27,24 +30,30 @@ public:
 
 protected:
     // parent: a folder entry, or the package item at the top of the package.
-    CABCVantleEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent);
+    CABCVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent);
 
     NSVirtualFS::CVantleFile* GetPackage() const { return fPackage; }
+    // The same place of the same package's tree.
+    virtual bool IsSameEntry(const CABCVantleEntry& other) const = 0;
 
 private:
-    NSVirtualFS::CABCVirtualFileItem* fParent;
-    NSVirtualFS::CVantleFile* fPackage;
+    CItemPtr fParent;
+    NSVirtualFS::CVantleFile* fPackage; // kept alive through fParent
 };
 
-using TVantleEntryPtr = std::shared_ptr<CABCVantleEntry>;
-using TVantleEntries = TNamedEntries<CABCVantleEntry>;
+// The children of the package's folder, as items whose parent is parent (the package item or the
+// folder's own entry).
+void ListVantleEntries(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, const TEntryFolder& folder,
+                       std::vector<CItemPtr>& children);
+// The child of that name in any case; empty when none.
+CItemPtr FindVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, const TEntryFolder& folder,
+                         const NSTextPackage::TUTF16String& name);
 
 class CVantleDirEntry final : public CABCVantleEntry
 {
 public:
-    CVantleDirEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent,
+    CVantleDirEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, const TEntryFolder& folder,
                     const NSTextPackage::TUTF16String& name);
-    // Releases the folders below without recursing, however deep they go.
     ~CVantleDirEntry() override;
 
     void GetChildren(std::vector<CItemPtr>& children, IProgressListener* listener) override;
@@ -55,29 +64,18 @@ public:
     std::shared_ptr<NSTrellis::IIcon> GetIcon(u8 flag) override;
     const NSTextPackage::TUTF16String& GetTypeName() override;
 
-    // The first folder of that name (ignoring case) among entries, or empty; a file of that name
-    // does not count, so a file and a folder of one name are both children. The package's top
-    // level finds its folders as a folder finds its subfolders. hash: HashEntryName of the name.
-    static std::shared_ptr<CVantleDirEntry> FindFolderIn(const TVantleEntries& entries,
-                                                         const NSTextPackage::TUTF16String& name, u32 hash);
-    // A file of that name (ignoring case) is among entries; a folder of that name does not count.
-    static bool HoldsFileIn(const TVantleEntries& entries, const NSTextPackage::TUTF16String& name, u32 hash);
-    // A new folder of that name, added to entries with parent.
-    static std::shared_ptr<CVantleDirEntry> MakeFolderIn(TVantleEntries& entries, NSVirtualFS::CVantleFile* package,
-                                                         NSVirtualFS::CABCVirtualFileItem* parent,
-                                                         const NSTextPackage::TUTF16String& name, u32 hash);
-    TVantleEntries& GetChildEntries() { return fChildren; }
-
 private:
-    TVantleEntries fChildren;
+    bool IsSameEntry(const CABCVantleEntry& other) const override;
+
+    TEntryFolder fFolder;
     NSTextPackage::TUTF16String fName;
 };
 
 class CVantleFileEntry : public CABCVantleEntry
 {
 public:
-    CVantleFileEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent,
-                     const CVantleEntryLocation& location, const NSTextPackage::TUTF16String& name);
+    CVantleFileEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row,
+                     const NSTextPackage::TUTF16String& name);
     ~CVantleFileEntry() override;
 
     bool IsFolder() override { return false; }
@@ -87,25 +85,24 @@ public:
     const NSTextPackage::TUTF16String& GetTypeName() override;
     bool IsOfType(const NSFileLibSupport::SFileTypeDescriptor& type) override;
     // The stored size: for a compressed entry, the compressed one.
-    u64 GetSize() override { return fSize; }
+    u64 GetSize() override;
     // The media holds the package open, so it outlives every item.
     std::shared_ptr<NSFerrant::CMedia> OpenMedia() override;
 
 private:
-    // Of the location, what the entry's bytes need: the package data is the package item's, one
-    // for the whole tree, and the row's own place in the index is of no use to the entry.
+    bool IsSameEntry(const CABCVantleEntry& other) const override;
+    const TEntryBytes& GetBytes() const;
+
+    u32 fRow; // of the package's tree
     NSTextPackage::TUTF16String fName;
-    u32 fOffset;
-    u32 fSize;
-    u32 fPackedType; // EPackedFileType
 };
 
 // A SoundFont bank inside a package, shown as its folders of presets and samples.
 class CSoundFontVantleEntry final : public CVantleFileEntry
 {
 public:
-    CSoundFontVantleEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent,
-                          const CVantleEntryLocation& location, const NSTextPackage::TUTF16String& name);
+    CSoundFontVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row,
+                          const NSTextPackage::TUTF16String& name);
     ~CSoundFontVantleEntry() override;
 
     void GetChildren(std::vector<CItemPtr>& children, IProgressListener* listener) override;
@@ -121,8 +118,8 @@ private:
 class CKIVVantleEntry final : public CVantleFileEntry
 {
 public:
-    CKIVVantleEntry(NSVirtualFS::CVantleFile* package, NSVirtualFS::CABCVirtualFileItem* parent,
-                    const CVantleEntryLocation& location, const NSTextPackage::TUTF16String& name);
+    CKIVVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row,
+                    const NSTextPackage::TUTF16String& name);
     ~CKIVVantleEntry() override;
 
     void GetChildren(std::vector<CItemPtr>& children, IProgressListener* listener) override;

@@ -2,6 +2,7 @@
 
 #include "content/package/IndexParser.h"
 #include "content/package/PackageFailures.h"
+#include "content/package/VantleEntries.h"
 #include "content/package/VantleIndexRow.h"
 #include "content/package/VantleReader.h"
 #include "base/Media.h"
@@ -16,11 +17,7 @@ CVantleFile::CVantleFile(const TShellItemPtr& shellItem, const TUTF16String& nam
 {
 }
 
-CVantleFile::~CVantleFile()
-{
-    // Entries point back at this item: they go while it is still whole.
-    fRootEntries.Take();
-}
+CVantleFile::~CVantleFile() = default;
 
 CItemPtr CVantleFile::Create(const TShellItemPtr& shellItem, const TUTF16String& name, const CItemPtr& parent,
                              u32 kind)
@@ -64,12 +61,12 @@ void CVantleFile::ParseIndex()
         return;
     fIndexParsed = true;
     const std::shared_ptr<CVantleReader> reader = GetReader();
-    // The tree's bound comes from the rows that make entries, counted before anything is built.
-    CIndexParser parser(this);
-    reader->VisitEntriesCounted(parser, [&](u64 entries) { parser.BoundFolders(entries); });
-    fRootEntries = std::move(parser.GetRootEntries());
+    // The rows that make entries are counted before any is kept, so the tree takes its room once.
+    CIndexParser parser;
+    reader->VisitEntriesCounted(parser, [&](const TEntryRowCount& count) { parser.Reserve(count); });
+    fEntryTree = parser.Finish();
     // Every folder holds a file, so a tree without a file is empty.
-    if (!fRootEntries.InOrder().empty())
+    if (!fEntryTree.IsEmpty())
         fEntryData = reader->GetData();
 }
 
@@ -84,7 +81,7 @@ CItemPtr CVantleFile::FindChild(const TUTF16String& name)
     if (fState != kStateOpen)
         return {};
     ParseIndex();
-    return CItemPtr(fRootEntries.Find(name, HashEntryName(name)).get());
+    return FindVantleEntry(this, CItemPtr(this), fEntryTree.GetRoot(), name);
 }
 
 void CVantleFile::GetChildren(std::vector<CItemPtr>& children, IProgressListener*)
@@ -94,8 +91,7 @@ void CVantleFile::GetChildren(std::vector<CItemPtr>& children, IProgressListener
     if (fState != kStateOpen)
         return;
     ParseIndex();
-    for (const TVantleEntryPtr& entry : fRootEntries.InOrder())
-        children.push_back(CItemPtr(entry.get()));
+    ListVantleEntries(this, CItemPtr(this), fEntryTree.GetRoot(), children);
 }
 
 const TUTF16String& CVantleFile::GetDisplayName()

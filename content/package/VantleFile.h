@@ -4,7 +4,7 @@
 // needs the package opens it anew, inside one a single reader (with its open file) serves all.
 // A file that is no readable package is still an item: an empty folder under its file name.
 #include "content/package/VantleData.h"
-#include "content/package/VantleEntries.h"
+#include "content/package/EntryTree.h"
 #include "content/package/VantleInfo.h"
 #include "content/vfs/ItemClassFactory.h"
 #include "content/vfs/ShellFile.h"
@@ -51,6 +51,8 @@ public:
     std::shared_ptr<CVantleReader> GetReader();
     // The package the entry tree's files read from; empty before the index is parsed.
     const TVantleDataPtr& GetEntryData() const { return fEntryData; }
+    // Empty before the index is parsed, and when parsing it failed.
+    const CEntryTree& GetEntryTree() const { return fEntryTree; }
 
 private:
     CVantleFile(const TShellItemPtr& shellItem, const TUTF16String& name, const CItemPtr& parent, u32 kind);
@@ -65,9 +67,7 @@ private:
     std::weak_ptr<CVantleReader> fReader;
     std::shared_ptr<CVantleReader> fKeptReader;
     i32 fUpdateNesting = 0;
-    // Found by name: a package of thousands of top-level entries is searched once per entry when
-    // it is checked.
-    TVantleEntries fRootEntries;
+    CEntryTree fEntryTree;
     // Held while the tree holds a file, one for all of them: the package stays open while any
     // file entry could read it.
     TVantleDataPtr fEntryData;

@@ -58,7 +58,7 @@ void CVantleReader::VisitEntries(IVantleEntryVisitor& visitor) const
 }
 
 void CVantleReader::VisitEntriesCounted(IVantleEntryVisitor& visitor,
-                                        const std::function<void(u64 entries)>& beforeFirst) const
+                                        const std::function<void(const TEntryRowCount& entries)>& beforeFirst) const
 {
     const TVantleDataPtr data = fData;
     const std::unique_ptr<NSFerrant::COwnedMemoryMedia> index = ReadIndex(*data);

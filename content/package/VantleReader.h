@@ -2,6 +2,7 @@
 // The reader of a finished package: it opens the package, walks its index and hands out each
 // entry's bytes.
 #include "base/Types.h"
+#include "content/package/EntryRows.h"
 #include "content/package/VantleData.h"
 #include "content/package/VantleEntryMedia.h"
 
@@ -47,7 +48,8 @@ public:
     // VisitEntries after every row the header claims has been read once (CountEntryRows): a
     // header that claims more rows than the index holds, or a malformed row, is XFormatViolation
     // before the first visit, and beforeFirst learns how many rows make an entry.
-    void VisitEntriesCounted(IVantleEntryVisitor& visitor, const std::function<void(u64 entries)>& beforeFirst) const;
+    void VisitEntriesCounted(IVantleEntryVisitor& visitor,
+                             const std::function<void(const TEntryRowCount& entries)>& beforeFirst) const;
 
     // A read-only media over the whole package, at the package media's current position.
     std::shared_ptr<NSFerrant::CMedia> OpenMedia() const;

@@ -3,7 +3,7 @@
 #include "base/HashedString.h"
 #include "base/Quorral.h"
 #include "base/TextConversions.h"
-#include "content/package/EntryTreeBuilder.h"
+#include "content/package/EntryTree.h"
 #include "content/package/EntryTreeSize.h"
 #include "content/package/PackedFileTypes.h"
 #include "packing/phases/CollectPhases.h"

@@ -5,7 +5,7 @@
 
 #include "base/ExceptionClasses.h"
 #include "content/package/EntryPath.h"
-#include "content/package/EntryTreeBuilder.h"
+#include "content/package/EntryTree.h"
 #include "content/package/PackedFileTypes.h"
 #include "content/package/UnpackedEntryMedia.h"
 #include "content/package/VantleFile.h"

@@ -6,7 +6,7 @@
 #include "base/VersionNumbers.h"
 #include "content/items/PatchXMLReader.h"
 #include "content/package/EntryPath.h"
-#include "content/package/EntryTreeBuilder.h"
+#include "content/package/EntryTree.h"
 #include "content/package/VantleIndexRow.h"
 #include "content/references/SampleReference.h"
 #include "content/references/XMLBuilders.h"
@@ -290,6 +290,25 @@ void MakePackageTreeSeeds()
     for (std::size_t row = 0; row < 3000; ++row)
         namesakes.push_back({row % 2 ? u"f:x" : u"F:X", false});
     save("namesakes-in-a-folder", namesakes);
+    // A level of thousands of distinct short names, and short names beside rows of deep new
+    // folders: the cheapest rows that make entries, and what they allow.
+    std::vector<std::pair<std::u16string, bool>> shortNames;
+    for (std::size_t row = 0; row < 3000; ++row)
+        shortNames.push_back({std::u16string(1, char16_t(u'a' + row % 26)) + std::u16string(1, char16_t(u'0' + row / 26 % 10)) +
+                                  std::u16string(1, char16_t(u'A' + row / 260)), false});
+    save("a-level-of-short-names", shortNames);
+    std::vector<std::pair<std::u16string, bool>> chains;
+    for (std::size_t chain = 0; chain < 4; ++chain)
+    {
+        std::u16string path(1, char16_t(u'0' + chain));
+        for (std::size_t level = 0; level < 255; ++level)
+            path += u":a";
+        chains.push_back({path + u":x", false});
+        for (std::size_t row = 0; row < 63; ++row)
+            chains.push_back({std::u16string(1, char16_t(u'a' + chain)) + std::u16string(1, char16_t(u'0' + row % 10)) +
+                                  std::u16string(1, char16_t(u'a' + row / 10)), false});
+    }
+    save("chains-among-short-names", chains);
 }
 
 // A groove patch is one XML document, as the XML writer writes it: a patch of a few elements, and

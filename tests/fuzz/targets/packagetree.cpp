@@ -1,22 +1,21 @@
 // A package's entry tree: the header's count of rows and the index rows, one after another as a
-// package stores them, become a tree of folders and files by the program's own counting of the
-// rows that make entries (CountEntryRows: a hidden row makes none) and its own builder
-// (TEntryTreeBuilder: a folder per ":"-separated component, folders found through the name index
-// ignoring case, a file not hiding its namesake folder, paths no deeper than the bound, folders
-// bounded by the entries); the tree is then walked and released. The program's tree items are
-// Windows items, so a plain node stands in for them. What must hold: a refused row is deeper than the bound, would make a folder beyond
-// the budget or names a file its folder holds, and the tree never holds more folders than the
-// budget; no level holds two folders or two files of one name; every listed row's file is found
-// again through lookups of its upper-cased path.
+// package stores them, become the program's tree (CountEntryRows, then CEntryTree from the listed
+// rows, as the package reader gathers it), which is held against a plain tree of nodes built row
+// by row from the same rows: a folder per ":"-separated component found by its upper-cased name,
+// a file not hiding its namesake folder. What must hold: the program refuses exactly the indexes
+// the plain tree finds a row too deep in, a file named twice in, or more folders than the bound
+// in; otherwise both trees list the same children, in the same order, under the same names, and
+// every child is found again by its name in other letter case.
 #include "base/ByteOrder.h"
 #include "base/Media.h"
 #include "base/TextCase.h"
 #include "content/package/EntryRows.h"
-#include "content/package/EntryTreeBuilder.h"
+#include "content/package/EntryTree.h"
 #include "content/package/VantleIndexRow.h"
 #include "tests/fuzz/support/FuzzChecks.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,133 +25,93 @@ namespace
 {
 struct TNode
 {
-    TNode(const TUTF16String& name, bool folder) : fName(name), fFolder(folder) {}
-    const TUTF16String& GetName() const { return fName; }
-
     TUTF16String fName;
-    bool fFolder;
-    TNamedEntries<TNode> fChildren;
-};
-using TNodePtr = std::shared_ptr<TNode>;
-
-bool IsFolder(const TNode& node)
-{
-    return node.fFolder;
-}
-
-bool IsFile(const TNode& node)
-{
-    return !node.fFolder;
-}
-
-struct TNoData
-{
+    bool fFolder = false;
+    u32 fRow = 0; // a file's row among the listed rows
+    std::vector<std::unique_ptr<TNode>> fChildren; // in the order added
+    std::map<TUTF16String, TNode*> fFolders;        // by upper-cased name
+    std::map<TUTF16String, TNode*> fFiles;
 };
 
-// The root is a folder node of its own; the program's root holds its folders in an index just
-// like a folder does.
-class CTree
+class CPlainTree
 {
 public:
-    CTree() : fRoot(std::make_shared<TNode>(TUTF16String(), true)) {}
-
-    ~CTree()
+    // False when the row breaks a rule: too deep, or a file its folder holds.
+    bool Add(const TUTF16String& name, u32 row)
     {
-        // As the program's folders go: each gives up its children first, so nothing nests.
-        std::vector<TNodePtr> pending{std::move(fRoot)};
-        while (!pending.empty())
+        if (std::size_t(std::count(name.begin(), name.end(), kEntryPathSeparator)) > kDeepestEntryPath)
+            return false;
+        TNode* folder = &fRoot;
+        std::size_t start = 0;
+        for (std::size_t end; (end = name.find(kEntryPathSeparator, start)) != TUTF16String::npos; start = end + 1)
         {
-            TNodePtr node = std::move(pending.back());
-            pending.pop_back();
-            for (TNodePtr& child : node->fChildren.Take())
-                pending.push_back(std::move(child));
+            const TUTF16String component = name.substr(start, end - start);
+            TNode*& found = folder->fFolders[NSTextPackage::ToUpper(component)];
+            if (!found)
+            {
+                found = AddChild(*folder, component, true, 0);
+                ++fFolders;
+            }
+            folder = found;
         }
+        const TUTF16String file = name.substr(start);
+        TNode*& found = folder->fFiles[NSTextPackage::ToUpper(file)];
+        if (found)
+            return false;
+        found = AddChild(*folder, file, false, row);
+        return true;
     }
 
-    // The builder's side.
-    TNodePtr FindFolder(const TNodePtr& parent, const TUTF16String& name, u32 hash)
-    {
-        return Level(parent).fChildren.Find(name, hash, IsFolder);
-    }
-    TNodePtr MakeFolder(const TNodePtr& parent, const TUTF16String& name, u32 hash)
-    {
-        auto folder = std::make_shared<TNode>(name, true);
-        Level(parent).fChildren.Add(folder, hash);
-        ++fFolders;
-        return folder;
-    }
-    bool HoldsFile(const TNodePtr& folder, const TUTF16String& name, u32 hash)
-    {
-        return Level(folder).fChildren.Find(name, hash, IsFile) != nullptr;
-    }
-    void AddFile(const TNodePtr& folder, const TUTF16String& name, u32 hash, TNoData)
-    {
-        Level(folder).fChildren.Add(std::make_shared<TNode>(name, false), hash);
-    }
-
+    const TNode& GetRoot() const { return fRoot; }
     u64 GetFolders() const { return fFolders; }
 
-    // Every folder once, without recursing.
-    template <class TVisit> void Walk(TVisit visit) const
-    {
-        std::vector<const TNode*> pending{fRoot.get()};
-        while (!pending.empty())
-        {
-            const TNode* folder = pending.back();
-            pending.pop_back();
-            visit(*folder);
-            for (const TNodePtr& child : folder->fChildren.InOrder())
-                if (child->fFolder)
-                    pending.push_back(child.get());
-        }
-    }
-
-    // The file of a listed row's name, every component looked up upper-cased.
-    bool FindsFile(const TUTF16String& name) const
-    {
-        const TUTF16String wanted = NSTextPackage::ToUpper(name);
-        const TNode* folder = fRoot.get();
-        std::size_t start = 0;
-        for (;;)
-        {
-            const std::size_t end = wanted.find(kEntryPathSeparator, start);
-            const TUTF16String component = wanted.substr(start, end == TUTF16String::npos ? end : end - start);
-            const u32 hash = HashEntryName(component);
-            if (end == TUTF16String::npos)
-                return folder->fChildren.Find(component, hash, IsFile) != nullptr;
-            const TNodePtr next = folder->fChildren.Find(component, hash, IsFolder);
-            if (!next)
-                return false;
-            folder = next.get();
-            start = end + 1;
-        }
-    }
-
 private:
-    TNode& Level(const TNodePtr& folder) { return folder ? *folder : *fRoot; }
+    static TNode* AddChild(TNode& folder, const TUTF16String& name, bool isFolder, u32 row)
+    {
+        folder.fChildren.push_back(std::make_unique<TNode>());
+        TNode* child = folder.fChildren.back().get();
+        child->fName = name;
+        child->fFolder = isFolder;
+        child->fRow = row;
+        return child;
+    }
 
-    TNodePtr fRoot;
+    TNode fRoot;
     u64 fFolders = 0;
 };
 
-void CheckTree(const CTree& tree, const std::vector<TUTF16String>& listed)
+// A name in another letter case: lower case where the upper case was given, and back.
+TUTF16String OtherCase(const TUTF16String& name)
 {
-    tree.Walk([](const TNode& folder) {
-        for (const TNodePtr& child : folder.fChildren.InOrder())
-            NSFuzz::Require(folder.fChildren.Find(child->fName, HashEntryName(child->fName),
-                                                  child->fFolder ? IsFolder : IsFile) == child,
-                            child->fFolder ? "one folder per name" : "one file per name");
-    });
-    for (const TUTF16String& name : listed)
-        NSFuzz::Require(tree.FindsFile(name), "a listed row's file is found");
+    const TUTF16String upper = NSTextPackage::ToUpper(name);
+    return upper == name ? NSTextPackage::ToLower(name) : upper;
 }
 
-// A row's folder path (the name before its last ":") names more folders than the bound.
-bool IsTooDeep(const TUTF16String& name)
+void CheckFolder(const CEntryTree& tree, const TEntryFolder& folder, const TNode& plain)
 {
-    const std::size_t separator = name.rfind(kEntryPathSeparator);
-    return separator != TUTF16String::npos &&
-           std::size_t(std::count(name.begin(), name.begin() + separator, kEntryPathSeparator)) + 1 > kDeepestEntryPath;
+    const std::vector<TEntryChild> children = tree.List(folder);
+    NSFuzz::Require(children.size() == plain.fChildren.size(), "as many children as the plain tree");
+    for (std::size_t i = 0; i < children.size(); ++i)
+    {
+        const TEntryChild& child = children[i];
+        const TNode& expected = *plain.fChildren[i];
+        NSFuzz::Require(child.fIsFolder == expected.fFolder, "a child of the same kind");
+        NSFuzz::Require(tree.GetName(folder, child) == expected.fName, "a child of the first row's name");
+        NSFuzz::Require(child.fIsFolder || child.fRow == expected.fRow, "a file of the same row");
+        // The earlier of a file and a folder of the name is found, in any case.
+        const TUTF16String& name = expected.fName;
+        const auto first = std::find_if(plain.fChildren.begin(), plain.fChildren.end(), [&](const auto& node) {
+            return NSTextPackage::ToUpper(node->fName) == NSTextPackage::ToUpper(name);
+        });
+        for (const TUTF16String& asked : {name, OtherCase(name)})
+        {
+            const std::optional<TEntryChild> found = tree.Find(folder, asked);
+            NSFuzz::Require(found && found->fIsFolder == (*first)->fFolder, "a child is found by its name");
+            NSFuzz::Require(tree.GetName(folder, *found) == (*first)->fName, "the first child of a name is found");
+        }
+        if (child.fIsFolder)
+            CheckFolder(tree, child.fFolder, expected);
+    }
 }
 } // namespace
 
@@ -163,40 +122,46 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
         return 0;
     const u32 count = NSByteOrder::ReadBE32(data);
     NSFerrant::COwnedMemoryMedia media(i64(size - 4), data + 4);
-    // The program counts the rows that make entries before it builds anything: a count the index
+    // The program counts the rows that make entries before it keeps any: a count the index
     // cannot hold is refused there.
-    u64 entries = 0;
+    TEntryRowCount entries;
     if (!NSFuzz::ReadsOrRefuses([&] { entries = CountEntryRows(media, count); }))
         return 0;
     std::vector<CVantleIndexRow> rows(count);
     media.fPosition = 0;
     for (CVantleIndexRow& row : rows)
         row.Read(media);
-    NSFuzz::Require(entries == u64(std::count_if(rows.begin(), rows.end(),
-                                                 [](const CVantleIndexRow& row) { return !row.fHidden; })),
-                    "entries counted");
-    CTree tree;
-    TEntryTreeBuilder<TNodePtr> builder(entries);
-    const u64 budget = builder.GetFoldersLeft();
-    NSFuzz::Require(budget == GetFolderBound(entries), "folder bound");
-    std::vector<TUTF16String> listed;
+
+    CPlainTree plain;
+    bool plainRefuses = false;
+    u64 listed = 0;
+    u64 nameUnits = 0;
     for (const CVantleIndexRow& row : rows)
     {
-        const bool namesake = !row.fHidden && !IsTooDeep(row.fName) && tree.FindsFile(row.fName);
-        // A refused row refuses the whole index: the tree built so far goes.
-        if (!NSFuzz::ReadsOrRefuses([&] { builder.AddRow(tree, row.fName, row.fHidden, TNoData()); }))
-        {
-            NSFuzz::Require(IsTooDeep(row.fName) || tree.GetFolders() == budget || namesake,
-                            "a refused row breaks a bound");
-            return 0;
-        }
-        NSFuzz::Require(!namesake, "a row naming a file its folder holds is refused");
-        NSFuzz::Require(row.fHidden || !IsTooDeep(row.fName), "depth bound");
-        NSFuzz::Require(tree.GetFolders() + builder.GetFoldersLeft() == budget, "folder budget");
-        // Hidden rows are no part of the tree.
-        if (!row.fHidden)
-            listed.push_back(row.fName);
+        if (row.fHidden)
+            continue;
+        plainRefuses = plainRefuses || !plain.Add(row.fName, u32(listed));
+        ++listed;
+        nameUnits += row.fName.size();
     }
-    CheckTree(tree, listed);
+    NSFuzz::Require(entries.fEntries == listed && entries.fNameUnits == nameUnits, "entries counted");
+    plainRefuses = plainRefuses || plain.GetFolders() > GetFolderBound(listed);
+
+    CEntryTree tree;
+    tree.Reserve(entries.fEntries, entries.fNameUnits);
+    const bool accepted = NSFuzz::ReadsOrRefuses([&] {
+        for (const CVantleIndexRow& row : rows)
+        {
+            if (!row.fHidden)
+                tree.AddRow(row.fName, {row.fOffset, row.fSize, row.fPackedType});
+        }
+        tree.Finish(CEntryTree::kRefuseNamesakes);
+    });
+    if (accepted)
+        NSFuzz::Require(tree.GetFolderCount() == plain.GetFolders(), "the folders counted");
+    const bool refused = !accepted || tree.GetFolderCount() > GetFolderBound(tree.GetEntryCount());
+    NSFuzz::Require(refused == plainRefuses, "refused exactly when a rule is broken");
+    if (!refused)
+        CheckFolder(tree, tree.GetRoot(), plain.GetRoot());
     return 0;
 }

@@ -1,8 +1,9 @@
 // A source whose files lie in more folders than a package's reader builds for them: the pack is
 // refused before any file is verified or packed, with an alert that says why, and leaves nothing
 // in the destination folder; a source just within the bound packs and reads back.
+#include "base/ExceptionClasses.h"
 #include "base/TextConversions.h"
-#include "content/package/EntryTreeBuilder.h"
+#include "content/package/EntryTree.h"
 #include "dlls/trellis/TrellisHeadless.h"
 #include "filelib/FileLibWrappers.h"
 #include "packing/phases/PackDriver.h"

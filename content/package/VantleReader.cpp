@@ -19,7 +19,7 @@ std::unique_ptr<NSFerrant::COwnedMemoryMedia> ReadIndex(const CVantleData& data)
         return std::make_unique<NSFerrant::COwnedMemoryMedia>(0);
     std::vector<u8> bytes(static_cast<size_t>(indexSize));
     NSFerrant::ReadBytesAt(data.GetMedia(), info.fIndexStart, indexSize, bytes.data());
-    return std::make_unique<NSFerrant::COwnedMemoryMedia>(indexSize, bytes.data());
+    return std::make_unique<NSFerrant::COwnedMemoryMedia>(std::move(bytes));
 }
 
 void VisitRows(const TVantleDataPtr& data, NSFerrant::COwnedMemoryMedia& index, IVantleEntryVisitor& visitor)

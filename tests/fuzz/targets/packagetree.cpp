@@ -91,6 +91,10 @@ void CheckFolder(const CEntryTree& tree, const TEntryFolder& folder, const TNode
 {
     const std::vector<TEntryChild> children = tree.List(folder);
     NSFuzz::Require(children.size() == plain.fChildren.size(), "as many children as the plain tree");
+    // The first child of each upper-cased name.
+    std::map<TUTF16String, const TNode*> firstOfName;
+    for (const std::unique_ptr<TNode>& node : plain.fChildren)
+        firstOfName.emplace(NSTextPackage::ToUpper(node->fName), node.get());
     for (std::size_t i = 0; i < children.size(); ++i)
     {
         const TEntryChild& child = children[i];
@@ -100,14 +104,12 @@ void CheckFolder(const CEntryTree& tree, const TEntryFolder& folder, const TNode
         NSFuzz::Require(child.fIsFolder || child.fRow == expected.fRow, "a file of the same row");
         // The earlier of a file and a folder of the name is found, in any case.
         const TUTF16String& name = expected.fName;
-        const auto first = std::find_if(plain.fChildren.begin(), plain.fChildren.end(), [&](const auto& node) {
-            return NSTextPackage::ToUpper(node->fName) == NSTextPackage::ToUpper(name);
-        });
+        const TNode& first = *firstOfName.at(NSTextPackage::ToUpper(name));
         for (const TUTF16String& asked : {name, OtherCase(name)})
         {
             const std::optional<TEntryChild> found = tree.Find(folder, asked);
-            NSFuzz::Require(found && found->fIsFolder == (*first)->fFolder, "a child is found by its name");
-            NSFuzz::Require(tree.GetName(folder, *found) == (*first)->fName, "the first child of a name is found");
+            NSFuzz::Require(found && found->fIsFolder == first.fFolder, "a child is found by its name");
+            NSFuzz::Require(tree.GetName(folder, *found) == first.fName, "the first child of a name is found");
         }
         if (child.fIsFolder)
             CheckFolder(tree, child.fFolder, expected);

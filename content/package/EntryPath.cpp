@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-void CheckEntryPathDepth(const NSTextPackage::TUTF16String& folderPath)
+void CheckEntryPathDepth(NSTextPackage::TUTF16View rowName)
 {
-    // n separators join n + 1 folder names.
-    const auto separators = std::count(folderPath.begin(), folderPath.end(), kEntryPathSeparator);
-    if (std::size_t(separators) >= kDeepestEntryPath)
+    // n separators join n folder names and the file's name.
+    const auto separators = std::count(rowName.begin(), rowName.end(), kEntryPathSeparator);
+    if (std::size_t(separators) > kDeepestEntryPath)
         ThrowPackageFormatViolation();
 }

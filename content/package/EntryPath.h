@@ -12,6 +12,5 @@ constexpr char16_t kEntryPathSeparator = u':';
 // enough that building, walking and releasing a tree stay cheap.
 constexpr std::size_t kDeepestEntryPath = 1024;
 
-// XFormatViolation when the folder path (the row's name before its last ":") names more than
-// kDeepestEntryPath folders.
-void CheckEntryPathDepth(const NSTextPackage::TUTF16String& folderPath);
+// XFormatViolation when the row's name names more than kDeepestEntryPath folders before its file.
+void CheckEntryPathDepth(NSTextPackage::TUTF16View rowName);

@@ -88,9 +88,7 @@ void CEntryTree::Reserve(u64 rows, u64 nameUnits)
 
 void CEntryTree::AddRow(const TUTF16String& name, const TEntryBytes& bytes)
 {
-    // n separators join n folder names and the file's name.
-    if (CountSeparators(name) > kDeepestEntryPath)
-        ThrowPackageFormatViolation();
+    CheckEntryPathDepth(name);
     if (fNames.size() + name.size() > std::numeric_limits<u32>::max() ||
         fRows.size() >= std::numeric_limits<u32>::max())
         ThrowPackageFormatViolation();

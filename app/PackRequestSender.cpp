@@ -16,7 +16,8 @@
 // Once the pack has started it names the package it makes ("packing:"); once it has ended, the
 // files of this pack in the output folder: "package file:" and "log file:", each followed by the
 // file's name. A program that ended before it answered is told with "ended:", with what the
-// output folder holds of its pack.
+// output folder holds of its pack. Stopped (a console's Ctrl-C), it ends the program it started
+// and says no more: whoever stopped it tells what is left.
 #include "app/PackRequestProtocol.h"
 
 #include <shellapi.h>
@@ -39,6 +40,22 @@ constexpr DWORD kWindowWaitMilliseconds = 120000;
 constexpr DWORD kQuitWaitMilliseconds = 60000;
 // The title of the alerts that end a pack whose package was made and verified.
 constexpr const wchar_t* kPackCompleteTitle = L"Pack complete";
+
+// Set once the sender is stopped (a terminal's Ctrl-C, or the stop scripts/run passes on): the
+// program it started is ended with it, and the stopper tells what the output folder holds.
+std::atomic<bool> gStopping{false};
+std::atomic<HANDLE> gStartedProcess{nullptr};
+
+BOOL WINAPI EndStartedProgramOnStop(DWORD)
+{
+    gStopping = true;
+    if (const HANDLE process = gStartedProcess.load())
+    {
+        TerminateProcess(process, STATUS_CONTROL_C_EXIT);
+        WaitForSingleObject(process, kQuitWaitMilliseconds);
+    }
+    return FALSE; // the system's own handler then ends the sender
+}
 
 void Print(const std::wstring& line)
 {
@@ -472,8 +489,14 @@ int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer, const std:
     DWORD exitCode = 0;
     if (WaitForSingleObject(process, kQuitWaitMilliseconds) == WAIT_OBJECT_0 &&
         GetExitCodeProcess(process, &exitCode))
-        ended = L"ended: Vantle Packer ended (exit code " + std::to_wstring(exitCode) +
+        // The program exits 0 only when it quits, which it does not in the middle of a request;
+        // a process killed from outside Windows (Wine's, by a Linux signal) shows 0 too.
+        ended = L"ended: Vantle Packer ended (exit code " +
+                (exitCode == 0 ? std::wstring(L"unknown: the system reports 0, as for a program killed from outside")
+                               : std::to_wstring(exitCode)) +
                 L") before it answered the request";
+    if (gStopping)
+        return 1;
     const std::optional<TPackLock> lock = answerer.PackLock();
     if (!lock)
     {
@@ -489,7 +512,10 @@ int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer, const std:
     }
     const TPackFiles files = FindPackFiles(*lock, outputFolder);
     if (!files.fPackage.empty())
-        Print(ended + L"; the output folder holds the new package " + lock->fPackage + L" and its log");
+        // The log takes its name last: a program ended just before that leaves only its hidden
+        // draft, which the next pack deletes.
+        Print(ended + L"; the output folder holds the new package " + lock->fPackage +
+              (files.fLogs.empty() ? L" but no log of its pack" : L" and its log"));
     else if (LastWrite(outputFolder + lock->fPackage))
         Print(ended + L"; the output folder holds the earlier " + lock->fPackage +
               L", which its pack did not replace");
@@ -587,11 +613,13 @@ public:
         if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                             &startup, &fProcess))
             fProcess = {};
+        gStartedProcess = fProcess.hProcess;
     }
     ~CStartedProgram()
     {
         if (!fProcess.hProcess)
             return;
+        gStartedProcess = nullptr;
         if (WaitForSingleObject(fProcess.hProcess, 0) != WAIT_OBJECT_0)
         {
             TerminateProcess(fProcess.hProcess, 1);
@@ -620,6 +648,7 @@ private:
 
 int main()
 {
+    SetConsoleCtrlHandler(&EndStartedProgramOnStop, TRUE);
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::wstring> words(arguments + 1, arguments + count);

@@ -2,13 +2,14 @@
 // answers a pack request by showing one alert, as the program's last alert of a pack, and once
 // that alert is answered either answers the request with 1 (a pack ran), with 0 (the alert said
 // why no pack started), ends the process at once, before it answers, as a program killed or
-// crashing right then would, or waits without answering until it is ended; or, busy with another
-// pack, answers 0 at once without an alert. ALERT_TITLE "-" shows no alert.
+// crashing right then would ("ends" with exit code 9, "vanishes" with 0, as Wine reports a program
+// killed from Linux), or waits without answering until it is ended; or, busy with another pack,
+// answers 0 at once without an alert. ALERT_TITLE "-" shows no alert.
 // With PACK, before its alert it does in the request's output folder what a pack of "Test Bank"
-// does there: "packing" takes the pack's lock, "packed" also puts the new package and its log in
-// place.
+// does there: "packing" takes the pack's lock, "moved" also puts the new package in place, as a
+// pack ended before its log takes its name, and "packed" puts the new package and its log in place.
 //
-//   pack_request_receiver_child ALERT_TITLE answers|refuses|ends|waits|busy [packing|packed]
+//   pack_request_receiver_child ALERT_TITLE answers|refuses|ends|vanishes|waits|busy [packing|moved|packed]
 //
 // The window closes (and the process ends with 0) on WM_CLOSE, as the sender's --quit asks.
 #include "app/PackRequestProtocol.h"
@@ -133,10 +134,11 @@ void Pack(const std::wstring& outputFolder)
     const std::wstring folder = outputFolder.ends_with(L"\\") ? outputFolder : outputFolder + L"\\";
     CreateFileW((folder + L"~" + kPackageName + L".packing.lock").c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
                 OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (gPack != L"packed")
+    if (gPack == L"packing")
         return;
     WriteFileText(folder + kPackageName, "the new package");
-    WriteFileText(folder + kLogName, "Packing complete");
+    if (gPack == L"packed")
+        WriteFileText(folder + kLogName, "Packing complete");
 }
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -155,8 +157,8 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             const CAlertTemplate alert(gAlertTitle);
             DialogBoxIndirectParamW(GetModuleHandleW(nullptr), alert.Get(), nullptr, &AlertProcedure, 0);
         }
-        if (gAnswer == L"ends")
-            TerminateProcess(GetCurrentProcess(), 9);
+        if (gAnswer == L"ends" || gAnswer == L"vanishes")
+            TerminateProcess(GetCurrentProcess(), gAnswer == L"ends" ? 9 : 0);
         if (gAnswer == L"waits")
             Sleep(INFINITE);
         return gAnswer == L"refuses" ? 0 : 1;

@@ -286,28 +286,33 @@ TEST(PackRequestSender, TellsABusyProgramFromOneThatRefused)
 }
 // A program that ends before it answers the request (killed, or crashing) gives no answer, which
 // is no refusal: the sender says that it ended, and what the output folder holds of its pack as it
-// finds the files of the lock the pack held: the new package and its log, the earlier package, or
-// nothing of it.
+// finds the files of the lock the pack held: the new package and its log, the new package alone
+// (ended before its log took its name), the earlier package, or nothing of it. An exit code of 0,
+// which Wine gives a program killed from Linux, is not told as one.
 struct TEndedCase
 {
     const wchar_t* fAlertTitle; // "-": none
-    const wchar_t* fAfterAlert; // "ends" by itself, or "waits" until the test ends it
-    const wchar_t* fPack;       // what it did in the output folder: nothing, "packing" or "packed"
+    const wchar_t* fAfterAlert; // "ends" or "vanishes" by itself, or "waits" until the test ends it
+    const wchar_t* fPack;       // what it did in the output folder: nothing, "packing", "moved" or "packed"
     bool fEarlierPackage;
     DWORD fExitCode;
     const char* fHolds; // what the sender says of the output folder
-    bool fNamesNewFiles;
+    bool fNamesPackage;
+    bool fNamesLog;
 };
 
 const TEndedCase kEndedCases[] = {
-    {L"-", L"ends", L"", false, 1, "no pack of it was seen to start in the output folder", false},
-    {L"-", L"waits", L"packing", false, 1, "its pack put no Test Bank.vtl in the output folder", false},
+    {L"-", L"ends", L"", false, 1, "no pack of it was seen to start in the output folder", false, false},
+    {L"-", L"vanishes", L"", false, 1, "no pack of it was seen to start in the output folder", false, false},
+    {L"-", L"waits", L"packing", false, 1, "its pack put no Test Bank.vtl in the output folder", false, false},
     {L"File already exists", L"ends", L"packing", true, 1,
-     "the output folder holds the earlier Test Bank.vtl, which its pack did not replace", false},
+     "the output folder holds the earlier Test Bank.vtl, which its pack did not replace", false, false},
     {L"-", L"waits", L"packed", false, 0, "the output folder holds the new package Test Bank.vtl and its log",
-     true},
+     true, true},
     {L"File already exists", L"ends", L"packed", true, 0,
-     "the output folder holds the new package Test Bank.vtl and its log", true},
+     "the output folder holds the new package Test Bank.vtl and its log", true, true},
+    {L"-", L"waits", L"moved", false, 0,
+     "the output folder holds the new package Test Bank.vtl but no log of its pack", true, false},
 };
 
 TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItAnswers)
@@ -318,11 +323,13 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
     for (const TEndedCase& test : kEndedCases)
     {
         const std::wstring pack = test.fPack;
+        const std::wstring after = test.fAfterAlert;
         SCOPED_TRACE(std::string(test.fEarlierPackage ? "an earlier package; " : "") + "the program " +
                      (pack.empty()         ? "started no pack"
                       : pack == L"packing" ? "packing"
+                      : pack == L"moved"   ? "moved its package in place"
                                            : "packed") +
-                     ", then " + (std::wstring(test.fAfterAlert) == L"ends" ? "ended" : "killed"));
+                     ", then " + (after == L"ends" ? "ended" : after == L"vanishes" ? "ended with 0" : "killed"));
         fs::remove_all(output);
         fs::create_directories(output);
         if (test.fEarlierPackage)
@@ -333,12 +340,13 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
         CChildProcess program(ReceiverCommandLine(test.fAlertTitle, test.fAfterAlert) + L" " + pack);
         ASSERT_TRUE(program.Started()) << "error " << program.StartError();
         CSenderRun sender(std::wstring(), output.wstring());
-        if (std::wstring(test.fAfterAlert) == L"waits")
+        if (after == L"waits")
         {
             // Killed once the sender knows the pack, with the pack's files in place.
             EXPECT_TRUE(sender.WaitForOutput("packing: Test Bank.vtl")) << "the sender never named the pack";
-            if (pack == L"packed")
-                for (int i = 0; i < 1200 && !fs::exists(log); ++i)
+            const fs::path last = pack == L"packed" ? log : package;
+            if (pack == L"packed" || pack == L"moved")
+                for (int i = 0; i < 1200 && !fs::exists(last); ++i)
                     Sleep(100);
             program.End();
         }
@@ -346,13 +354,15 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
         EXPECT_EQ(run.fExitCode, test.fExitCode) << run.fOutput;
         EXPECT_NE(run.fOutput.find("ended: Vantle Packer ended (exit code "), std::string::npos)
             << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("(exit code unknown: the system reports 0") != std::string::npos,
+                  after == L"vanishes")
+            << run.fOutput;
         EXPECT_NE(run.fOutput.find(test.fHolds), std::string::npos) << run.fOutput;
         EXPECT_EQ(run.fOutput.find("refused: "), std::string::npos) << run.fOutput;
         EXPECT_EQ(run.fOutput.find("busy: "), std::string::npos) << run.fOutput;
-        EXPECT_EQ(run.fOutput.find("package file: Test Bank.vtl") != std::string::npos, test.fNamesNewFiles)
+        EXPECT_EQ(run.fOutput.find("package file: Test Bank.vtl") != std::string::npos, test.fNamesPackage)
             << run.fOutput;
-        EXPECT_EQ(run.fOutput.find("log file: Test Bank packing log 1.txt") != std::string::npos,
-                  test.fNamesNewFiles)
+        EXPECT_EQ(run.fOutput.find("log file: Test Bank packing log 1.txt") != std::string::npos, test.fNamesLog)
             << run.fOutput;
         EXPECT_TRUE(program.WaitForExit()) << "the program never ended";
     }

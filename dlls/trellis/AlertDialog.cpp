@@ -14,6 +14,7 @@ namespace NSTrellisLibrary
 namespace
 {
 constexpr int kMessageID = 100;
+constexpr UINT kMessageFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
 
 // A font made for the dialog, deleted with it.
 class CFontHandle
@@ -71,6 +72,102 @@ std::wstring DisplayedMessage(const std::wstring& message)
     return shown;
 }
 
+// The dialog's device context with the message font (or the default one) selected, for measuring.
+class CMeasuringDC
+{
+public:
+    CMeasuringDC(HWND window, HFONT font)
+        : fWindow(window), fDC(GetDC(window)),
+          fPrevious(SelectObject(fDC, font ? HGDIOBJ(font) : GetStockObject(DEFAULT_GUI_FONT)))
+    {
+    }
+    ~CMeasuringDC()
+    {
+        SelectObject(fDC, fPrevious);
+        ReleaseDC(fWindow, fDC);
+    }
+    CMeasuringDC(const CMeasuringDC&) = delete;
+    CMeasuringDC& operator=(const CMeasuringDC&) = delete;
+
+    HDC Get() const { return fDC; }
+
+private:
+    HWND fWindow;
+    HDC fDC;
+    HGDIOBJ fPrevious;
+};
+
+bool IsSpaceOrLineEnd(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
+
+bool IsPathSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// How many of the first count characters fit in width: at least one, and never half of a
+// surrogate pair.
+std::size_t FittingCount(HDC dc, const wchar_t* text, std::size_t count, int width)
+{
+    INT fit = 0;
+    SIZE size{};
+    GetTextExtentExPointW(dc, text, INT(count), width, &fit, nullptr, &size);
+    std::size_t fitting = std::clamp<std::size_t>(std::size_t(std::max<INT>(fit, 0)), 1, count);
+    if (fitting < count && IS_HIGH_SURROGATE(text[fitting - 1]))
+    {
+        if (fitting == 1)
+            ++fitting;
+        else
+            --fitting;
+    }
+    return fitting;
+}
+
+// DrawText breaks lines only where a word may end (at spaces; under Wine also before a "\") and
+// widens a line for a longer word, so a path or an address would widen the alert past the
+// screen. Such a word is broken into lines after the last "\" or "/" that keeps each within the
+// width, or after the last character that fits where no separator does. Only line breaks are
+// added: every character of the message is shown.
+std::wstring BreakWideWords(HDC dc, const std::wstring& message, int width)
+{
+    std::wstring shown;
+    std::size_t start = 0;
+    while (start < message.size())
+    {
+        if (IsSpaceOrLineEnd(message[start]))
+        {
+            shown += message[start++];
+            continue;
+        }
+        std::size_t end = start;
+        while (end < message.size() && !IsSpaceOrLineEnd(message[end]))
+            ++end;
+        for (;;)
+        {
+            const std::size_t count = end - start;
+            std::size_t piece = FittingCount(dc, message.data() + start, count, width);
+            if (piece == count)
+                break;
+            for (std::size_t k = piece; k > 0; --k)
+            {
+                if (IsPathSeparator(message[start + k - 1]))
+                {
+                    piece = k;
+                    break;
+                }
+            }
+            shown.append(message, start, piece);
+            shown += L"\r\n";
+            start += piece;
+        }
+        shown.append(message, start, end - start);
+        start = end;
+    }
+    return shown;
+}
+
 // A button title is shown as written: "&" marks no mnemonic.
 std::wstring DisplayedButtonTitle(const std::wstring& title)
 {
@@ -124,6 +221,12 @@ private:
                     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
                     return reinterpret_cast<CAlertDialog*>(lParam)->Build(dialog);
                 }
+                if (message == WM_DRAWITEM && wParam == kMessageID)
+                {
+                    reinterpret_cast<const CAlertDialog*>(GetWindowLongPtrW(dialog, DWLP_USER))
+                        ->DrawMessage(dialog, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+                    return TRUE;
+                }
                 if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
                 {
                     const auto* self =
@@ -148,16 +251,28 @@ private:
         return control;
     }
 
+    // Draws the message as a left-aligned static control draws its text, in the dialog's colours.
+    void DrawMessage(HWND dialog, const DRAWITEMSTRUCT& item) const
+    {
+        const auto background =
+            HBRUSH(SendMessageW(dialog, WM_CTLCOLORSTATIC, WPARAM(item.hDC), LPARAM(item.hwndItem)));
+        RECT bounds = item.rcItem;
+        if (background)
+            FillRect(item.hDC, &bounds, background);
+        SetBkMode(item.hDC, TRANSPARENT);
+        const HGDIOBJ previous =
+            SelectObject(item.hDC, fFont.Get() ? HGDIOBJ(fFont.Get()) : GetStockObject(DEFAULT_GUI_FONT));
+        DrawTextW(item.hDC, fDrawnMessage.c_str(), -1, &bounds, kMessageFormat);
+        SelectObject(item.hDC, previous);
+    }
+
     SIZE MeasureText(HWND dialog, const std::wstring& text, int maxWidth, UINT format) const
     {
-        HDC dc = GetDC(dialog);
-        const HGDIOBJ previous = SelectObject(dc, fFont.Get() ? HGDIOBJ(fFont.Get()) : GetStockObject(DEFAULT_GUI_FONT));
+        const CMeasuringDC dc(dialog, fFont.Get());
         RECT bounds{0, 0, maxWidth, 0};
-        DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &bounds, format | DT_CALCRECT | DT_NOPREFIX);
+        DrawTextW(dc.Get(), text.empty() ? L" " : text.c_str(), -1, &bounds, format | DT_CALCRECT | DT_NOPREFIX);
         TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, previous);
-        ReleaseDC(dialog, dc);
+        GetTextMetricsW(dc.Get(), &metrics);
         return SIZE{bounds.right, std::max<LONG>(bounds.bottom, metrics.tmHeight)};
     }
 
@@ -180,9 +295,13 @@ private:
             left += size + line;
             contentHeight = size;
         }
+        // The control holds the message as it is, for whoever reads it (a screen reader, a program
+        // that answers alerts); it is drawn with its wide words broken (see DrawMessage).
+        const int textWidth = line * 24;
         const std::wstring message = DisplayedMessage(FieldText(fAlert.fMessage));
-        const SIZE text = MeasureText(dialog, message, line * 24, DT_WORDBREAK | DT_EXPANDTABS);
-        HWND messageControl = AddControl(dialog, L"Static", message, SS_LEFT | SS_NOPREFIX, kMessageID);
+        fDrawnMessage = BreakWideWords(CMeasuringDC(dialog, fFont.Get()).Get(), message, textWidth);
+        const SIZE text = MeasureText(dialog, fDrawnMessage, textWidth, kMessageFormat);
+        HWND messageControl = AddControl(dialog, L"Static", message, SS_OWNERDRAW, kMessageID);
         SetWindowPos(messageControl, nullptr, left, margin, text.cx, text.cy, SWP_NOZORDER);
         contentHeight = std::max<int>(contentHeight, text.cy);
 
@@ -244,6 +363,7 @@ private:
     const TAlertDescriptor& fAlert;
     const u32 fButtonCount;
     CFontHandle fFont;
+    std::wstring fDrawnMessage;
 };
 } // namespace
 

@@ -18,9 +18,12 @@ constexpr u16 kAlertInputFolderPathTooLong = 39;
 
 void RefuseSourceFolderOutOfReach(const NSFileLibSupport::TDirSpecPtr& folder)
 {
-    // The folder's path ends in "\": the splash's path is the two joined.
-    const NSTextPackage::TUTF16String path = NSFileLibSupport::GetDirWinPath(folder.get());
-    const std::size_t longest = kMaxPathUnits - std::string_view(kSplashFileName).size();
+    // The splash's path is the folder's, its "\" and the name. The alert names the folder, and
+    // counts its path, as it is written and typed: without the closing "\" of GetDirWinPath.
+    NSTextPackage::TUTF16String path = NSFileLibSupport::GetDirWinPath(folder.get());
+    if (!path.empty() && path.back() == u'\\')
+        path.pop_back();
+    const std::size_t longest = kMaxPathUnits - std::string_view(kSplashFileName).size() - 1;
     if (path.size() <= longest)
         return;
     NSTrellisUtils::DoAlert(NSFerrant::MakeAlertID(kAlertTable, kAlertInputFolderPathTooLong),

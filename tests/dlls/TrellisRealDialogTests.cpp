@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -26,7 +28,9 @@ public:
     u32 fAnswer = 0;
 };
 
-std::unique_ptr<TAlertDescriptor> MakeAlert(const std::wstring& title, std::initializer_list<std::wstring> buttons)
+std::unique_ptr<TAlertDescriptor> MakeAlert(
+    const std::wstring& title, std::initializer_list<std::wstring> buttons,
+    const std::wstring& message = L"The file \u201cSong.mid\u201d already exists.\rReplace it?")
 {
     auto alert = std::make_unique<TAlertDescriptor>();
     std::memset(alert.get(), 0, sizeof(TAlertDescriptor));
@@ -34,7 +38,6 @@ std::unique_ptr<TAlertDescriptor> MakeAlert(const std::wstring& title, std::init
     alert->fOperation = kOperations[buttons.size() - 1];
     alert->fIcon = kAlertIconWarning;
     std::memcpy(alert->fTitle, title.c_str(), (title.size() + 1) * 2);
-    const std::wstring message = L"The file \u201cSong.mid\u201d already exists.\rReplace it?";
     std::memcpy(alert->fMessage, message.c_str(), (message.size() + 1) * 2);
     int i = 0;
     for (const std::wstring& button : buttons)
@@ -111,6 +114,89 @@ TEST_F(RealDialog, AlertOfOneButtonClosesWithEscapeAndEnterChoosesTheLastButton)
     const auto three = MakeAlert(L"Three buttons", {L"A", L"B", L"C"});
     EXPECT_EQ(RunAnswered(*three, [](HWND) { PressKey(VK_RETURN); }), kAlertAnswerLastButton);
 }
+
+// A path of the given length: the root, then names of the given length after each separator, a
+// shorter one last.
+std::wstring MakePath(std::wstring root, wchar_t separator, std::size_t length, std::size_t nameLength)
+{
+    std::wstring path = std::move(root);
+    while (path.size() < length)
+        path += separator + std::wstring(std::min(nameLength, length - path.size() - 1), L'a');
+    return path;
+}
+
+// The height of a line of the control's font, and the width of the text set in one line of it.
+std::pair<LONG, LONG> LineHeightAndWidth(HWND control, const std::wstring& text)
+{
+    HDC dc = GetDC(control);
+    const HGDIOBJ previous = SelectObject(dc, HGDIOBJ(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return {metrics.tmHeight, size.cx};
+}
+
+bool IsWithin(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// A message that names a long path, which has no space to break its line at, is shown in lines
+// broken at the path's separators (or, in a part longer than a line, anywhere), so that the alert
+// with its title and button lies within the work area of its screen.
+TEST_F(RealDialog, AlertNamingALongPathFitsTheScreen)
+{
+    const struct
+    {
+        const char* fWhat;
+        std::wstring fPath;
+    } kCases[] = {
+        {"folders of 30 characters", MakePath(L"C:", L'\\', 259, 30)},
+        {"a folder of 200 characters", MakePath(L"C:", L'\\', 259, 200)},
+        {"an address", MakePath(L"https://example.com", L'/', 250, 25)},
+    };
+    for (const auto& row : kCases)
+    {
+        SCOPED_TRACE(row.fWhat);
+        const std::wstring message = L"The path of the input folder \u201c" + row.fPath +
+                                     L"\u201d is too long for the files a pack reads from it: it may have at "
+                                     L"most 248 characters. Please choose a folder with a shorter path and try "
+                                     L"again.";
+        const auto alert = MakeAlert(L"Input folder path too long", {L"OK"}, message);
+        RunAnswered(*alert, [&](HWND dialog) {
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof(monitor);
+            ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor));
+            RECT dialogRect{}, buttonRect{};
+            GetWindowRect(dialog, &dialogRect);
+            EXPECT_TRUE(IsWithin(dialogRect, monitor.rcWork))
+                << "alert " << dialogRect.left << "," << dialogRect.top << "-" << dialogRect.right << ","
+                << dialogRect.bottom << ", work area " << monitor.rcWork.right << "x" << monitor.rcWork.bottom;
+            HWND button = FindWindowExW(dialog, nullptr, L"Button", L"OK");
+            ASSERT_NE(button, nullptr);
+            GetWindowRect(button, &buttonRect);
+            EXPECT_TRUE(IsWithin(buttonRect, dialogRect));
+            // The message's control, as a program that answers alerts reads it, holds the message
+            // as it is, and has room for all of it in lines of its width.
+            HWND text = GetDlgItem(dialog, 100);
+            ASSERT_NE(text, nullptr);
+            std::wstring shown(std::size_t(GetWindowTextLengthW(text)), L'\0');
+            GetWindowTextW(text, shown.data(), int(shown.size() + 1));
+            EXPECT_TRUE(shown == message) << "the control's text is not the message";
+            RECT textRect{};
+            GetClientRect(text, &textRect);
+            const auto [lineHeight, width] = LineHeightAndWidth(text, message);
+            EXPECT_GT(textRect.bottom / lineHeight, 2);
+            EXPECT_GE(textRect.bottom / lineHeight * textRect.right, width);
+            ClickOn(button);
+        });
+    }
+}
+
 class CChooserListener final : public NSTrellis::IDirectoryChooserListener
 {
 public:

@@ -297,47 +297,70 @@ private:
     std::wstring fFolder;
 };
 
-// Source folders of 250 to 262 characters. Every pack reads SPLASH.JPG in the source folder
+// Source folders of 246 to 262 characters. Every pack reads SPLASH.JPG in the source folder
 // itself, so a folder whose path leaves no room for it holds nothing the program reaches: it is
 // refused before any work, by the pack and on its choice in the window alike, with the alert that
-// names the folder and says how long its path may be (not "No name", "No splash" or a failure of
-// its listing); nothing is written. A path of more than 260 characters with its "\\" makes no
-// folder specification, so no pack can be asked for it.
-TEST_F(PackFailureNamingTest, SourceFoldersOfLongPathsAreRefusedNamingTheFolder)
+// names the folder and says how long its path may be, both as the folder is written, without a
+// closing "\\" (not "No name", "No splash" or a failure of its listing); nothing is written. A
+// folder of 248 characters, whose SPLASH.JPG has 259, packs. A path of more than 260 characters
+// with its "\\" makes no folder specification, so no pack can be asked for it.
+TEST_F(PackFailureNamingTest, SourceFoldersOfLongPathsPackOrAreRefusedNamingTheFolder)
 {
-    for (std::size_t length = 250; length <= 262; ++length)
+    for (std::size_t length = 246; length <= 262; ++length)
     {
         SCOPED_TRACE("a source folder of " + std::to_string(length) + " characters");
         const CTreeOfAnyPath tree(Scratch().Path().wstring() + L"\\L" + std::to_wstring(length));
         const TUTF16String folder = MakeFolderOfPathLength(Scratch().Path(), length);
         const fs::path path = WithoutSeparator(folder);
         ASSERT_EQ(path.native().size(), length);
+        // No path of these files is longer than SPLASH.JPG's.
         for (const char* name : {"NAME.TXT", "SPLASH.JPG"})
             fs::copy_file(PackFixtures() / "clean" / name, path / name);
-        fs::create_directory(path / "Samples");
-        fs::copy_file(PackFixtures() / "clean" / "Samples" / "Kick.aif", path / "Samples" / "Kick.aif");
+        fs::copy_file(PackFixtures() / "clean" / "Samples" / "Kick.aif", path / "Kick.aif");
         if (length >= 260)
         {
             EXPECT_ANY_THROW(NSFileLibSupport::DirSpecFromWinPath(folder));
+            EXPECT_TRUE(NamesIn(Scratch().Path() / "Out").empty());
+            continue;
+        }
+        const TPackOutcome packed = PackFrom(folder, FolderPath("Out"));
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        CCreateWindowData data;
+        bool chosen = false;
+        try
+        {
+            NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(folder));
+            chosen = true;
+        }
+        catch (const NSQuorral::XSilentAbort&)
+        {
+        }
+        const std::vector<std::string> left = NamesIn(Scratch().Path() / "Out");
+        if (length <= 248)
+        {
+            EXPECT_EQ(packed.fEnd, "packed");
+            EXPECT_EQ(packed.fAlerts.rfind("[Pack complete] ", 0), 0u) << packed.fAlerts;
+            EXPECT_EQ(left.size(), 2u);
+            EXPECT_TRUE(chosen);
+            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), "");
+            EXPECT_TRUE(data.fInputFolder);
         }
         else
         {
             const std::string alert = "[Input folder path too long] The path of the input folder \xE2\x80\x9C" +
-                                      Narrow(folder) +
+                                      Narrow(folder.substr(0, length)) +
                                       "\xE2\x80\x9D is too long for the files a pack reads from it: it may have "
-                                      "at most 249 characters. Please choose a folder with a shorter path and "
+                                      "at most 248 characters. Please choose a folder with a shorter path and "
                                       "try again.\n";
-            const TPackOutcome packed = PackFrom(folder, FolderPath("Out"));
             EXPECT_EQ(packed.fEnd, "refused");
             EXPECT_EQ(packed.fAlerts, alert);
-            ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
-            CCreateWindowData data;
-            EXPECT_THROW(NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(folder)),
-                         NSQuorral::XSilentAbort);
+            EXPECT_TRUE(left.empty());
+            EXPECT_FALSE(chosen);
             EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), alert);
             EXPECT_FALSE(data.fInputFolder);
         }
-        EXPECT_TRUE(NamesIn(Scratch().Path() / "Out").empty());
+        for (const std::string& name : left)
+            fs::remove(Scratch().Path() / "Out" / name);
     }
 }
 

@@ -441,12 +441,11 @@ TEST_F(PackVantleTest, NamesReceivedAsOneAreNamedAsFailedAndALoneOneIsPackedAsRe
         const NSPackingTests::TIndependentPackage package =
             NSPackingTests::ReadPackageIndependently(Package());
         // The same sound as the clean source's Samples/Kick.aif.
-        if (const auto* lone = FindEntry(package, "Samples:Lone" + replaced + ".wav"); lone != nullptr)
-        {
-            ASSERT_TRUE(lone->fSample.has_value());
-            EXPECT_EQ(lone->fSample->fChannels, 1);
-            EXPECT_TRUE(lone->fSample->fSamples == SourceFrames("Samples:Kick.aif", 16));
-        }
+        const auto* lone = FindEntry(package, "Samples:Lone" + replaced + ".wav");
+        ASSERT_NE(lone, nullptr);
+        ASSERT_TRUE(lone->fSample.has_value());
+        EXPECT_EQ(lone->fSample->fChannels, 1);
+        EXPECT_TRUE(lone->fSample->fSamples == SourceFrames("Samples:Kick.aif", 16));
     }
 }
 

@@ -96,7 +96,7 @@ void CEntryTree::AddRow(const TUTF16String& name, const TEntryBytes& bytes)
     fNames.insert(fNames.end(), name.begin(), name.end());
 }
 
-void CEntryTree::Finish(ENamesakes namesakes)
+void CEntryTree::Finish()
 {
     fNames.shrink_to_fit();
     fOrder.resize(fRows.size());
@@ -117,8 +117,6 @@ void CEntryTree::Finish(ENamesakes namesakes)
         {
             const TUTF16View previous = SortedName(position - 1);
             shared = CommonFoldedPrefix(previous, name);
-            if (shared == name.size() && shared == previous.size() && namesakes == kRefuseNamesakes)
-                ThrowPackageFormatViolation();
         }
         fFolders += CountSeparators(name.substr(shared));
     }

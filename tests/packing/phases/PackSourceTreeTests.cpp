@@ -3,7 +3,10 @@
 #include "tests/packing/phases/PackVantleFixture.h"
 #include "tests/support/CutShellPath.h"
 
+#include "base/TextCompare.h"
+#include "content/vfs/ItemDatabase.h"
 #include "packing/phases/CollectPhases.h"
+#include "packing/phases/PackageFilePhases.h"
 
 namespace
 {
@@ -284,6 +287,73 @@ TEST_F(PackVantleTest, ShortcutsThatCannotBeFollowedAreBrokenShortcuts)
         EXPECT_NE(alerts[0].fMessage.find("Loop"), std::string::npos) << alerts[0].fMessage;
         EXPECT_TRUE(OutputNames().empty());
         fs::remove(loop);
+    }
+}
+
+// An entry reached through a shortcut is named after the shortcut without ".lnk", so a shortcut
+// named as its sibling gives two entries of one name: the file shortcut Kick.aif.lnk (or
+// KICK.AIF.lnk) beside Kick.aif, and the folder shortcut AIFF.lnk beside the folder AIFF, both
+// holding a Tone 8.aif (AddShortcutsNamedAsSiblings). Each target holds another sound. Both
+// entries of each name are packed, checked in the finished package, listed by the program's
+// reader and read back with their own sounds.
+TEST_F(PackVantleTest, AShortcutNamedAsItsSiblingIsPackedBesideIt)
+{
+    const std::string other = kOtherSound;
+    for (const std::string shortcut : {"Kick.aif", "KICK.AIF"})
+    {
+        SCOPED_TRACE(shortcut + ".lnk");
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
+        for (const char* folder : {"Source", "Elsewhere", "Out"})
+            fs::remove_all(Scratch().Path() / folder);
+        MakeFolder("Out");
+        UseSource("clean");
+        AddShortcutsNamedAsSiblings(shortcut);
+
+        ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts()) << LogTexts();
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  "[Pack complete] The Vantle file has been packed successfully! 11 files were added.\n");
+        const NSPackingTests::TIndependentPackage package =
+            NSPackingTests::ReadPackageIndependently(Package());
+        // The entries of the names, by the source whose sound each holds.
+        const auto soundsOf = [&](const std::set<std::string>& names, const std::string& own)
+        {
+            std::multiset<std::string> sounds;
+            for (const auto& entry : package.fEntries)
+            {
+                if (names.count(entry.fName) == 0)
+                    continue;
+                if (!entry.fSample)
+                    sounds.insert("not a sample");
+                else if (entry.fSample->fSamples == SourceFrames(own, entry.fSample->fBits))
+                    sounds.insert(own);
+                else if (entry.fSample->fSamples == SourceFrames(other, entry.fSample->fBits))
+                    sounds.insert(other);
+                else
+                    sounds.insert("another sound");
+            }
+            return sounds;
+        };
+        EXPECT_EQ(soundsOf({"Samples:Kick.aif", "Samples:" + shortcut}, "Samples:Kick.aif"),
+                  (std::multiset<std::string>{"Samples:Kick.aif", other}));
+        EXPECT_EQ(soundsOf({"Samples:AIFF:Tone 8.aif"}, "Samples:AIFF:Tone 8.aif"),
+                  (std::multiset<std::string>{"Samples:AIFF:Tone 8.aif", other}));
+
+        // The program's reader lists both entries of each name, each with its own bytes.
+        const CItemPtr packageItem = NSVantlePacking::OpenPackageItem(
+            GetItemForFolder(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out"))), Text("Test Bank.vtl"));
+        const CItemPtr samples = FindChildItem(packageItem, Text("Samples"));
+        ASSERT_FALSE(samples.IsEmpty());
+        const CItemPtr aiff = FindChildItem(samples, Text("AIFF"));
+        ASSERT_FALSE(aiff.IsEmpty());
+        for (const auto& [folder, name] :
+             {std::pair{samples, Text("Kick.aif")}, std::pair{aiff, Text("Tone 8.aif")}})
+        {
+            std::set<u64> sizes;
+            for (const CItemPtr& child : GetChildItems(folder))
+                if (NSTextPackage::EqualIgnoringCase(child->GetName(), name))
+                    sizes.insert(child->GetSize());
+            EXPECT_EQ(sizes.size(), 2u) << Narrow(name);
+        }
     }
 }
 

@@ -5,8 +5,9 @@
 // row becomes nothing, since nothing would list or find it. The items a listing hands out are
 // made by the caller for what is listed (VantleEntries).
 //
-// Names compare ignoring case: each unit through the platform's upper case of that unit, so that
-// a name finds its entry in any case and no level can be made slow by names that collide.
+// Names compare ignoring case, each unit through its upper case as every key of names folds it
+// (ToUpperUnit), so that a name finds its entry in any case and no level can be made slow by
+// names that collide.
 //
 // A folder may hold two files of one name in any case: the packer names an entry reached through
 // a shortcut after the shortcut without ".lnk", so a shortcut named as its sibling gives two rows

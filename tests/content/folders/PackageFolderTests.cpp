@@ -4,6 +4,7 @@
 #include "tests/content/folders/FolderTestSupport.h"
 
 #include "base/ExceptionClasses.h"
+#include "base/TextCase.h"
 #include "content/package/EntryPath.h"
 #include "content/package/EntryTree.h"
 #include "content/package/PackedFileTypes.h"
@@ -276,6 +277,45 @@ TEST_F(PackageFolderTest, AFolderFindsTheFirstChildOfANameInAnyCase)
     EXPECT_TRUE(FindChildItem(folder, Text("y")).IsEmpty());
     EXPECT_EQ(found->GetParent(), folder);
     EXPECT_EQ(folder->GetParent(), package);
+}
+
+struct TFoldCase
+{
+    const char* fWhat;
+    TUTF16String fAsked;
+    const char* fFound; // the bytes of the file found, or of the file x in the folder found
+};
+
+// A letter beyond the first plane and its capital (Deseret U+10428 and U+10400) make two names, as
+// they do in a folder on disk: the tree folds each unit alone, as every key of names does, so each
+// name finds its own entry in whatever case the program makes of it.
+TEST_F(PackageFolderTest, LettersBeyondTheFirstPlaneAreNamesOfTheirOwnInEveryCase)
+{
+    const std::string small = "\xF0\x90\x90\xA8";
+    const std::string capital = "\xF0\x90\x90\x80";
+    WritePackage("deseret.vtl",
+                 PackageOf({Entry(small + ".wav", 14, "small"), Entry(capital + ".wav", 14, "capital"),
+                            Entry(small + ":x", 14, "in small"), Entry(capital + ":x", 14, "in capital")}));
+    const CItemPtr package = PackageItem("deseret.vtl");
+    EXPECT_EQ(TreeOf(package), small + ".wav," + capital + ".wav," + small + "{x}," + capital + "{x}");
+    const auto named = [](const std::string& name) { return NSTextPackage::UTF8ToUTF16(name); };
+    const TFoldCase cases[] = {
+        {"the small letter", named(small + ".wav"), "small"},
+        {"the small letter upper-cased", NSTextPackage::ToUpper(named(small + ".wav")), "small"},
+        {"the capital", named(capital + ".WAV"), "capital"},
+        {"the capital lower-cased", NSTextPackage::ToLower(named(capital + ".WAV")), "capital"},
+        {"the small letter's folder upper-cased", NSTextPackage::ToUpper(named(small)), "in small"},
+        {"the capital's folder lower-cased", NSTextPackage::ToLower(named(capital)), "in capital"},
+    };
+    for (const TFoldCase& fold : cases)
+    {
+        CItemPtr found = FindChildItem(package, fold.fAsked);
+        ASSERT_FALSE(found.IsEmpty()) << fold.fWhat;
+        if (found->IsFolder())
+            found = FindChildItem(found, Text("X"));
+        ASSERT_FALSE(found.IsEmpty()) << fold.fWhat;
+        EXPECT_EQ(BytesOf(*OpenItemMedia(found)), fold.fFound) << fold.fWhat;
+    }
 }
 
 // Every level indexes its entries by name: the package's top level and a folder, each of many

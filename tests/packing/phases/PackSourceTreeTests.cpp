@@ -357,6 +357,29 @@ TEST_F(PackVantleTest, AShortcutNamedAsItsSiblingIsPackedBesideIt)
     }
 }
 
+// A letter beyond the first plane and its capital (Deseret U+10428 and U+10400) name two files of
+// one folder, on Windows as on Linux: both are listed, packed and read back with their own sounds.
+TEST_F(PackVantleTest, LettersBeyondTheFirstPlaneInTwoCasesNameTwoFiles)
+{
+    UseSource("clean");
+    const fs::path samples = Scratch().Path() / "Source" / "Samples";
+    fs::copy_file(samples / "Kick.aif", samples / std::u16string(u"\U00010428.aif"));
+    fs::copy_file(samples / "AIFF" / "Tone 24.aif", samples / std::u16string(u"\U00010400.aif"));
+    ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts()) << LogTexts();
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+              "[Pack complete] The Vantle file has been packed successfully! 11 files were added.\n");
+    const NSPackingTests::TIndependentPackage package = NSPackingTests::ReadPackageIndependently(Package());
+    for (const auto& [name, source] :
+         {std::pair<std::string, std::string>{"\xF0\x90\x90\xA8", "Samples:Kick.aif"},
+          {"\xF0\x90\x90\x80", "Samples:AIFF:Tone 24.aif"}})
+    {
+        const auto* entry = FindEntry(package, "Samples:" + name + ".aif");
+        ASSERT_NE(entry, nullptr) << source;
+        ASSERT_TRUE(entry->fSample.has_value()) << source;
+        EXPECT_TRUE(entry->fSample->fSamples == SourceFrames(source, entry->fSample->fBits)) << source;
+    }
+}
+
 // Deletes every entry of the folder and the folder itself, deepest first, as a user would; answers
 // each entry that stayed, with the reason, or nothing when all went. A file that another handle
 // still holds (sharing deletion) stays until that handle closes, and so does its folder.

@@ -45,7 +45,16 @@ bool CRobustFileSpec::Exists() const
         return false;
     ThrowIfFileLibError(location.fStatus);
     // A folder's URL names no file.
-    return !location.fName.empty() && DoesChildFileExist(location.fDir.get(), location.fName);
+    if (location.fName.empty())
+        return false;
+    u32 exists = 0;
+    const u32 status = GetFileLib()->DoesChildFileExist(location.fDir.get(), location.fName.c_str(), &exists);
+    // A name the library makes no path of (a trailing space or dot, a device, a stream, a path
+    // too long) names no file it could open.
+    if (status == NSFileLib::kFileLibUnsupported)
+        return false;
+    ThrowIfFileLibError(status);
+    return exists != 0;
 }
 
 TFileSpecPtr CRobustFileSpec::GetFileSpec() const

@@ -16,7 +16,8 @@ public:
     // when the file is asked for.
     explicit CRobustFileSpec(const std::string& url);
 
-    // False also for a URL whose folder is not there.
+    // False also for a URL whose folder is not there, and for a name the library makes no path
+    // of (a trailing space or dot, "..", a stream, a device, a path too long).
     bool Exists() const;
     // A missing file is XNotFound.
     TFileSpecPtr GetFileSpec() const;

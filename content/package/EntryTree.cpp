@@ -4,7 +4,6 @@
 #include "content/package/PackageFailures.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 using NSTextPackage::TUTF16String;
@@ -16,35 +15,12 @@ namespace
 // the first row of a long run is found without reading all of it.
 constexpr u32 kBlock = 64;
 
-using TFoldTable = std::array<u16, 0x10000>;
-
-// Each unit's upper case, as the platform maps it. Surrogates stand for themselves, and only ":"
-// folds to ":", so that folding never makes or hides a separator.
-TFoldTable MakeFoldTable()
-{
-    TFoldTable table;
-    TUTF16String units;
-    units.reserve(table.size());
-    for (u32 unit = 1; unit < table.size(); ++unit)
-    {
-        if (unit < 0xD800 || unit > 0xDFFF)
-            units.push_back(u16(unit));
-    }
-    const TUTF16String upper = NSTextPackage::ToUpper(units);
-    for (u32 unit = 0; unit < table.size(); ++unit)
-        table[unit] = u16(unit);
-    for (std::size_t i = 0; i < units.size() && i < upper.size(); ++i)
-    {
-        if (upper[i] != kEntryPathSeparator || units[i] == kEntryPathSeparator)
-            table[units[i]] = upper[i];
-    }
-    return table;
-}
-
+// Each unit's upper case, as every key of names folds it (surrogates stand for themselves); only
+// ":" folds to ":", so that folding never makes or hides a separator.
 u16 Fold(u16 unit)
 {
-    static const TFoldTable table = MakeFoldTable();
-    return table[unit];
+    const u16 upper = NSTextPackage::ToUpperUnit(unit);
+    return upper == kEntryPathSeparator && unit != kEntryPathSeparator ? unit : upper;
 }
 
 // Compares a and b ignoring case, unit by unit; a name sorts before the longer names it begins.
@@ -96,7 +72,7 @@ void CEntryTree::AddRow(const TUTF16String& name, const TEntryBytes& bytes)
     fNames.insert(fNames.end(), name.begin(), name.end());
 }
 
-void CEntryTree::Finish(ENamesakes namesakes)
+void CEntryTree::Finish()
 {
     fNames.shrink_to_fit();
     fOrder.resize(fRows.size());
@@ -117,8 +93,6 @@ void CEntryTree::Finish(ENamesakes namesakes)
         {
             const TUTF16View previous = SortedName(position - 1);
             shared = CommonFoldedPrefix(previous, name);
-            if (shared == name.size() && shared == previous.size() && namesakes == kRefuseNamesakes)
-                ThrowPackageFormatViolation();
         }
         fFolders += CountSeparators(name.substr(shared));
     }

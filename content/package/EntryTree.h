@@ -5,12 +5,15 @@
 // row becomes nothing, since nothing would list or find it. The items a listing hands out are
 // made by the caller for what is listed (VantleEntries).
 //
-// Names compare ignoring case: each unit through the platform's upper case of that unit, so that
-// a name finds its entry in any case and no level can be made slow by names that collide.
+// Names compare ignoring case, each unit through its upper case as every key of names folds it
+// (ToUpperUnit), so that a name finds its entry in any case and no level can be made slow by
+// names that collide.
 //
-// A folder holds no two files of one name in any case (the packer takes a folder's files from a
-// folder, which holds no two such), so rows naming one file twice are XFormatViolation. A folder
-// and a file of one name are both children ("x" and "x:y").
+// A folder may hold two files of one name in any case: the packer names an entry reached through
+// a shortcut after the shortcut without ".lnk", so a shortcut named as its sibling gives two rows
+// of one path. Both are children, in the order of their rows, and a search answers the first; the
+// sorted rows find it in two binary searches however many rows bear the name. A folder and a file
+// of one name are both children too ("x" and "x:y").
 //
 // The tree still makes at most kFoldersPerEntry folders for each entry (each listed row) and
 // kFoldersBeyondEntries more: the packer refuses a source beyond that bound, and the reader
@@ -62,20 +65,13 @@ struct TEntryChild
 class CEntryTree
 {
 public:
-    enum ENamesakes : u32
-    {
-        kRefuseNamesakes, // a package's reader: rows naming one file twice are XFormatViolation
-        kAllowNamesakes,  // the packer's measure: its rows come from folders, which hold none
-    };
-
     // Room for that many rows whose names hold that many units in all.
     void Reserve(u64 rows, u64 nameUnits);
     // A listed row, in index order. XFormatViolation when its folder path is too deep
     // (CheckEntryPathDepth); the tree is then as it was.
     void AddRow(const NSTextPackage::TUTF16String& name, const TEntryBytes& bytes);
-    // After the last row: sorts the rows and counts the folders; namesakes are XFormatViolation
-    // when refused. Rows are added no more.
-    void Finish(ENamesakes namesakes);
+    // After the last row: sorts the rows and counts the folders. Rows are added no more.
+    void Finish();
 
     u64 GetEntryCount() const { return fRows.size(); }
     // The distinct folders the rows' paths name.
@@ -85,8 +81,8 @@ public:
     TEntryFolder GetRoot() const { return {0, u32(fOrder.size()), 0}; }
     // The folder's children, in the order of the first row that names each.
     std::vector<TEntryChild> List(const TEntryFolder& folder) const;
-    // The child of that name in any case, the earlier of a file and a folder of it; none when
-    // no child has it, and for a name holding ":".
+    // The child of that name in any case: the earlier of the first file and the folder of it;
+    // none when no child has it, and for a name holding ":".
     std::optional<TEntryChild> Find(const TEntryFolder& folder, const NSTextPackage::TUTF16String& name) const;
     // The child's name as the first row that names it spells it.
     NSTextPackage::TUTF16String GetName(const TEntryFolder& folder, const TEntryChild& child) const;

@@ -24,7 +24,7 @@ TEntryTreeSize MeasureEntryTree(const std::vector<TTreeRow>& rows)
             size.fTooDeep = true;
         }
     }
-    tree.Finish(CEntryTree::kAllowNamesakes);
+    tree.Finish();
     size.fFolders = tree.GetFolderCount();
     return size;
 }

@@ -23,7 +23,7 @@ void CIndexParser::AddEntry(const CVantleEntryLocation& location, const NSTextPa
 
 CEntryTree CIndexParser::Finish()
 {
-    fTree.Finish(CEntryTree::kRefuseNamesakes);
+    fTree.Finish();
     if (fTree.GetFolderCount() > GetFolderBound(fTree.GetEntryCount()))
         ThrowPackageFormatViolation();
     return std::move(fTree);

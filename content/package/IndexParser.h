@@ -15,8 +15,8 @@ public:
     bool Visit(const CVantleEntryLocation& location, const CVantleIndexRow& row) override;
     void AddEntry(const CVantleEntryLocation& location, const NSTextPackage::TUTF16String& name);
 
-    // After the walk, the tree. A package whose rows name one file twice, or more folders than its
-    // entries allow (GetFolderBound), is XFormatViolation.
+    // After the walk, the tree. A package whose rows name more folders than its entries allow
+    // (GetFolderBound) is XFormatViolation.
     CEntryTree Finish();
 
 private:

@@ -115,4 +115,18 @@ TEST(TextCase, MapsEveryUnit)
     EXPECT_EQ(ToUpper(TUTF16String()), TUTF16String());
     EXPECT_EQ(ToLower(TUTF16String()), TUTF16String());
 }
+
+// Each unit is mapped alone, as Windows compares file names: a letter beyond the first plane
+// (Deseret U+10428, its capital U+10400) keeps its case, where the platform's call on a whole text
+// maps it under Wine; the mapping of one unit is the one of a whole text.
+TEST(TextCase, KeepsTheCaseOfLettersBeyondTheFirstPlane)
+{
+    EXPECT_EQ(ToUpper(MakeText(u"\U00010428.wav")), MakeText(u"\U00010428.WAV"));
+    EXPECT_EQ(ToLower(MakeText(u"\U00010400.WAV")), MakeText(u"\U00010400.wav"));
+    const TUTF16String text = MakeText(u"a\u00E9\U00010428\u0101z:");
+    TUTF16String unitByUnit;
+    for (const u16 unit : text)
+        unitByUnit.push_back(ToUpperUnit(unit));
+    EXPECT_EQ(unitByUnit, ToUpper(text));
+}
 } // namespace

@@ -22,7 +22,7 @@ CEntryTree TreeOf(const std::vector<std::string>& rows)
     CEntryTree tree;
     for (std::size_t row = 0; row < rows.size(); ++row)
         tree.AddRow(NSTextPackage::UTF8ToUTF16(rows[row]), {u32(row), 1, 0});
-    tree.Finish(CEntryTree::kRefuseNamesakes);
+    tree.Finish();
     return tree;
 }
 
@@ -110,16 +110,42 @@ TEST(EntryTree, AChildIsFoundInAnyCaseTheEarlierOfAFileAndAFolder)
     }
 }
 
-TEST(EntryTree, RowsNamingOneFileTwiceInAnyCaseAreRefused)
+struct TNamesakesCase
 {
-    for (const std::vector<std::string>& rows : std::vector<std::vector<std::string>>{
-             {"a:x", "A:X"}, {"x", "y", "X"}, {"", ""}, {"\xc3\xa9", "\xc3\x89"}})
-        EXPECT_THROW(TreeOf(rows), NSQuorral::XFormatViolation) << rows.front();
-    CEntryTree counted;
-    counted.AddRow(NSTextPackage::UTF8ToUTF16("a:x"), {});
-    counted.AddRow(NSTextPackage::UTF8ToUTF16("A:X"), {});
-    EXPECT_NO_THROW(counted.Finish(CEntryTree::kAllowNamesakes));
-    EXPECT_EQ(counted.GetFolderCount(), 1u);
+    const char* fWhat;
+    std::vector<std::string> fRows;
+    const char* fTree;
+    const char* fName; // asked for at the top, or in the folder before ":"
+    u32 fFoundRow;
+};
+
+// A folder may hold two files of one name (a shortcut named as its sibling is packed under its
+// sibling's name): both are children, in the order of their rows, and a search answers the first.
+TEST(EntryTree, RowsNamingOneFileTwiceInAnyCaseAreTwoEntriesTheFirstFound)
+{
+    const TNamesakesCase cases[] = {
+        {"in a folder, in two cases", {"a:x", "A:X"}, "a{x,X}", "A:X", 0},
+        {"at the top, apart", {"x", "y", "X"}, "x,y,X", "X", 0},
+        {"three rows of one spelling", {"x", "x", "x"}, "x,x,x", "X", 0},
+        {"letters beyond ASCII", {"\xc3\xa9", "\xc3\x89"}, "\xc3\xa9,\xc3\x89", "\xc3\x89", 0},
+        {"after a folder of the name", {"x:y", "X", "x"}, "x{y},X,x", "x", 0},
+        {"before a folder of the name", {"b", "B:y", "B"}, "b,B{y},B", "B", 0},
+    };
+    for (const TNamesakesCase& namesakes : cases)
+    {
+        const CEntryTree tree = TreeOf(namesakes.fRows);
+        EXPECT_EQ(Shown(tree, tree.GetRoot()), namesakes.fTree) << namesakes.fWhat;
+        const std::string asked = namesakes.fName;
+        TEntryFolder folder = tree.GetRoot();
+        const std::size_t separator = asked.find(':');
+        if (separator != std::string::npos)
+            folder = tree.Find(folder, NSTextPackage::UTF8ToUTF16(asked.substr(0, separator)))->fFolder;
+        const std::optional<TEntryChild> found =
+            tree.Find(folder, NSTextPackage::UTF8ToUTF16(asked.substr(separator + 1)));
+        ASSERT_TRUE(found) << namesakes.fWhat;
+        EXPECT_EQ(found->fRow, namesakes.fFoundRow) << namesakes.fWhat;
+    }
+    EXPECT_EQ(TreeOf({"a:x", "A:X"}).GetFolderCount(), 1u);
 }
 
 // Thousands of rows in shuffled order, folders of every run length across the blocks of sorted

@@ -205,6 +205,47 @@ TEST(FileMedia, RobustFileSpecByURLThatNamesNoFileAnswersAsAMissingFile)
     }
 }
 
+// A name the library refuses to make a path of names no file: Exists answers false, by the
+// folder and by the URL, and throws nothing; a file beside it that the name would reach once
+// Windows trims or reads it otherwise is not taken for it.
+TEST(FileMedia, RobustFileSpecOfANameTheLibraryRefusesDoesNotExist)
+{
+    CScratchFolder folder;
+    folder.WriteFile("there", kContent);
+    struct Case
+    {
+        const char* fWhat;
+        std::u16string fName;
+    };
+    const Case kCases[] = {
+        {"a trailing space", u"there "},
+        {"a trailing dot", u"there."},
+        {"the parent folder", u".."},
+        {"the folder itself", u"."},
+        {"a stream of the file", u"there::$DATA"},
+        {"a device", u"CON"},
+        {"a device with an extension", u"nul.txt"},
+        {"a printer port", u"LPT1"},
+        {"a character no name holds", u"the?e"},
+        {"255 units", std::u16string(255, u'a')},
+        {"256 units", std::u16string(256, u'a')},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.fWhat);
+        const TUTF16String name(c.fName.begin(), c.fName.end());
+        const CRobustFileSpec byFolder(folder.Spec(), name);
+        const CRobustFileSpec byURL(FileURLOfWinPath(folder.FolderPath() + name));
+        for (const CRobustFileSpec* spec : {&byFolder, &byURL})
+        {
+            SCOPED_TRACE(spec == &byURL ? "by URL" : "by folder");
+            bool exists = true;
+            EXPECT_EQ(0u, ThrownKind([&] { exists = spec->Exists(); }));
+            EXPECT_FALSE(exists);
+        }
+    }
+}
+
 // The library takes at most 1023 units of a URL's file name; a longer one is cut between whole
 // characters.
 TEST(FileMedia, RobustFileSpecByURLCutsALongNameBetweenWholeCharacters)

@@ -4,6 +4,7 @@
 #include "tests/content/folders/FolderTestSupport.h"
 
 #include "base/ExceptionClasses.h"
+#include "base/TextCase.h"
 #include "content/package/EntryPath.h"
 #include "content/package/EntryTree.h"
 #include "content/package/PackedFileTypes.h"
@@ -146,10 +147,10 @@ TEST_F(PackageFolderTest, CraftedIndexesListOrAreRefusedWhole)
              return rows;
          }(),
          1},
-        // A level never holds two files of one name (the packer takes a folder's files, no two of
-        // one name in any case): a second is refused before it costs a search past the first.
-        {"two rows of one name in a folder, in two cases", {Entry("A:x", 14), Entry("A:X", 14)}, kRefused},
-        {"20,000 rows of an empty name at the top (14 bytes each)", RowsOfOneName("", 20000), kRefused},
+        // A level may hold files of one name (a shortcut named as its sibling is packed under its
+        // sibling's name); however many, the first is found without a search past the others.
+        {"two rows of one name in a folder, in two cases", {Entry("A:x", 14), Entry("A:X", 14)}, 1},
+        {"20,000 rows of an empty name at the top (14 bytes each)", RowsOfOneName("", 20000), 20000},
         {"20,000 rows of one file of one folder in turns of case",
          [] {
              std::vector<TTestEntry> rows;
@@ -157,7 +158,7 @@ TEST_F(PackageFolderTest, CraftedIndexesListOrAreRefusedWhole)
                  rows.push_back(Entry(index % 2 ? "f:x" : "F:X", 14));
              return rows;
          }(),
-         kRefused},
+         1},
         {"30,000 folders deep", {Entry("before", 14), Entry("B:c", 14), Entry(DeepRow(30000), 14)}, kRefused},
         // Folders are bounded by the rows: rows of distinct paths at the full depth use up what is
         // allowed beyond the rows, and one more row makes as many folders as it brings, or one more.
@@ -257,20 +258,64 @@ TEST_F(PackageFolderTest, ARowAtTheBoundIsWalkedToItsFileAndReleased)
     EXPECT_TRUE(::DeleteFileW(reinterpret_cast<LPCWSTR>(FilePath("deepest.vtl").c_str())));
 }
 
-// A file and a folder of one name are both children; a lookup answers the one added first.
+// A file and a folder of one name are both children, and so are two files of one name; a lookup
+// answers the one added first.
 TEST_F(PackageFolderTest, AFolderFindsTheFirstChildOfANameInAnyCase)
 {
-    WritePackage("a.vtl", PackageOf({Entry("A:x", 14, "first"), Entry("A:X:y", 14, "below")}));
+    WritePackage("a.vtl", PackageOf({Entry("A:x", 14, "first"), Entry("A:X:y", 14, "below"),
+                                     Entry("A:x", 14, "second")}));
     const CItemPtr package = PackageItem("a.vtl");
     const CItemPtr folder = FindChildItem(package, Text("a"));
     ASSERT_FALSE(folder.IsEmpty());
-    ASSERT_EQ(GetChildItems(folder).size(), 2u);
+    const std::vector<CItemPtr> children = GetChildItems(folder);
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(BytesOf(*OpenItemMedia(children[2])), "second");
+    EXPECT_FALSE(children[2] == children[0]);
     const CItemPtr found = FindChildItem(folder, Text("X"));
     ASSERT_FALSE(found.IsEmpty());
     EXPECT_EQ(BytesOf(*OpenItemMedia(found)), "first");
     EXPECT_TRUE(FindChildItem(folder, Text("y")).IsEmpty());
     EXPECT_EQ(found->GetParent(), folder);
     EXPECT_EQ(folder->GetParent(), package);
+}
+
+struct TFoldCase
+{
+    const char* fWhat;
+    TUTF16String fAsked;
+    const char* fFound; // the bytes of the file found, or of the file x in the folder found
+};
+
+// A letter beyond the first plane and its capital (Deseret U+10428 and U+10400) make two names, as
+// they do in a folder on disk: the tree folds each unit alone, as every key of names does, so each
+// name finds its own entry in whatever case the program makes of it.
+TEST_F(PackageFolderTest, LettersBeyondTheFirstPlaneAreNamesOfTheirOwnInEveryCase)
+{
+    const std::string small = "\xF0\x90\x90\xA8";
+    const std::string capital = "\xF0\x90\x90\x80";
+    WritePackage("deseret.vtl",
+                 PackageOf({Entry(small + ".wav", 14, "small"), Entry(capital + ".wav", 14, "capital"),
+                            Entry(small + ":x", 14, "in small"), Entry(capital + ":x", 14, "in capital")}));
+    const CItemPtr package = PackageItem("deseret.vtl");
+    EXPECT_EQ(TreeOf(package), small + ".wav," + capital + ".wav," + small + "{x}," + capital + "{x}");
+    const auto named = [](const std::string& name) { return NSTextPackage::UTF8ToUTF16(name); };
+    const TFoldCase cases[] = {
+        {"the small letter", named(small + ".wav"), "small"},
+        {"the small letter upper-cased", NSTextPackage::ToUpper(named(small + ".wav")), "small"},
+        {"the capital", named(capital + ".WAV"), "capital"},
+        {"the capital lower-cased", NSTextPackage::ToLower(named(capital + ".WAV")), "capital"},
+        {"the small letter's folder upper-cased", NSTextPackage::ToUpper(named(small)), "in small"},
+        {"the capital's folder lower-cased", NSTextPackage::ToLower(named(capital)), "in capital"},
+    };
+    for (const TFoldCase& fold : cases)
+    {
+        CItemPtr found = FindChildItem(package, fold.fAsked);
+        ASSERT_FALSE(found.IsEmpty()) << fold.fWhat;
+        if (found->IsFolder())
+            found = FindChildItem(found, Text("X"));
+        ASSERT_FALSE(found.IsEmpty()) << fold.fWhat;
+        EXPECT_EQ(BytesOf(*OpenItemMedia(found)), fold.fFound) << fold.fWhat;
+    }
 }
 
 // Every level indexes its entries by name: the package's top level and a folder, each of many

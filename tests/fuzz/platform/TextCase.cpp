@@ -29,13 +29,16 @@ template <class TMapping> TUTF16String MapUnits(TUTF16String text, TMapping mapp
 }
 } // namespace
 
+u16 ToUpperUnit(u16 unit)
+{
+    if (unit == kLowerYDiaeresis)
+        return kUpperYDiaeresis;
+    return IsLowerLetter(unit) ? u16(unit - 0x20) : unit;
+}
+
 TUTF16String ToUpper(const TUTF16String& text)
 {
-    return MapUnits(text, [](u16 unit) {
-        if (unit == kLowerYDiaeresis)
-            return kUpperYDiaeresis;
-        return IsLowerLetter(unit) ? u16(unit - 0x20) : unit;
-    });
+    return MapUnits(text, ToUpperUnit);
 }
 
 TUTF16String ToLower(const TUTF16String& text)

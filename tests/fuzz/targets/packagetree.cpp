@@ -2,10 +2,11 @@
 // package stores them, become the program's tree (CountEntryRows, then CEntryTree from the listed
 // rows, as the package reader gathers it), which is held against a plain tree of nodes built row
 // by row from the same rows: a folder per ":"-separated component found by its upper-cased name,
-// a file not hiding its namesake folder. What must hold: the program refuses exactly the indexes
-// the plain tree finds a row too deep in, a file named twice in, or more folders than the bound
-// in; otherwise both trees list the same children, in the same order, under the same names, and
-// every child is found again by its name in other letter case.
+// a file not hiding its namesake folder, two files of one name both kept. What must hold: the
+// program refuses exactly the indexes the plain tree finds a row too deep in, or more folders than
+// the bound in; otherwise both trees list the same children, in the same order, under the same
+// names, and every child's name, in its own and in other letter case, finds the first child of
+// that name.
 #include "base/ByteOrder.h"
 #include "base/Media.h"
 #include "base/TextCase.h"
@@ -29,14 +30,13 @@ struct TNode
     bool fFolder = false;
     u32 fRow = 0; // a file's row among the listed rows
     std::vector<std::unique_ptr<TNode>> fChildren; // in the order added
-    std::map<TUTF16String, TNode*> fFolders;        // by upper-cased name
-    std::map<TUTF16String, TNode*> fFiles;
+    std::map<TUTF16String, TNode*> fFolders;       // by upper-cased name
 };
 
 class CPlainTree
 {
 public:
-    // False when the row breaks a rule: too deep, or a file its folder holds.
+    // False when the row is too deep.
     bool Add(const TUTF16String& name, u32 row)
     {
         if (std::size_t(std::count(name.begin(), name.end(), kEntryPathSeparator)) > kDeepestEntryPath)
@@ -54,11 +54,7 @@ public:
             }
             folder = found;
         }
-        const TUTF16String file = name.substr(start);
-        TNode*& found = folder->fFiles[NSTextPackage::ToUpper(file)];
-        if (found)
-            return false;
-        found = AddChild(*folder, file, false, row);
+        AddChild(*folder, name.substr(start), false, row);
         return true;
     }
 
@@ -110,6 +106,8 @@ void CheckFolder(const CEntryTree& tree, const TEntryFolder& folder, const TNode
             const std::optional<TEntryChild> found = tree.Find(folder, asked);
             NSFuzz::Require(found && found->fIsFolder == first.fFolder, "a child is found by its name");
             NSFuzz::Require(tree.GetName(folder, *found) == first.fName, "the first child of a name is found");
+            NSFuzz::Require(found->fIsFolder || found->fRow == first.fRow,
+                            "the first file of a name is found");
         }
         if (child.fIsFolder)
             CheckFolder(tree, child.fFolder, expected);
@@ -157,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
             if (!row.fHidden)
                 tree.AddRow(row.fName, {row.fOffset, row.fSize, row.fPackedType});
         }
-        tree.Finish(CEntryTree::kRefuseNamesakes);
+        tree.Finish();
     });
     if (accepted)
         NSFuzz::Require(tree.GetFolderCount() == plain.GetFolders(), "the folders counted");

@@ -3,7 +3,10 @@
 #include "tests/packing/phases/PackVantleFixture.h"
 #include "tests/support/CutShellPath.h"
 
+#include "base/TextCompare.h"
+#include "content/vfs/ItemDatabase.h"
 #include "packing/phases/CollectPhases.h"
+#include "packing/phases/PackageFilePhases.h"
 
 namespace
 {
@@ -287,6 +290,96 @@ TEST_F(PackVantleTest, ShortcutsThatCannotBeFollowedAreBrokenShortcuts)
     }
 }
 
+// An entry reached through a shortcut is named after the shortcut without ".lnk", so a shortcut
+// named as its sibling gives two entries of one name: the file shortcut Kick.aif.lnk (or
+// KICK.AIF.lnk) beside Kick.aif, and the folder shortcut AIFF.lnk beside the folder AIFF, both
+// holding a Tone 8.aif (AddShortcutsNamedAsSiblings). Each target holds another sound. Both
+// entries of each name are packed, checked in the finished package, listed by the program's
+// reader and read back with their own sounds.
+TEST_F(PackVantleTest, AShortcutNamedAsItsSiblingIsPackedBesideIt)
+{
+    const std::string other = kOtherSound;
+    for (const std::string shortcut : {"Kick.aif", "KICK.AIF"})
+    {
+        SCOPED_TRACE(shortcut + ".lnk");
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
+        for (const char* folder : {"Source", "Elsewhere", "Out"})
+            fs::remove_all(Scratch().Path() / folder);
+        MakeFolder("Out");
+        UseSource("clean");
+        AddShortcutsNamedAsSiblings(shortcut);
+
+        ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts()) << LogTexts();
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  "[Pack complete] The Vantle file has been packed successfully! 11 files were added.\n");
+        const NSPackingTests::TIndependentPackage package =
+            NSPackingTests::ReadPackageIndependently(Package());
+        // The entries of the names, by the source whose sound each holds.
+        const auto soundsOf = [&](const std::set<std::string>& names, const std::string& own)
+        {
+            std::multiset<std::string> sounds;
+            for (const auto& entry : package.fEntries)
+            {
+                if (names.count(entry.fName) == 0)
+                    continue;
+                if (!entry.fSample)
+                    sounds.insert("not a sample");
+                else if (entry.fSample->fSamples == SourceFrames(own, entry.fSample->fBits))
+                    sounds.insert(own);
+                else if (entry.fSample->fSamples == SourceFrames(other, entry.fSample->fBits))
+                    sounds.insert(other);
+                else
+                    sounds.insert("another sound");
+            }
+            return sounds;
+        };
+        EXPECT_EQ(soundsOf({"Samples:Kick.aif", "Samples:" + shortcut}, "Samples:Kick.aif"),
+                  (std::multiset<std::string>{"Samples:Kick.aif", other}));
+        EXPECT_EQ(soundsOf({"Samples:AIFF:Tone 8.aif"}, "Samples:AIFF:Tone 8.aif"),
+                  (std::multiset<std::string>{"Samples:AIFF:Tone 8.aif", other}));
+
+        // The program's reader lists both entries of each name, each with its own bytes.
+        const CItemPtr packageItem = NSVantlePacking::OpenPackageItem(
+            GetItemForFolder(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out"))), Text("Test Bank.vtl"));
+        const CItemPtr samples = FindChildItem(packageItem, Text("Samples"));
+        ASSERT_FALSE(samples.IsEmpty());
+        const CItemPtr aiff = FindChildItem(samples, Text("AIFF"));
+        ASSERT_FALSE(aiff.IsEmpty());
+        for (const auto& [folder, name] :
+             {std::pair{samples, Text("Kick.aif")}, std::pair{aiff, Text("Tone 8.aif")}})
+        {
+            std::set<u64> sizes;
+            for (const CItemPtr& child : GetChildItems(folder))
+                if (NSTextPackage::EqualIgnoringCase(child->GetName(), name))
+                    sizes.insert(child->GetSize());
+            EXPECT_EQ(sizes.size(), 2u) << Narrow(name);
+        }
+    }
+}
+
+// A letter beyond the first plane and its capital (Deseret U+10428 and U+10400) name two files of
+// one folder, on Windows as on Linux: both are listed, packed and read back with their own sounds.
+TEST_F(PackVantleTest, LettersBeyondTheFirstPlaneInTwoCasesNameTwoFiles)
+{
+    UseSource("clean");
+    const fs::path samples = Scratch().Path() / "Source" / "Samples";
+    fs::copy_file(samples / "Kick.aif", samples / std::u16string(u"\U00010428.aif"));
+    fs::copy_file(samples / "AIFF" / "Tone 24.aif", samples / std::u16string(u"\U00010400.aif"));
+    ASSERT_TRUE(Pack(nullptr)) << DescribeAlerts(HeadlessAlerts()) << LogTexts();
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+              "[Pack complete] The Vantle file has been packed successfully! 11 files were added.\n");
+    const NSPackingTests::TIndependentPackage package = NSPackingTests::ReadPackageIndependently(Package());
+    for (const auto& [name, source] :
+         {std::pair<std::string, std::string>{"\xF0\x90\x90\xA8", "Samples:Kick.aif"},
+          {"\xF0\x90\x90\x80", "Samples:AIFF:Tone 24.aif"}})
+    {
+        const auto* entry = FindEntry(package, "Samples:" + name + ".aif");
+        ASSERT_NE(entry, nullptr) << source;
+        ASSERT_TRUE(entry->fSample.has_value()) << source;
+        EXPECT_TRUE(entry->fSample->fSamples == SourceFrames(source, entry->fSample->fBits)) << source;
+    }
+}
+
 // Deletes every entry of the folder and the folder itself, deepest first, as a user would; answers
 // each entry that stayed, with the reason, or nothing when all went. A file that another handle
 // still holds (sharing deletion) stays until that handle closes, and so does its folder.
@@ -441,12 +534,11 @@ TEST_F(PackVantleTest, NamesReceivedAsOneAreNamedAsFailedAndALoneOneIsPackedAsRe
         const NSPackingTests::TIndependentPackage package =
             NSPackingTests::ReadPackageIndependently(Package());
         // The same sound as the clean source's Samples/Kick.aif.
-        if (const auto* lone = FindEntry(package, "Samples:Lone" + replaced + ".wav"); lone != nullptr)
-        {
-            ASSERT_TRUE(lone->fSample.has_value());
-            EXPECT_EQ(lone->fSample->fChannels, 1);
-            EXPECT_TRUE(lone->fSample->fSamples == SourceFrames("Samples:Kick.aif", 16));
-        }
+        const auto* lone = FindEntry(package, "Samples:Lone" + replaced + ".wav");
+        ASSERT_NE(lone, nullptr);
+        ASSERT_TRUE(lone->fSample.has_value());
+        EXPECT_EQ(lone->fSample->fChannels, 1);
+        EXPECT_TRUE(lone->fSample->fSamples == SourceFrames("Samples:Kick.aif", 16));
     }
 }
 

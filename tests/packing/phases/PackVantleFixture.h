@@ -445,6 +445,20 @@ protected:
                                     progress);
     }
 
+    // Shortcuts named as their siblings in the clean source folder: Samples/<file>.lnk beside
+    // Samples/Kick.aif, to Elsewhere/Snare.aif, and Samples/AIFF.lnk beside Samples/AIFF, to the
+    // folder Elsewhere/AIFF holding a Tone 8.aif. Both targets are copies of kOtherSound.
+    static constexpr const char* kOtherSound = "Samples:AIFF:Tone 24.aif";
+    void AddShortcutsNamedAsSiblings(const std::string& file) const
+    {
+        MakeFolder("Elsewhere/AIFF");
+        const fs::path otherSound = Scratch().Path() / "Source" / EntryPath(kOtherSound);
+        fs::copy_file(otherSound, Scratch().Path() / "Elsewhere" / "Snare.aif");
+        fs::copy_file(otherSound, Scratch().Path() / "Elsewhere" / "AIFF" / "Tone 8.aif");
+        WinShortcut(FilePath("Elsewhere/Snare.aif"), FilePath("Source/Samples/" + file + ".lnk"));
+        WinShortcut(FolderPath("Elsewhere/AIFF"), FilePath("Source/Samples/AIFF.lnk"));
+    }
+
     // Puts the patch into the source folder as Patches/Lead.crv.
     void AddPatch(const H::TBytes& patch) const
     {
@@ -531,6 +545,15 @@ protected:
     bool OutputEmptyOnceFlushed() const
     {
         return WaitFor([&] { return OutputNames().empty(); });
+    }
+    // The pack went through every phase and ended in the package's check at the entry, with its
+    // bad-format alert, leaving nothing in the output folder.
+    void ExpectFailedInTheCheckAt(const CRecordingProgress& progress, const std::string& entry) const
+    {
+        EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_EQ(Narrow(progress.fLastItem), entry);
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), BadFormatAlert(entry));
+        EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
     }
     bool UncheckedPackageGoneOnceFlushed() const
     {

@@ -49,10 +49,31 @@ TEST_F(PackVantleTest, APackedSampleBrokenInTheFinishedPackageFailsTheCheckAtTha
     };
 
     EXPECT_FALSE(Pack(&progress));
-    EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(Narrow(progress.fLastItem), "Samples:AIFF:Tone 16.aif");
-    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), BadFormatAlert("Samples:AIFF:Tone 16.aif"));
-    EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
+    ExpectFailedInTheCheckAt(progress, "Samples:AIFF:Tone 16.aif");
+}
+
+// Entries of one name in the finished package (a shortcut named as its sibling): one broken fails
+// the check at its own entry, whichever of them it is, named as its row spells it.
+TEST_F(PackVantleTest, AnEntryBrokenBesideItsNamesakeFailsTheCheckAtThatEntry)
+{
+    for (const char* broken : {"Samples:Kick.aif", "Samples:KICK.AIF"})
+    {
+        SCOPED_TRACE(broken);
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
+        for (const char* folder : {"Source", "Elsewhere"})
+            fs::remove_all(Scratch().Path() / folder);
+        UseSource("clean");
+        AddShortcutsNamedAsSiblings("KICK.AIF");
+        CRecordingProgress progress;
+        progress.fOnBeginPhase = [&](u32 phase)
+        {
+            if (phase == 8)
+                DamageEntry(UncheckedPackage(), broken);
+        };
+
+        EXPECT_FALSE(Pack(&progress));
+        ExpectFailedInTheCheckAt(progress, broken);
+    }
 }
 
 // The package file as a disk that gives back other bytes than were written gives it back: every
@@ -433,10 +454,7 @@ TEST_F(PackVantleTest, ASampleFailingItsCheckAmongSamplesCheckedAheadFailsTheChe
     CDamagingPackageWrites damage({0xBC, 1, 0, 0, 0, 0x00, 0x01, 0x58, 0x87});
     EXPECT_FALSE(Pack(&progress));
     EXPECT_TRUE(damage.Damaged());
-    EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(Narrow(progress.fLastItem), "Takes:Take 12b.wav");
-    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), BadFormatAlert("Takes:Take 12b.wav"));
-    EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
+    ExpectFailedInTheCheckAt(progress, "Takes:Take 12b.wav");
 }
 
 // Packed samples of a few KiB are checked in the package's check by workers, several to a
@@ -476,10 +494,7 @@ TEST_F(PackVantleTest, ASmallSampleBrokenAmongSmallSamplesCheckedTogetherFailsTh
             DamageEntry(UncheckedPackage(), broken);
         };
         EXPECT_FALSE(Pack(&progress));
-        EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
-        EXPECT_EQ(Narrow(progress.fLastItem), broken);
-        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), BadFormatAlert(broken));
-        EXPECT_TRUE(OutputEmptyOnceFlushed()) << "no package, no temporary file and no log";
+        ExpectFailedInTheCheckAt(progress, broken);
     }
 }
 } // namespace

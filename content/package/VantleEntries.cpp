@@ -201,8 +201,7 @@ std::shared_ptr<NSFerrant::CMedia> CVantleFileEntry::OpenMedia()
 
 CSoundFontVantleEntry::CSoundFontVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row,
                                              const NSTextPackage::TUTF16String& name)
-    : CVantleFileEntry(package, parent, row, name),
-      fBuilder(std::make_shared<NSVirtualFS::CSoundFontFSParserHelper>(this))
+    : CVantleFileEntry(package, parent, row, name)
 {
 }
 
@@ -210,17 +209,20 @@ CSoundFontVantleEntry::~CSoundFontVantleEntry() = default;
 
 void CSoundFontVantleEntry::GetChildren(std::vector<CItemPtr>& children, IProgressListener*)
 {
+    if (!fBuilder)
+        fBuilder = std::make_shared<NSVirtualFS::CSoundFontFSParserHelper>(this);
     fBuilder->GetChildren(children);
 }
 
 NSTextPackage::TUTF16String CSoundFontVantleEntry::GetSecondaryText()
 {
-    return fBuilder->GetName();
+    // A builder names its bank only once it has listed it.
+    return fBuilder ? fBuilder->GetName() : NSTextPackage::TUTF16String();
 }
 
 CKIVVantleEntry::CKIVVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row,
                                  const NSTextPackage::TUTF16String& name)
-    : CVantleFileEntry(package, parent, row, name), fBuilder(NSVirtualFS::CKivFSParserHelper::Create(this))
+    : CVantleFileEntry(package, parent, row, name)
 {
 }
 
@@ -228,10 +230,12 @@ CKIVVantleEntry::~CKIVVantleEntry() = default;
 
 void CKIVVantleEntry::GetChildren(std::vector<CItemPtr>& children, IProgressListener*)
 {
+    if (!fBuilder)
+        fBuilder = NSVirtualFS::CKivFSParserHelper::Create(this);
     fBuilder->GetChildren(children);
 }
 
 NSTextPackage::TUTF16String CKIVVantleEntry::GetSecondaryText()
 {
-    return fBuilder->GetName();
+    return fBuilder ? fBuilder->GetName() : NSTextPackage::TUTF16String();
 }

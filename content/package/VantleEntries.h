@@ -3,9 +3,11 @@
 // index rows, files that read their bytes from the package, and SoundFont banks and loop files
 // that are folders too. An entry is made when its folder is listed or searched and goes when
 // released: the package's tree (CEntryTree) holds the rows, so what a package costs is what it
-// holds and what is being looked at, never an object per folder its rows name. Each entry holds
-// its parent, so holding any entry keeps its folders and the package item alive. Two entries made
-// for one place of the tree are the same item.
+// holds and what is being looked at, never an object per folder its rows name. A bank or loop
+// entry makes the builder of its own folder (and a loop takes the loop library with it) only when
+// it is first listed or searched as a folder, so that until then it costs what a plain file does.
+// Each entry holds its parent, so holding any entry keeps its folders and the package item alive.
+// Two entries made for one place of the tree are the same item.
 #include "content/package/EntryTree.h"
 #include "content/vfs/VirtualFileItem.h"
 
@@ -111,7 +113,7 @@ public:
     NSTextPackage::TUTF16String GetSecondaryText() override;
 
 private:
-    std::shared_ptr<NSVirtualFS::CSoundFontFSParserHelper> fBuilder;
+    std::shared_ptr<NSVirtualFS::CSoundFontFSParserHelper> fBuilder; // none until first listed
 };
 
 // A loop file inside a package, shown as its slices.
@@ -128,5 +130,5 @@ public:
     NSTextPackage::TUTF16String GetSecondaryText() override;
 
 private:
-    std::shared_ptr<NSVirtualFS::CKivFSParserHelper> fBuilder;
+    std::shared_ptr<NSVirtualFS::CKivFSParserHelper> fBuilder; // none until first listed
 };

@@ -10,7 +10,7 @@
 // The run that generates the package reports a higher peak before the walk. The goal is a peak
 // of at most 64 MB for the default 100,000 entries.
 //
-// Usage: package_tree_bench WORK_DIR --crafted MB [SHAPE]: the package (generated when missing, as
+// Usage: package_tree_bench WORK_DIR --crafted MB [SHAPE [TYPE]]: the package (generated when missing, as
 // above) is a foreign one of MB megabytes of index, each listed row a file below 1,024 folders that
 // no other row names (a tree of gigabytes for an index of megabytes, were it built whole). SHAPE:
 //   deep (the default): every row such a file;
@@ -22,8 +22,13 @@
 //   hidden-entries: each such row followed by 255 hidden rows of an empty name (14 bytes each);
 //   namesakes: no such row, every row a file of an empty name at the top (14 bytes each);
 //   flat: no such row, every row a file at the top of a name of 1 to 4 letters, no two alike.
-// Prints: crafted_index_mb M shape S rows R listing listed|refused|out_of_memory seconds T
+// TYPE types every row: file (the default: a plain file), loop (a loop file, shown as a folder of
+// its slices) or bank (a SoundFont bank, shown as a folder of its presets and samples).
+// Prints: crafted_index_mb M shape S type Y rows R listing listed|refused|out_of_memory seconds T
 //         peak_before_mb B peak_after_mb A heap_mb H peak_goal_mb 64 PASS|MISS
+//
+// Either walk lists the package's own folders: a loop's slices and a bank's presets are the
+// contents of one file, which listing the package does not open.
 #include "base/TextConversions.h"
 #include "base/UTF16String.h"
 #include "bench/CountedReads.h"
@@ -102,8 +107,29 @@ NSTextPackage::TUTF16String ShortName(unsigned n)
     return NSTextPackage::UTF8ToUTF16(name);
 }
 
-// The rows of indexMB megabytes of index in the shape; the package is written when write is set.
-unsigned CraftedPackage(const std::filesystem::path& path, double indexMB, const std::string& shape, bool write)
+// The packed type of the rows of a crafted package by the name the command line gives it.
+u32 CraftedRowType(const std::string& type)
+{
+    if (type == "file")
+        return kPackedTypeRaw;
+    if (type == "loop")
+        return kPackedTypeKIV;
+    if (type == "bank")
+        return kPackedTypeSoundFont;
+    throw std::invalid_argument("no row type " + type);
+}
+
+// The items below the package item, as far as the package's own folders go.
+unsigned long long WalkPackageTree(const CItemPtr& package)
+{
+    return NSBench::WalkItemTree(
+        package, [](const CItemPtr&) {}, [](const CItemPtr& folder) { return !folder->IsBrowsableFile(); });
+}
+
+// The rows of indexMB megabytes of index in the shape, each of the packed type; the package is
+// written when write is set.
+unsigned CraftedPackage(const std::filesystem::path& path, double indexMB, const std::string& shape, u32 packedType,
+                        bool write)
 {
     NSTestSupport::TTestPackage package;
     double indexBytes = 0;
@@ -112,7 +138,7 @@ unsigned CraftedPackage(const std::filesystem::path& path, double indexMB, const
         indexBytes += double(CVantleIndexRow::GetStoredSize(name));
         ++rows;
         if (write)
-            package.fEntries.push_back({name, kPackedTypeRaw, NSTestSupport::TBytes(1, 0), hidden});
+            package.fEntries.push_back({name, packedType, NSTestSupport::TBytes(1, 0), hidden});
     };
     const NSTextPackage::TUTF16String hiddenWithPath = NSTextPackage::UTF8ToUTF16("h:x");
     unsigned shortNames = 0;
@@ -155,12 +181,14 @@ CItemPtr PackageItem(const std::filesystem::path& path)
     return GetItemForFile(NSFileLibSupport::FileSpecFromWinPath(NSTextPackage::FromWide(path.c_str())));
 }
 
-int ListCrafted(const std::filesystem::path& folder, double indexMB, const std::string& shape)
+int ListCrafted(const std::filesystem::path& folder, double indexMB, const std::string& shape, const std::string& type)
 {
-    char name[64];
-    std::snprintf(name, sizeof(name), "crafted-%s-%.1fmb.vtl", shape.c_str(), indexMB);
+    const u32 packedType = CraftedRowType(type);
+    const std::string typed = type == "file" ? "" : "-" + type;
+    char name[96];
+    std::snprintf(name, sizeof(name), "crafted-%s%s-%.1fmb.vtl", shape.c_str(), typed.c_str(), indexMB);
     const std::filesystem::path path = folder / name;
-    const unsigned rows = CraftedPackage(path, indexMB, shape, !std::filesystem::exists(path));
+    const unsigned rows = CraftedPackage(path, indexMB, shape, packedType, !std::filesystem::exists(path));
     const NSVirtualFS::CContentItemClassesInUse itemClasses;
     CItemDatabase database;
     gItemDatabase = &database;
@@ -173,7 +201,7 @@ int ListCrafted(const std::filesystem::path& folder, double indexMB, const std::
         const CItemDatabaseBatch batch;
         try
         {
-            NSBench::WalkItemTree(PackageItem(path));
+            WalkPackageTree(PackageItem(path));
         }
         catch (const NSQuorral::XFormatViolation&)
         {
@@ -186,9 +214,9 @@ int ListCrafted(const std::filesystem::path& folder, double indexMB, const std::
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double peakAfter = NSBench::PeakWorkingSetMB();
-    std::printf("crafted_index_mb %.1f shape %s rows %u listing %s seconds %.3f peak_before_mb %.1f peak_after_mb %.1f "
-                "heap_mb %.1f peak_goal_mb %.0f %s\n",
-                indexMB, shape.c_str(), rows, listing, seconds, peakBefore, peakAfter,
+    std::printf("crafted_index_mb %.1f shape %s type %s rows %u listing %s seconds %.3f peak_before_mb %.1f "
+                "peak_after_mb %.1f heap_mb %.1f peak_goal_mb %.0f %s\n",
+                indexMB, shape.c_str(), type.c_str(), rows, listing, seconds, peakBefore, peakAfter,
                 NSBench::PeakHeapMB() - heapBefore, kPeakGoalMB,
                 peakAfter <= kPeakGoalMB ? "PASS" : "MISS");
     gItemDatabase = nullptr;
@@ -198,11 +226,11 @@ int ListCrafted(const std::filesystem::path& folder, double indexMB, const std::
 
 int wmain(int argc, wchar_t** argv)
 {
-    const bool crafted = (argc == 4 || argc == 5) && std::wstring(argv[2]) == L"--crafted";
+    const bool crafted = argc >= 4 && argc <= 6 && std::wstring(argv[2]) == L"--crafted";
     if (argc != 2 && argc != 3 && !crafted)
     {
         std::fprintf(stderr, "usage: package_tree_bench WORK_DIR [ENTRIES] | WORK_DIR --crafted MB "
-                             "[deep|hidden|count|entries|hidden-entries|namesakes|flat]\n");
+                             "[deep|hidden|count|entries|hidden-entries|namesakes|flat [file|loop|bank]]\n");
         return 2;
     }
     if (crafted)
@@ -210,8 +238,10 @@ int wmain(int argc, wchar_t** argv)
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         try
         {
-            const std::wstring shape = argc == 5 ? argv[4] : L"deep";
-            return ListCrafted(argv[1], std::wcstod(argv[3], nullptr), std::string(shape.begin(), shape.end()));
+            const std::wstring shape = argc >= 5 ? argv[4] : L"deep";
+            const std::wstring type = argc == 6 ? argv[5] : L"file";
+            return ListCrafted(argv[1], std::wcstod(argv[3], nullptr), std::string(shape.begin(), shape.end()),
+                               std::string(type.begin(), type.end()));
         }
         catch (const std::exception& e)
         {
@@ -243,7 +273,7 @@ int wmain(int argc, wchar_t** argv)
             const CItemPtr package = PackageItem(path);
             if (!package->IsFolder())
                 throw std::runtime_error("the package does not open as a folder");
-            items = NSBench::WalkItemTree(package);
+            items = WalkPackageTree(package);
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         const double peakAfter = NSBench::PeakWorkingSetMB();

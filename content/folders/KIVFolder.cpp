@@ -92,9 +92,9 @@ private:
     TUTF16String fName;
 };
 
-std::shared_ptr<CKivFSParserHelper> CKivFSParserHelper::Create(CABCVirtualFileItem* owner)
+std::unique_ptr<CKivFSParserHelper> CKivFSParserHelper::Create(CABCVirtualFileItem* owner)
 {
-    return std::shared_ptr<CKivFSParserHelper>(new CKivFSParserHelper(owner));
+    return std::unique_ptr<CKivFSParserHelper>(new CKivFSParserHelper(owner));
 }
 
 CKivFSParserHelper::CKivFSParserHelper(CABCVirtualFileItem* owner) : fOwner(owner) {}

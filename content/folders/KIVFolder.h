@@ -27,7 +27,7 @@ class CKIVItemSlice;
 class CKivFSParserHelper
 {
 public:
-    static std::shared_ptr<CKivFSParserHelper> Create(CABCVirtualFileItem* owner);
+    static std::unique_ptr<CKivFSParserHelper> Create(CABCVirtualFileItem* owner);
     ~CKivFSParserHelper();
     CKivFSParserHelper(const CKivFSParserHelper&) = delete;
     CKivFSParserHelper& operator=(const CKivFSParserHelper&) = delete;

@@ -28,10 +28,13 @@ std::map<u32, std::shared_ptr<NSTrellis::IIcon>> gFileIcons;
 std::map<NSTextPackage::TUTF16String, NSTextPackage::TUTF16String> gFileTypeNames;
 } // namespace
 
-CABCVantleEntry::CABCVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent)
-    : fParent(parent), fPackage(package)
+CABCVantleEntry::CABCVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row)
+    : fRow(row), fParent(parent), fPackage(package)
 {
 }
+static_assert(sizeof(CABCVantleEntry) ==
+                  sizeof(NSVirtualFS::CABCCountedItem) + sizeof(CItemPtr) + sizeof(NSVirtualFS::CVantleFile*),
+              "an entry's row takes no room of its own");
 
 bool CABCVantleEntry::IsSameItem(const NSVirtualFS::CABCVirtualFileItem* other) const
 {
@@ -68,7 +71,7 @@ CItemPtr MakeEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, co
     const CEntryTree& tree = package->GetEntryTree();
     const NSTextPackage::TUTF16String name = tree.GetName(folder, child);
     if (child.fIsFolder)
-        return CItemPtr(new CVantleDirEntry(package, parent, child.fFolder, name));
+        return CItemPtr(new CVantleDirEntry(package, parent, child.fRow, child.fFolder, name));
     switch (tree.GetBytes(child.fRow).fPackedType)
     {
     case kPackedTypeSoundFont:
@@ -100,9 +103,9 @@ CItemPtr FindVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& pare
     return child ? MakeEntry(package, parent, folder, *child) : CItemPtr();
 }
 
-CVantleDirEntry::CVantleDirEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent,
+CVantleDirEntry::CVantleDirEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row,
                                  const TEntryFolder& folder, const NSTextPackage::TUTF16String& name)
-    : CABCVantleEntry(package, parent), fFolder(folder), fName(name)
+    : CABCVantleEntry(package, parent, row), fFolder(folder), fName(name)
 {
     ++gLiveFolderEntries;
 }
@@ -142,7 +145,7 @@ const NSTextPackage::TUTF16String& CVantleDirEntry::GetTypeName()
 
 CVantleFileEntry::CVantleFileEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row,
                                    const NSTextPackage::TUTF16String& name)
-    : CABCVantleEntry(package, parent), fRow(row), fName(name)
+    : CABCVantleEntry(package, parent, row), fName(name)
 {
     ++gLiveFileEntries;
 }
@@ -158,12 +161,12 @@ CVantleFileEntry::~CVantleFileEntry()
 
 bool CVantleFileEntry::IsSameEntry(const CABCVantleEntry& other) const
 {
-    return static_cast<const CVantleFileEntry&>(other).fRow == fRow;
+    return static_cast<const CVantleFileEntry&>(other).GetRow() == GetRow();
 }
 
 const TEntryBytes& CVantleFileEntry::GetBytes() const
 {
-    return GetPackage()->GetEntryTree().GetBytes(fRow);
+    return GetPackage()->GetEntryTree().GetBytes(GetRow());
 }
 
 std::shared_ptr<NSTrellis::IIcon> CVantleFileEntry::GetIcon(u8)
@@ -201,8 +204,7 @@ std::shared_ptr<NSFerrant::CMedia> CVantleFileEntry::OpenMedia()
 
 CSoundFontVantleEntry::CSoundFontVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row,
                                              const NSTextPackage::TUTF16String& name)
-    : CVantleFileEntry(package, parent, row, name),
-      fBuilder(std::make_shared<NSVirtualFS::CSoundFontFSParserHelper>(this))
+    : CVantleFileEntry(package, parent, row, name)
 {
 }
 
@@ -210,17 +212,20 @@ CSoundFontVantleEntry::~CSoundFontVantleEntry() = default;
 
 void CSoundFontVantleEntry::GetChildren(std::vector<CItemPtr>& children, IProgressListener*)
 {
+    if (!fBuilder)
+        fBuilder = std::make_unique<NSVirtualFS::CSoundFontFSParserHelper>(this);
     fBuilder->GetChildren(children);
 }
 
 NSTextPackage::TUTF16String CSoundFontVantleEntry::GetSecondaryText()
 {
-    return fBuilder->GetName();
+    // A builder names its bank only once it has listed it.
+    return fBuilder ? fBuilder->GetName() : NSTextPackage::TUTF16String();
 }
 
 CKIVVantleEntry::CKIVVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row,
                                  const NSTextPackage::TUTF16String& name)
-    : CVantleFileEntry(package, parent, row, name), fBuilder(NSVirtualFS::CKivFSParserHelper::Create(this))
+    : CVantleFileEntry(package, parent, row, name)
 {
 }
 
@@ -228,10 +233,12 @@ CKIVVantleEntry::~CKIVVantleEntry() = default;
 
 void CKIVVantleEntry::GetChildren(std::vector<CItemPtr>& children, IProgressListener*)
 {
+    if (!fBuilder)
+        fBuilder = NSVirtualFS::CKivFSParserHelper::Create(this);
     fBuilder->GetChildren(children);
 }
 
 NSTextPackage::TUTF16String CKIVVantleEntry::GetSecondaryText()
 {
-    return fBuilder->GetName();
+    return fBuilder ? fBuilder->GetName() : NSTextPackage::TUTF16String();
 }

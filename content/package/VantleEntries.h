@@ -3,9 +3,12 @@
 // index rows, files that read their bytes from the package, and SoundFont banks and loop files
 // that are folders too. An entry is made when its folder is listed or searched and goes when
 // released: the package's tree (CEntryTree) holds the rows, so what a package costs is what it
-// holds and what is being looked at, never an object per folder its rows name. Each entry holds
-// its parent, so holding any entry keeps its folders and the package item alive. Two entries made
-// for one place of the tree are the same item.
+// holds and what is being looked at, never an object per folder its rows name. A bank or loop
+// entry makes the builder of its own folder (and a loop takes the loop library with it) only when
+// it is first listed or searched as a folder, so that until then it costs a pointer more than a
+// plain file does.
+// Each entry holds its parent, so holding any entry keeps its folders and the package item alive.
+// Two entries made for one place of the tree are the same item.
 #include "content/package/EntryTree.h"
 #include "content/vfs/VirtualFileItem.h"
 
@@ -29,14 +32,19 @@ public:
     u64 GetModificationTime() override;
 
 protected:
-    // parent: a folder entry, or the package item at the top of the package.
-    CABCVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent);
+    // parent: a folder entry, or the package item at the top of the package. row: the row of the
+    // package's tree that names the entry (a folder's: the first row below it).
+    CABCVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row);
 
     NSVirtualFS::CVantleFile* GetPackage() const { return fPackage; }
+    u32 GetRow() const { return fRow; }
     // The same place of the same package's tree.
     virtual bool IsSameEntry(const CABCVantleEntry& other) const = 0;
 
 private:
+    // First, where it fills the padding after the counted item's count: a listing makes an entry
+    // per row, and a package may hold a million rows.
+    u32 fRow;
     CItemPtr fParent;
     NSVirtualFS::CVantleFile* fPackage; // kept alive through fParent
 };
@@ -52,7 +60,7 @@ CItemPtr FindVantleEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& pare
 class CVantleDirEntry final : public CABCVantleEntry
 {
 public:
-    CVantleDirEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, const TEntryFolder& folder,
+    CVantleDirEntry(NSVirtualFS::CVantleFile* package, const CItemPtr& parent, u32 row, const TEntryFolder& folder,
                     const NSTextPackage::TUTF16String& name);
     ~CVantleDirEntry() override;
 
@@ -93,7 +101,6 @@ private:
     bool IsSameEntry(const CABCVantleEntry& other) const override;
     const TEntryBytes& GetBytes() const;
 
-    u32 fRow; // of the package's tree
     NSTextPackage::TUTF16String fName;
 };
 
@@ -111,7 +118,7 @@ public:
     NSTextPackage::TUTF16String GetSecondaryText() override;
 
 private:
-    std::shared_ptr<NSVirtualFS::CSoundFontFSParserHelper> fBuilder;
+    std::unique_ptr<NSVirtualFS::CSoundFontFSParserHelper> fBuilder; // none until first listed
 };
 
 // A loop file inside a package, shown as its slices.
@@ -128,5 +135,5 @@ public:
     NSTextPackage::TUTF16String GetSecondaryText() override;
 
 private:
-    std::shared_ptr<NSVirtualFS::CKivFSParserHelper> fBuilder;
+    std::unique_ptr<NSVirtualFS::CKivFSParserHelper> fBuilder; // none until first listed
 };

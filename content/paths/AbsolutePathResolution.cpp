@@ -27,7 +27,10 @@ bool IsWin32URLMode(u32 mode)
 
 CItemPtr ResolveWin32URL(const CAbsolutePath& path, const IAbsolutePathGate& gate)
 {
-    if (!IsWin32URLMode(path.fNativeURLMode))
+    // A URL the library does not read names no file: one of another scheme, or one holding a
+    // zero character, which the library would read only up to the zero, another path than the one
+    // the gate judges.
+    if (!IsWin32URLMode(path.fNativeURLMode) || !NSFileLibSupport::IsFileURL(path.fNativeURL))
         return {};
     try
     {

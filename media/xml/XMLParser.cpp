@@ -5,6 +5,7 @@
 #include "base/TextConversions.h"
 #include "media/UTF32Text.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,19 @@ const char kNestingTooDeepError[] = "nesting_too_deep_error";
 bool IsXMLBlank(char c)
 {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+
+std::string CodePointName(u32 codePoint)
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "U+%04X", unsigned(codePoint));
+    return name;
+}
+
+// The UTF-8 form of U+FFFE or U+FFFF starts at the byte; only bytes before end are read.
+bool IsNonCharacterAt(const char* at, const char* end)
+{
+    return end - at >= 3 && u8(at[0]) == 0xEF && u8(at[1]) == 0xBF && (u8(at[2]) == 0xBE || u8(at[2]) == 0xBF);
 }
 
 // Characters that end or split a name in a tag, or that the writer would escape in a start tag
@@ -82,6 +96,7 @@ public:
 
     TXMLElementList ParseDocument()
     {
+        RefuseCharsXMLDoesNotAllow();
         if (TakeXMLChars(5) != "<?xml")
             Fail(kXMLFormatTagError);
         ReadDeclaration();
@@ -89,6 +104,25 @@ public:
     }
 
 private:
+    // A character XML does not allow makes the document malformed wherever it stands, read or
+    // skipped, so that no text the parser gives holds one: a text with a zero character would name
+    // one thing whole and another to whoever reads it up to the zero. The error names it as
+    // "U+0000", as a zero could not stand in the error's text. Surrogates are no UTF-8 and fail
+    // where the bytes are decoded.
+    void RefuseCharsXMLDoesNotAllow() const
+    {
+        u32 line = 1;
+        for (const char* at = fCursor; at != fEnd; ++at)
+        {
+            if (*at == '\n')
+                ++line;
+            else if (u8(*at) < 0x20 && !IsXMLBlank(*at))
+                ThrowXMLError(line, kUnexpectedCharError, CodePointName(u8(*at)));
+            else if (IsNonCharacterAt(at, fEnd))
+                ThrowXMLError(line, kUnexpectedCharError, CodePointName(u8(at[2]) == 0xBE ? 0xFFFE : 0xFFFF));
+        }
+    }
+
     void ReadDeclaration()
     {
         std::string declaration;
@@ -486,8 +520,8 @@ private:
         }
         else if (!NSTextPackage::ParseInteger(NSTextPackage::UTF8ToUTF16(digits), value))
             Fail(kUnsupportedAmpError);
-        // Only Unicode scalar values name a character.
-        if (value < 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        // Only a character XML allows may be named; the bounds first, as the test takes 32 bits.
+        if (value < 0 || value > 0x10FFFF || !IsXMLChar(u32(value)))
             Fail(kUnsupportedAmpError);
         return NSTextPackage::UTF16ToUTF8(
             NSTextPackage::UTF32ToUTF16(NSTextPackage::TUTF32String(1, u32(value))));
@@ -532,6 +566,12 @@ private:
     u32 fLine;
 };
 } // namespace
+
+bool IsXMLChar(u32 codePoint)
+{
+    return codePoint == '\t' || codePoint == '\n' || codePoint == '\r' || (codePoint >= 0x20 && codePoint <= 0xD7FF) ||
+           (codePoint >= 0xE000 && codePoint <= 0xFFFD) || (codePoint >= 0x10000 && codePoint <= 0x10FFFF);
+}
 
 TXMLElementList ParseXMLDocument(const char* begin, const char* end)
 {

@@ -9,6 +9,7 @@
 namespace NSFerrant
 {
 // The UTF-8 bytes of the document made of the given top-level elements. A name or text that
-// is not valid UTF-16 throws the text conversions' error.
+// is not valid UTF-16 throws the text conversions' error; one that holds a character XML does not
+// allow (IsXMLChar of XMLParser.h) is written as it is, and the parser refuses the document.
 std::string WriteXMLDocument(const TXMLElementList& elements);
 } // namespace NSFerrant

@@ -157,7 +157,7 @@ TEST(XMLWriter, NamesMadeByReferencesReadBackEqual)
         ExpectEqualTrees(parsed, Parse(NSFerrant::WriteXMLDocument(parsed)));
     }
     // Names of characters no markup needs, made by references, are written as they are.
-    const TXMLElementList control = Parse("<?xml?><a&#1;b c&#x7F;d='1'/>\r\n");
+    const TXMLElementList control = Parse("<?xml?><a&#x85;b c&#x7F;d='1'/>\r\n");
     ASSERT_EQ(control.size(), 1u);
     ExpectEqualTrees(control, Parse(NSFerrant::WriteXMLDocument(control)));
 }

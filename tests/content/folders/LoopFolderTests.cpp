@@ -23,9 +23,12 @@ using NSTestSupport::LoopSample;
 using NSTestSupport::MakeLoopFile;
 using LoopFolderTest = CFolderTest;
 
-// Counts the slices rendered; can report a slice of no frames or another channel count.
+// Counts the slices rendered and the library's initialisations; can report a slice of no frames or
+// another channel count.
 struct TRenderLog
 {
+    int fInitialized = 0;
+    int fUninitialized = 0;
     int fRendered = 0;
     i32 fEmptySlice = -1;
     std::optional<u32> fReportedChannels;
@@ -35,6 +38,14 @@ TRenderLog gRenderLog;
 TKIVCalls RenderCountingCalls()
 {
     TKIVCalls calls = RealKIVCalls();
+    calls.KIVInitializeDLL = [] {
+        ++gRenderLog.fInitialized;
+        return RealKIVCalls().KIVInitializeDLL();
+    };
+    calls.KIVUninitializeDLL = [] {
+        ++gRenderLog.fUninitialized;
+        RealKIVCalls().KIVUninitializeDLL();
+    };
     calls.KIVGetInfo = [](TKIVHandle handle, i32 infoSize, TKIVInfo* info) {
         const i32 result = RealKIVCalls().KIVGetInfo(handle, infoSize, info);
         if (gRenderLog.fReportedChannels)
@@ -194,16 +205,20 @@ TEST_F(LoopFolderTest, ASlicesMediaReadsAfterTheLoopIsGone)
     EXPECT_EQ(FloatAt(block, 25), 256.0f * LoopSample(1, 0, 0));
 }
 
-TEST_F(LoopFolderTest, LoopEntriesOfAPackageAreFoldersOfSlices)
+// A package whose folder "L" holds a loop of two slices as each loop type, then as a plain file.
+NSTestSupport::TTestPackage LoopsPackage()
 {
     const std::vector<u8> loop = MakeLoopFile(2, {3, 4});
     const std::string bytes(loop.begin(), loop.end());
-    WritePackage("a.vtl", [&] {
-        NSTestSupport::TTestPackage package;
-        package.fEntries = {Entry("L:Two.kv2", kPackedTypeKIV2, bytes), Entry("L:One.kiv", kPackedTypeKIV, bytes),
-                            Entry("L:Cut.cpw", kPackedTypeChopwell, bytes), Entry("L:Raw", kPackedTypeRaw, bytes)};
-        return package;
-    }());
+    NSTestSupport::TTestPackage package;
+    package.fEntries = {Entry("L:Two.kv2", kPackedTypeKIV2, bytes), Entry("L:One.kiv", kPackedTypeKIV, bytes),
+                        Entry("L:Cut.cpw", kPackedTypeChopwell, bytes), Entry("L:Raw", kPackedTypeRaw, bytes)};
+    return package;
+}
+
+TEST_F(LoopFolderTest, LoopEntriesOfAPackageAreFoldersOfSlices)
+{
+    WritePackage("a.vtl", LoopsPackage());
     const CItemPtr folder = FindChildItem(PackageItem("a.vtl"), Text("L"));
     EXPECT_EQ(TreeOf(folder), "Two.kv2,One.kiv,Cut.cpw,Raw");
     const std::vector<CItemPtr> entries = GetChildItems(folder);
@@ -218,6 +233,28 @@ TEST_F(LoopFolderTest, LoopEntriesOfAPackageAreFoldersOfSlices)
     const CItemPtr slice = GetChildItems(entries[1])[1];
     EXPECT_EQ(slice->GetSize(), 25u + 8u * 4u);
     EXPECT_EQ(slice->GetParent()->GetParent(), folder);
+}
+
+// A loop entry makes its slices' builder, and takes the loop library with it, only when it is first
+// listed as a folder: listing a package of loops costs what listing as many plain files does.
+TEST_F(CRenderCountingTest, ALoopEntryTakesTheLibraryOnlyOnceListedAsAFolder)
+{
+    WritePackage("a.vtl", LoopsPackage());
+    {
+        const CItemPtr folder = FindChildItem(PackageItem("a.vtl"), Text("L"));
+        const std::vector<CItemPtr> entries = GetChildItems(folder);
+        ASSERT_EQ(entries.size(), 4u);
+        EXPECT_TRUE(FindChildItem(folder, Text("one.KIV"))->IsFolder());
+        EXPECT_EQ(entries[2]->GetSecondaryText(), Text(""));
+        EXPECT_EQ(gRenderLog.fInitialized, 0);
+
+        EXPECT_EQ(GetChildItems(entries[1]).size(), 2u);
+        EXPECT_EQ(GetChildItems(entries[1]).size(), 2u);
+        EXPECT_EQ(entries[1]->GetSecondaryText(), Text(""));
+        EXPECT_EQ(gRenderLog.fInitialized, 1);
+        EXPECT_EQ(gRenderLog.fUninitialized, 0);
+    }
+    EXPECT_EQ(gRenderLog.fUninitialized, 1);
 }
 } // namespace
 } // namespace NSContentTests

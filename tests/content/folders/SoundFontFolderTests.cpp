@@ -228,15 +228,18 @@ TEST_F(SoundFontFolderTest, APresetOfABankThatGainedSamplesOnDiskIsRefused)
 
 TEST_F(SoundFontFolderTest, ABankInAPackageIsAFolderToo)
 {
-    const NSTestSupport::TBytes bankBytes = TSoundFontFixture().Build();
+    TSoundFontFixture bank;
+    bank.fInfo.push_back(NSTestSupport::TextChunk("ICOP", "(c) Bank Maker"));
     TTestPackage package;
-    package.fEntries = {{Text("Banks:Fixture.sf2"), kPackedTypeSoundFont, bankBytes, false}};
+    package.fEntries = {{Text("Banks:Fixture.sf2"), kPackedTypeSoundFont, bank.Build(), false}};
     WritePackage("a.vtl", package);
     CItemPtr mono;
     {
         const CItemPtr entry = FindChildItem(FindChildItem(PackageItem("a.vtl"), Text("Banks")), Text("Fixture.sf2"));
         EXPECT_TRUE(entry->IsBrowsableFile());
+        EXPECT_EQ(entry->GetSecondaryText(), Text(""));
         EXPECT_EQ(TreeOf(entry), "Presets{1. Piano,2. Strings},Samples{1. Left,2. Right,3. Mono,  1+2. Stereo pair}");
+        EXPECT_EQ(entry->GetSecondaryText(), Text("(c) Bank Maker"));
         mono = Child(Child(entry, 1), 2);
     }
     // The sample holds the bank's entry, and through it the package.

@@ -141,6 +141,9 @@ TEST_F(AbsolutePathResolutionTest, WithoutAVolumeNameTheURLComesFirstThenTheDesk
         {kNativeURLWin32File, FolderURL(folder) + "gone.wav"},
         {kNativeURLWin32File, "file://Q:\\missing\\kick.wav"},
         {kNativeURLWin32File, "http://example.com/kick.wav"},
+        // The library would read a URL up to a zero character and find the file or folder before it.
+        {kNativeURLWin32File, FileURL(kick) + std::string(1, '\0') + "/../snare.wav"},
+        {kNativeURLWin32Directory, FolderURL(folder) + std::string(1, '\0')},
         {kNativeURLOSXFile, FileURL(kick)},
         {kNativeURLNone, ""},
     };

@@ -128,6 +128,10 @@ void MakeXMLSeeds()
     root->fChildren.push_back(child);
     Save("xml", "document", WriteXMLDocument({root}));
     Save("xml", "declaration", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n<a b='1'>x<![CDATA[y]]>&#65;&amp;</a>\n"));
+    // The characters beside those XML does not allow, by reference and in the bytes.
+    Save("xml", "edge-characters",
+         std::string("<?xml version=\"1.0\"?>\n<a b='&#x7F;&#x85;&#xD7FF;&#xE000;' c='\t\xEF\xBF\xBD'>"
+                     "&#x9;&#xA;&#xD;&#x20;&#xFFFD;&#x10000;&#x10FFFF;\x7F\xC2\x85</a>\n"));
 }
 
 // A FORM with a plain chunk, a nested LIST and a CAT; the same shape with RIFF's byte order.

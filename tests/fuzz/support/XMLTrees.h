@@ -4,6 +4,7 @@
 // CDATA section kept reads back as a space.
 #include "base/TextConversions.h"
 #include "media/xml/XMLElement.h"
+#include "media/xml/XMLParser.h"
 
 namespace NSFuzz
 {
@@ -27,6 +28,30 @@ inline bool SameTexts(const NSFerrant::CXMLElement& left, const NSFerrant::CXMLE
     if (left.GetXMLSpace() == NSTextPackage::ASCIIToUTF16("preserve", 0))
         return left.fText == right.fText;
     return FoldBlanks(left.fText) == FoldBlanks(right.fText);
+}
+
+// Whether every name, value and text of the trees holds only characters XML allows, as everything
+// the parser gives must. Surrogate units are left to the text conversions, which refuse lone ones.
+inline bool HoldsOnlyXMLChars(const NSTextPackage::TUTF16String& text)
+{
+    for (const u16 unit : text)
+        if ((unit < 0xD800 || unit > 0xDFFF) && !NSFerrant::IsXMLChar(unit))
+            return false;
+    return true;
+}
+
+inline bool HoldsOnlyXMLChars(const NSFerrant::TXMLElementList& list)
+{
+    for (const auto& element : list)
+    {
+        if (!HoldsOnlyXMLChars(element->fName) || !HoldsOnlyXMLChars(element->fText) ||
+            !HoldsOnlyXMLChars(element->fChildren))
+            return false;
+        for (const auto& attribute : element->fAttributes)
+            if (!HoldsOnlyXMLChars(attribute->fName) || !HoldsOnlyXMLChars(attribute->fValue))
+                return false;
+    }
+    return true;
 }
 
 // Line numbers are left out: the writer lays lines out its own way.

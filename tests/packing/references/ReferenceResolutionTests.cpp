@@ -242,6 +242,46 @@ TEST_F(ReferenceResolutionTest, ARelativePathLooksOnlyWhereItCanQualify)
     }
 }
 
+// A URL holding a zero character names no file: the library would read it only up to that
+// character, another path than the one judged to lead into the source folder. Neither the file
+// before the zero nor the one the whole path names is looked at.
+TEST_F(ReferenceResolutionTest, AURLHoldingAZeroCharacterNamesNoFileAndTouchesNothingOutside)
+{
+    MakeFile("Above/y.wav");
+    const std::string backIn = std::string(1, '\0') + "\\..\\..\\Source\\Samples\\Kick.aif";
+    char folderURL[NSFileLib::kFileLibURLBufferBytes] = {};
+    ASSERT_EQ(NSFileLibSupport::GetFileLib()->GetDirURL(GetItemDirSpec(FolderItem("Above")).get(), folderURL),
+              NSFileLib::kFileLibOK);
+    struct TZeroCase
+    {
+        const char* fWhat;
+        u32 fMode;
+        std::string fURL;
+    };
+    const TZeroCase cases[] = {
+        {"a file's URL", kNativeURLWin32File, AbsoluteReference("Above/y.wav").fAbsolutePath.fNativeURL + backIn},
+        {"a folder's URL", kNativeURLWin32Directory, folderURL + backIn},
+        {"a folder's URL as a file's", kNativeURLWin32File, folderURL + backIn},
+        {"a zero at the end", kNativeURLWin32File, AbsoluteReference("Source/Samples/Kick.aif").fAbsolutePath.fNativeURL +
+                                                       std::string(1, '\0')},
+    };
+    for (const TZeroCase& c : cases)
+    {
+        CSF10ReferenceChunk reference = BlankReference();
+        reference.fAbsolutePath.fValid = 1;
+        reference.fAbsolutePath.fNativeURLMode = c.fMode;
+        reference.fAbsolutePath.fNativeURL = c.fURL;
+        gTouched.clear();
+        gTouchKinds.clear();
+        {
+            const CWin32CallsOverride recording(RecordingCalls());
+            EXPECT_EQ(Resolved(reference), "-") << c.fWhat;
+        }
+        EXPECT_EQ(TouchedOutside({FilePath("Source"), FilePath("Elsewhere")}), std::vector<std::wstring>())
+            << c.fWhat;
+    }
+}
+
 // A named volume is looked for only when the names below it lead into a place of the same volume:
 // a song naming a server's share by its volume name finds nothing and never touches the share.
 TEST_F(ReferenceResolutionTest, AVolumeOfNoPlaceIsNeverLookedFor)

@@ -484,6 +484,8 @@ void PrintPackFiles(const TPackFiles& files)
 // name only once verified, its log beside it), 1 otherwise.
 int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer, const std::wstring& outputFolder)
 {
+    if (gStopping)
+        return 1;
     // The lock is let go of, and the files are as the pack left them, once the process has ended.
     std::wstring ended = L"ended: Vantle Packer's window closed before it answered the request";
     DWORD exitCode = 0;
@@ -495,8 +497,6 @@ int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer, const std:
                 (exitCode == 0 ? std::wstring(L"unknown: the system reports 0, as for a program killed from outside")
                                : std::to_wstring(exitCode)) +
                 L") before it answered the request";
-    if (gStopping)
-        return 1;
     const std::optional<TPackLock> lock = answerer.PackLock();
     if (!lock)
     {

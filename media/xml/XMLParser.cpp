@@ -5,7 +5,8 @@
 #include "base/TextConversions.h"
 #include "media/UTF32Text.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ const char kUnsupportedAmpError[] = "unsupported_amp_error";
 const char kTagMismatchError[] = "tag_mismatch_error";
 const char kNestingTooDeepError[] = "nesting_too_deep_error";
 
+constexpr i64 kLastCodePoint = 0x10FFFF;
+
 [[noreturn]] void ThrowXMLError(u32 line, const char* cause, const std::string& value)
 {
     NSQuorral::CThrowContext context{NSQuorral::TThrowSite()};
@@ -35,19 +38,6 @@ const char kNestingTooDeepError[] = "nesting_too_deep_error";
 bool IsXMLBlank(char c)
 {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';
-}
-
-std::string CodePointName(u32 codePoint)
-{
-    char name[16];
-    std::snprintf(name, sizeof(name), "U+%04X", unsigned(codePoint));
-    return name;
-}
-
-// The UTF-8 form of U+FFFE or U+FFFF starts at the byte; only bytes before end are read.
-bool IsNonCharacterAt(const char* at, const char* end)
-{
-    return end - at >= 3 && u8(at[0]) == 0xEF && u8(at[1]) == 0xBF && (u8(at[2]) == 0xBE || u8(at[2]) == 0xBF);
 }
 
 // Characters that end or split a name in a tag, or that the writer would escape in a start tag
@@ -96,7 +86,7 @@ public:
 
     TXMLElementList ParseDocument()
     {
-        RefuseCharsXMLDoesNotAllow();
+        RefuseZeroCharacter();
         if (TakeXMLChars(5) != "<?xml")
             Fail(kXMLFormatTagError);
         ReadDeclaration();
@@ -104,23 +94,17 @@ public:
     }
 
 private:
-    // A character XML does not allow makes the document malformed wherever it stands, read or
-    // skipped, so that no text the parser gives holds one: a text with a zero character would name
-    // one thing whole and another to whoever reads it up to the zero. The error names it as
-    // "U+0000", as a zero could not stand in the error's text. Surrogates are no UTF-8 and fail
-    // where the bytes are decoded.
-    void RefuseCharsXMLDoesNotAllow() const
+    // U+0000 makes the document malformed wherever it stands, read or skipped, so that no text the
+    // parser gives holds one: a text with a zero character would name one thing whole and another
+    // to whoever reads it up to the zero (a URL the file library opens). The error names it as
+    // "U+0000", as a zero could not stand in the error's text. Every other character is read as it
+    // stands: documents hold control characters, U+FFFE and U+FFFF, and the writer writes what it is
+    // given, which its reader must read back. An overlong form fails where the bytes are decoded.
+    void RefuseZeroCharacter() const
     {
-        u32 line = 1;
-        for (const char* at = fCursor; at != fEnd; ++at)
-        {
-            if (*at == '\n')
-                ++line;
-            else if (u8(*at) < 0x20 && !IsXMLBlank(*at))
-                ThrowXMLError(line, kUnexpectedCharError, CodePointName(u8(*at)));
-            else if (IsNonCharacterAt(at, fEnd))
-                ThrowXMLError(line, kUnexpectedCharError, CodePointName(u8(at[2]) == 0xBE ? 0xFFFE : 0xFFFF));
-        }
+        const auto* zero = static_cast<const char*>(std::memchr(fCursor, 0, std::size_t(fEnd - fCursor)));
+        if (zero)
+            ThrowXMLError(u32(1 + std::count(fCursor, zero, '\n')), kUnexpectedCharError, "U+0000");
     }
 
     void ReadDeclaration()
@@ -484,7 +468,7 @@ private:
         return result;
     }
 
-    // At most 8 digits are read; the byte after the eighth is consumed whatever it is.
+    // Every digit up to the ";" is read, however many lead with zeros.
     std::string DecodeNumericReference()
     {
         char digit = TakeXMLChar();
@@ -494,18 +478,11 @@ private:
         if (digit == ';')
             Fail(kUnsupportedAmpError);
         std::string digits;
-        for (;;)
+        do
         {
             digits += digit;
-            if (digits.size() == 8)
-            {
-                TakeXMLChar();
-                break;
-            }
             digit = TakeXMLChar();
-            if (digit == ';')
-                break;
-        }
+        } while (digit != ';');
 
         i64 value = 0;
         if (hexadecimal)
@@ -516,12 +493,15 @@ private:
                 if (digitValue < 0)
                     Fail(kUnsupportedAmpError);
                 value = value * 16 + digitValue;
+                // Bounded as it grows, so that no count of digits wraps it round to a character.
+                if (value > kLastCodePoint)
+                    Fail(kUnsupportedAmpError);
             }
         }
         else if (!NSTextPackage::ParseInteger(NSTextPackage::UTF8ToUTF16(digits), value))
             Fail(kUnsupportedAmpError);
-        // Only a character XML allows may be named; the bounds first, as the test takes 32 bits.
-        if (value < 0 || value > 0x10FFFF || !IsXMLChar(u32(value)))
+        // Only a Unicode scalar value names a character, and U+0000 none (see RefuseZeroCharacter).
+        if (value <= 0 || value > kLastCodePoint || (value >= 0xD800 && value <= 0xDFFF))
             Fail(kUnsupportedAmpError);
         return NSTextPackage::UTF16ToUTF8(
             NSTextPackage::UTF32ToUTF16(NSTextPackage::TUTF32String(1, u32(value))));
@@ -566,12 +546,6 @@ private:
     u32 fLine;
 };
 } // namespace
-
-bool IsXMLChar(u32 codePoint)
-{
-    return codePoint == '\t' || codePoint == '\n' || codePoint == '\r' || (codePoint >= 0x20 && codePoint <= 0xD7FF) ||
-           (codePoint >= 0xE000 && codePoint <= 0xFFFD) || (codePoint >= 0x10000 && codePoint <= 0x10FFFF);
-}
 
 TXMLElementList ParseXMLDocument(const char* begin, const char* end)
 {

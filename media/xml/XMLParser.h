@@ -17,13 +17,9 @@ constexpr u32 kMaxXMLNestingDepth = 1024;
 // conversions' own error. A name holding a blank or a markup character, written or made by a
 // reference, is malformed ("unexpected_char_error"), and so is an element name that starts like
 // a comment, a document type, an instruction or a CDATA section, so every name the parser gives
-// can be written back and read back the same. A character that XML does not allow (IsXMLChar) is
-// malformed wherever it stands: in the bytes ("unexpected_char_error" with its code point written
-// as "U+0000"), or made by a numeric reference ("unsupported_amp_error"). So no name or text the parser gives holds one.
+// can be written back and read back the same. U+0000 is malformed wherever it stands: in the
+// bytes ("unexpected_char_error" with the value "U+0000") or made by a numeric reference
+// ("unsupported_amp_error"), so no name or text the parser gives holds one. Every other character
+// is read, control characters, U+FFFE and U+FFFF among them.
 TXMLElementList ParseXMLDocument(const char* begin, const char* end);
-
-// Whether XML allows the character in a document: tab, line feed, carriage return and every
-// Unicode scalar value from U+0020 on but U+FFFE and U+FFFF. No other control character, U+0000
-// among them.
-bool IsXMLChar(u32 codePoint);
 } // namespace NSFerrant

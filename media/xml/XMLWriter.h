@@ -9,7 +9,8 @@
 namespace NSFerrant
 {
 // The UTF-8 bytes of the document made of the given top-level elements. A name or text that
-// is not valid UTF-16 throws the text conversions' error; one that holds a character XML does not
-// allow (IsXMLChar of XMLParser.h) is written as it is, and the parser refuses the document.
+// is not valid UTF-16 throws the text conversions' error. Every character is written as it is: what
+// the parser gives reads back the same, and a U+0000, which the parser never gives, makes a
+// document the parser refuses.
 std::string WriteXMLDocument(const TXMLElementList& elements);
 } // namespace NSFerrant

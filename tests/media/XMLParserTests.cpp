@@ -164,43 +164,35 @@ const FailureCase kFailureCases[] = {
     // read back as the element's section.
     {kDeclaration + "<a><b/>\n<![CDATA[y]/></a>", "unexpected_char_error", "!", 2},
     {kDeclaration + "<&#x21;[CDATA[y]/>", "unexpected_char_error", "!", 1},
-    // Characters XML does not allow: every control character but tab, line feed and carriage
-    // return, U+FFFE and U+FFFF, and surrogates (above). Made by a reference they are refused as
-    // the reference; standing in the bytes, wherever they stand, by their code points.
+    // U+0000, however it is made: by a reference, or standing in the bytes wherever it stands (an
+    // overlong form fails in the text conversion, below). A text holding it would name one thing
+    // whole and another to whoever reads it up to the zero.
     {kDeclaration + "<a>&#0;</a>", "unsupported_amp_error", "", 1},
     {kDeclaration + "<a>&#x0;</a>", "unsupported_amp_error", "", 1},
     {kDeclaration + "<a>&#x00000000;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#x000000000000;</a>", "unsupported_amp_error", "", 1},
     {kDeclaration + "<a x='&#0;'/>", "unsupported_amp_error", "", 1},
     {kDeclaration + "<a x=\"y&#x0;z\"/>", "unsupported_amp_error", "", 1},
     {kDeclaration + "<a&#0;b/>", "unsupported_amp_error", "", 1},
     {kDeclaration + "<a x&#0;='1'/>", "unsupported_amp_error", "", 1},
-    {kDeclaration + "<a>&#1;</a>", "unsupported_amp_error", "", 1},
-    {kDeclaration + "<a>&#x8;</a>", "unsupported_amp_error", "", 1},
-    {kDeclaration + "<a>&#xB;</a>", "unsupported_amp_error", "", 1},
-    {kDeclaration + "<a>&#12;</a>", "unsupported_amp_error", "", 1},
-    {kDeclaration + "<a>&#xE;</a>", "unsupported_amp_error", "", 1},
-    {kDeclaration + "<a>&#x1F;</a>", "unsupported_amp_error", "", 1},
-    {kDeclaration + "<a>&#6a;</a>", "unsupported_amp_error", "", 1},
-    {kDeclaration + "<a>&#000000065;</a>", "unsupported_amp_error", "", 1},
-    {kDeclaration + "<a>&#xFFFE;</a>", "unsupported_amp_error", "", 1},
-    {kDeclaration + "<a x='&#65535;'/>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#0a;</a>", "unsupported_amp_error", "", 1},
     {kDeclaration + "<a>&#xDC00;</a>", "unsupported_amp_error", "", 1},
     {kDeclaration + "<a><!DOCTYPE d [&#0;]></a>", "unsupported_amp_error", "", 1},
     {kDeclaration + "<a>x" + kZero + "y</a>", "unexpected_char_error", "U+0000", 1},
     {kDeclaration + "<a x='" + kZero + "'/>", "unexpected_char_error", "U+0000", 1},
     {kDeclaration + "<a" + kZero + "b/>", "unexpected_char_error", "U+0000", 1},
-    {kDeclaration + "<a>\n\n\x01</a>", "unexpected_char_error", "U+0001", 3},
-    {kDeclaration + "<a x='\x1F'/>", "unexpected_char_error", "U+001F", 1},
-    {kDeclaration + "<a\x0B/>", "unexpected_char_error", "U+000B", 1},
-    {kDeclaration + "<a><![CDATA[\x0C]]></a>", "unexpected_char_error", "U+000C", 1},
-    {kDeclaration + "<a/><!-- \x08 -->", "unexpected_char_error", "U+0008", 1},
-    {kDeclaration + "<a/><?pi \x7F\x1B?>", "unexpected_char_error", "U+001B", 1},
     {kDeclaration + "<a/>\r\n" + kZero, "unexpected_char_error", "U+0000", 2},
     {kDeclaration + "<a/></>" + kZero, "unexpected_char_error", "U+0000", 1},
+    {kDeclaration + "<a/><!-- " + kZero + " -->", "unexpected_char_error", "U+0000", 1},
     {"<?xml version=\"1.0\"" + kZero + "?><a/>", "unexpected_char_error", "U+0000", 1},
     {kZero + kDeclaration + "<a/>", "unexpected_char_error", "U+0000", 1},
-    {kDeclaration + "<a>\xEF\xBF\xBE</a>", "unexpected_char_error", "U+FFFE", 1},
-    {kDeclaration + "<a x='\xEF\xBF\xBF'/>", "unexpected_char_error", "U+FFFF", 1},
+    // Every digit of a reference is read: a value past U+10FFFF is refused however many digits
+    // make it, and never wraps round to a character.
+    {kDeclaration + "<a>&#x00000000110000;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#x10000000000000041;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#0000000001114112;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#99999999999999999999999999;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#x0000000000041", "unexpected_end_of_file_error", "", 1},
     // Line counting through comments, references and skipped text.
     {kDeclaration + "<!--\n\n-->\n<a>&bad;</a>", "unsupported_amp_error", "", 4},
     {kDeclaration + "\n<a>x&#10;\ny\n</b>", "tag_mismatch_error", "a", 4},
@@ -292,12 +284,23 @@ const TextCase kTextCases[] = {
     {"&#65;&#x41;&#X41;&#+65;&#65a;", "AAAAA"},
     {"&lt;&gt;&amp;&apos;&quot;", "<>&'\""},
     {"&#x1F600;&#x10FFFF;&#xe9;", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\xC3\xA9"},
-    {"&#000001006;", "d;"},
+    // Every digit counts, however many lead with zeros.
+    {"&#000001006;", "\xCF\xAE"},
+    {"&#x0000000000009;x", "\tx"},
+    {"&#000000650;", "\xCA\x8A"},
+    {"&#000000065;&#x00000000000041;", "AA"},
     // The edges of what XML allows: the characters beside the refused ones.
     {"&#x7F;&#x85;&#xD7FF;&#xE000;&#xFFFD;&#x10000;&#x10FFFF;",
      "\x7F\xC2\x85\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
     {"\x7F\xC2\x85\xEF\xBF\xBD", "\x7F\xC2\x85\xEF\xBF\xBD"},
-    {"&#x0000004142;", "A2;"},
+    {"&#x0000004142;", "\xE4\x85\x82"},
+    // Characters XML 1.0 leaves out but documents hold: control characters, as references or as
+    // they stand, and U+FFFE and U+FFFF. The writer writes them as they are; they read back.
+    {"&#1;&#x8;&#xB;&#12;&#xE;&#x1F;&#6a;", "\x01\x08\x0B\x0C\x0E\x1F\x06"},
+    {"&#xFFFE;&#65535;", "\xEF\xBF\xBE\xEF\xBF\xBF"},
+    {"Bank\x07" "Bell\x1A\x01\x1F", "Bank\x07" "Bell\x1A\x01\x1F"},
+    {"\xEF\xBF\xBE\xEF\xBF\xBF", "\xEF\xBF\xBE\xEF\xBF\xBF"},
+    {"<![CDATA[\x0C\x1B]]>", "\x0C\x1B"},
     {"<![CDATA[<x>]]> y", "<x>"},
     {"  <![CDATA[ a\n\tb ]]>", "a\n\tb"},
     {"<![CDATA[x]]]>", "x]"},

@@ -9,6 +9,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -157,9 +158,33 @@ TEST(XMLWriter, NamesMadeByReferencesReadBackEqual)
         ExpectEqualTrees(parsed, Parse(NSFerrant::WriteXMLDocument(parsed)));
     }
     // Names of characters no markup needs, made by references, are written as they are.
-    const TXMLElementList control = Parse("<?xml?><a&#x85;b c&#x7F;d='1'/>\r\n");
+    const TXMLElementList control = Parse("<?xml?><a&#x85;b&#1; c&#x7F;d&#x1A;='1'/>\r\n");
     ASSERT_EQ(control.size(), 1u);
     ExpectEqualTrees(control, Parse(NSFerrant::WriteXMLDocument(control)));
+}
+
+// What the packer writes its check reads: a package's name from an information file, or a file's
+// name, may hold any control character but U+0000, and U+FFFE or U+FFFF; written into a name, an
+// attribute value and a text they read back as they were. U+0000 alone is written as it is and
+// refused.
+TEST(XMLWriter, ControlCharactersAndNonCharactersReadBackAsWritten)
+{
+    std::vector<u16> units = {0xFFFE, 0xFFFF};
+    for (u16 unit = 1; unit < 0x20; ++unit)
+        if (unit != '\t' && unit != '\n' && unit != '\r')
+            units.push_back(unit);
+    for (const u16 unit : units)
+    {
+        SCOPED_TRACE(unit);
+        const TUTF16String odd = W("x") + TUTF16String(1, unit) + W("y");
+        auto element = std::make_shared<CXMLElement>(W("a") + odd, odd);
+        element->fAttributes.push_back(std::make_shared<CXMLAttribute>(W("b") + odd, odd));
+        element->fChildren.push_back(std::make_shared<CXMLElement>(W("c"), TUTF16String(1, unit)));
+        const TXMLElementList written = {element};
+        ExpectEqualTrees(written, Parse(NSFerrant::WriteXMLDocument(written)));
+    }
+    const TXMLElementList zero = {Element("a", std::string("x\0y", 3))};
+    EXPECT_THROW(Parse(NSFerrant::WriteXMLDocument(zero)), NSQuorral::XFormatViolation);
 }
 
 // Random trees in the form the parser gives back: element and attribute names of the dialect,

@@ -84,8 +84,8 @@ inline std::shared_ptr<NSFerrant::CXMLElement> ParseWrittenXML(const std::string
 // kind outside their list, the kind of a device-platform database path of no components), and a
 // relative path of no components, a native URL that is not UTF-8 and a reference of a type other
 // than sample or loop have none (the packer relocates only those two types, to a relative and a
-// database path that name the file, with no absolute path), nor does a text holding a character
-// XML does not allow, which a stored form may hold and the XML reader refuses. What has a form must
+// database path that name the file, with no absolute path), nor does a text holding U+0000, which a
+// stored form may hold and the XML reader refuses. What has a form must
 // read back from its first writing, and from that reading on nothing may change.
 inline bool HasXMLForm(const CRelativePath& path)
 {
@@ -117,7 +117,7 @@ void CheckXMLRoundTrip(const TItem& item, TWriteXML&& writeXML, TReadXML&& readX
     if (!HasXMLForm(item))
         return;
     const std::shared_ptr<NSFerrant::CXMLElement> element = writeXML(item);
-    if (!element || !HoldsOnlyXMLChars({element}))
+    if (!element || !HoldsNoZeroCharacter({element}))
         return;
     const TItem first = readXML(ParseWrittenXML(WrittenXML(element)));
     const std::shared_ptr<NSFerrant::CXMLElement> written = ParseWrittenXML(WrittenXML(writeXML(first)));

@@ -4,7 +4,6 @@
 // CDATA section kept reads back as a space.
 #include "base/TextConversions.h"
 #include "media/xml/XMLElement.h"
-#include "media/xml/XMLParser.h"
 
 namespace NSFuzz
 {
@@ -30,25 +29,21 @@ inline bool SameTexts(const NSFerrant::CXMLElement& left, const NSFerrant::CXMLE
     return FoldBlanks(left.fText) == FoldBlanks(right.fText);
 }
 
-// Whether every name, value and text of the trees holds only characters XML allows, as everything
-// the parser gives must. Surrogate units are left to the text conversions, which refuse lone ones.
-inline bool HoldsOnlyXMLChars(const NSTextPackage::TUTF16String& text)
+// Whether no name, value or text of the trees holds U+0000, as nothing the parser gives may.
+inline bool HoldsNoZeroCharacter(const NSTextPackage::TUTF16String& text)
 {
-    for (const u16 unit : text)
-        if ((unit < 0xD800 || unit > 0xDFFF) && !NSFerrant::IsXMLChar(unit))
-            return false;
-    return true;
+    return text.find(u16(0)) == NSTextPackage::TUTF16String::npos;
 }
 
-inline bool HoldsOnlyXMLChars(const NSFerrant::TXMLElementList& list)
+inline bool HoldsNoZeroCharacter(const NSFerrant::TXMLElementList& list)
 {
     for (const auto& element : list)
     {
-        if (!HoldsOnlyXMLChars(element->fName) || !HoldsOnlyXMLChars(element->fText) ||
-            !HoldsOnlyXMLChars(element->fChildren))
+        if (!HoldsNoZeroCharacter(element->fName) || !HoldsNoZeroCharacter(element->fText) ||
+            !HoldsNoZeroCharacter(element->fChildren))
             return false;
         for (const auto& attribute : element->fAttributes)
-            if (!HoldsOnlyXMLChars(attribute->fName) || !HoldsOnlyXMLChars(attribute->fValue))
+            if (!HoldsNoZeroCharacter(attribute->fName) || !HoldsNoZeroCharacter(attribute->fValue))
                 return false;
     }
     return true;

@@ -67,18 +67,16 @@ TUTF16String LowerCase(TUTF16String text)
 }
 } // namespace
 
-// The 39 characters no name may contain: controls 1 to 25 and 27 to 31 (0x1A is allowed),
-// then * ? < > " | \ / :
+// The 40 characters no name may contain: controls 1 to 31, then * ? < > " | \ / :
 const std::string& WinInvalidNameCharacters()
 {
     static const std::string characters = []
     {
+        // Every control character: the system refuses a name holding any of them, 0x1A (the
+        // end-of-file byte an old DOS editor leaves after a NAME.TXT's last line) as well.
         std::string set;
         for (char c = 0x01; c <= 0x1F; ++c)
-        {
-            if (c != 0x1A)
-                set += c;
-        }
+            set += c;
         return set + "*?<>\"|\\/:";
     }();
     return characters;

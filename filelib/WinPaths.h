@@ -11,7 +11,7 @@
 constexpr u64 kWinMaxPathUnits = 260;
 constexpr u64 kWinMaxNameUnits = 256;
 
-// The 39 characters no name may contain: controls 1 to 25 and 27 to 31 (0x1A is allowed),
+// The 40 characters no name may contain: controls 1 to 31,
 // then * ? < > " | \ / :
 const std::string& WinInvalidNameCharacters();
 

@@ -66,7 +66,7 @@ const TNameCase kNameCases[] = {
     {kName256, true, false},         {Repeat(u'n', 257), false, false},
     {Text(u""), false, false},       {Text(u"name."), false, false},
     {Text(u"name "), false, false},  {Text(u"name\t"), false, false},
-    {Text(u"a\x1A"), true, false},   {Text(u"a\x1B"), false, false},
+    {Text(u"a\x1A"), false, false},  {Text(u"a\x1B"), false, false},
     {Text(u"a/b"), false, false},    {Text(u"con"), false, true},
     {Text(u"Con.txt"), false, true}, {Text(u"nul.txt"), false, true},
     {Text(u"Aux"), false, true},     {Text(u"LPT3 .log"), false, true},
@@ -99,8 +99,7 @@ const TCleaningCase kCleaningCases[] = {
     {Text(u"a\x01"
           u"b\x1A"
           u"c"),
-     Text(u"a_b\x1A"
-          u"c")},
+     Text(u"a_b_c")},
     {kLongBase + Text(u".wav"), Repeat(u'b', 252) + Text(u".wav")},
     // The last "." lies 260 units before the end: too long to be an extension.
     {Repeat(u'a', 40) + u16(u'.') + Repeat(u'e', 259), Repeat(u'a', 40) + u16(u'.') + Repeat(u'e', 215)},

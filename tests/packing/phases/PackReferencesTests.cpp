@@ -2,6 +2,9 @@
 // the containers of songs that hold them.
 #include "tests/packing/phases/PackVantleFixture.h"
 
+#include "media/xml/XMLParser.h"
+#include "media/xml/XMLWriter.h"
+
 namespace
 {
 using namespace NSPackVantleTests;
@@ -37,6 +40,75 @@ TEST_F(PackVantleTest, PackedPatchReferencesPointIntoThePackageAndTheRestIsUncha
         EXPECT_EQ(entry->fPackedType, NSPackingTests::kIndependentSampleType) << target;
     }
 }
+
+// A device patch (an XML document) whose one sample reference leads one step up to
+// Samples/<sample>.
+std::string GramolaPatchUsing(const std::string& sample)
+{
+    using NSPackingTests::U;
+    auto root = std::make_shared<NSFerrant::CXMLElement>(U("GramolaPatch"), U(""));
+    root->fAttributes.push_back(std::make_shared<NSFerrant::CXMLAttribute>(U("version"), U("1.0.0")));
+    root->fAttributes.push_back(std::make_shared<NSFerrant::CXMLAttribute>(U("deviceProductID"), U("Gramola Keys")));
+    auto samples = std::make_shared<NSFerrant::CXMLElement>(U("Samples"), U(""));
+    NSFerrant::COwnedMemoryMedia body = NSTestSupport::MediaOf(
+        H::ReferenceBodyWith(NSTestSupport::Concat({H::U8(1), H::U32(1), H::Names({"Samples", "Kick.aif"})}), 13, "kick"));
+    samples->fChildren.push_back(CSF10ReferenceChunk(body).WriteXML());
+    root->fChildren.push_back(samples);
+    std::string text = NSFerrant::WriteXMLDocument({root});
+    const std::size_t at = text.find("Kick.aif");
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? text : text.replace(at, 8, sample);
+}
+
+struct TRelocatedPatchCase
+{
+    const char* what;
+    std::string nameText; // NAME.TXT
+    std::string sample;   // the name Samples/Kick.aif is given, UTF-8
+    std::string packageName;
+};
+
+void PrintTo(const TRelocatedPatchCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+// The packer writes a device patch again with its reference relocated under the package's name
+// and to the sample's path, and its check reads the package back: whatever characters those hold
+// (a control character in NAME.TXT, the end-of-file byte an old DOS editor leaves after the last
+// line, U+FFFF in a sample's name, which Windows allows) the check must read what was written.
+class RelocatedDevicePatchTest : public PackVantleTest, public testing::WithParamInterface<TRelocatedPatchCase>
+{
+};
+
+TEST_P(RelocatedDevicePatchTest, PacksAndPassesItsCheck)
+{
+    const TRelocatedPatchCase& c = GetParam();
+    UseSource("clean");
+    const fs::path source = Scratch().Path() / "Source";
+    std::ofstream(source / "NAME.TXT", std::ios::binary) << c.nameText;
+    if (c.sample != "Kick.aif")
+        fs::rename(source / "Samples" / "Kick.aif", source / "Samples" / fs::u8path(c.sample));
+    fs::create_directories(source / "Patches");
+    std::ofstream(source / "Patches" / "keys.gmpatch", std::ios::binary) << GramolaPatchUsing(c.sample);
+
+    const NSPackingTests::TIndependentPackage package = PackClean(10);
+    const NSPackingTests::TIndependentEntry* packed = FindEntry(package, "Patches:keys.gmpatch");
+    ASSERT_NE(packed, nullptr);
+    const std::string text(packed->fContent.begin(), packed->fContent.end());
+    const NSFerrant::TXMLElementList elements = NSFerrant::ParseXMLDocument(text.data(), text.data() + text.size());
+    ASSERT_EQ(elements.size(), 1u);
+    const CSF10ReferenceChunk reference(elements[0]->fChildren.at(0)->fChildren.at(0));
+    EXPECT_EQ(Narrow(reference.fVantleName.GetText()), c.packageName);
+    EXPECT_EQ(ComponentTexts(reference.fRelativePath.fComponents), (std::vector<std::string>{"Samples", c.sample}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnyNameOfPackageOrSample, RelocatedDevicePatchTest,
+    testing::Values(TRelocatedPatchCase{"BEL", "Bank\aBell\r\n", "Kick.aif", "Bank\aBell"},
+                    TRelocatedPatchCase{"DOSEndOfFile", "Old Bank\r\n\x1A", "Kick.aif", "Old Bank\r\n\x1A"},
+                    TRelocatedPatchCase{"NonCharacterSample", "Test Bank", "Kick\xEF\xBF\xBF.aif", "Test Bank"}),
+    [](const testing::TestParamInfo<TRelocatedPatchCase>& info) { return std::string(info.param.what); });
 
 // The URL the file library gives the file at that Windows path.
 std::string FileURL(const TUTF16String& path)

@@ -48,8 +48,7 @@ bool IsApplicationPathValueEqual(const TRegistryPath& names, const TUTF16String&
     const CRegistryKey key = OpenRegistryPath(HKEY_LOCAL_MACHINE, names, false);
     if (RegQueryValueExW(key.Get(), kValueName, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
         return false;
-    return NSTextPackage::CompareText(ReadApplicationPathValue(key), expected, NSTextPackage::kCompareIgnoreCase) ==
-           NSTextPackage::kCompareEqual;
+    return NSTextPackage::EqualIgnoringCase(ReadApplicationPathValue(key), expected);
 }
 
 std::string CWinRegisterApplicationPath::GetName() const

@@ -1,6 +1,6 @@
 #pragma once
 // Names compared often: a UTF-16 text with a cached case-insensitive hash, so that equality
-// tests compare lengths and hashes before the locale comparison runs.
+// tests compare lengths and hashes before the names are compared unit by unit.
 #include "base/Types.h"
 #include "base/UTF16String.h"
 
@@ -21,7 +21,8 @@ public:
     // HashIgnoringCase of the text.
     u32 GetHash() const;
 
-    // Equal lengths, equal hashes, and equal texts when compared ignoring case in the user's locale.
+    // Equal lengths, equal hashes, and one name as the file system takes them (EqualIgnoringCase):
+    // the hash folds as that comparison does, so two keys are one exactly when their names are.
     bool operator==(const THashedString& other) const;
     bool operator!=(const THashedString& other) const { return !(*this == other); }
 

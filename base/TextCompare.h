@@ -27,15 +27,18 @@ ECompareResult CompareText(const TUTF16String& a, const TUTF16String& b, u32 mod
 bool IsASCII(TUTF16View text);
 // Whether every unit is printable ASCII (U+0020 to U+007E).
 bool IsPrintableASCII(TUTF16View text);
-// Whether CompareText in mode 1 answers equal. Names of printable ASCII alone are compared here,
-// where the platform's comparison could only agree: a file name is matched against dozens of
-// extensions, and each platform comparison costs microseconds.
+// Whether two names are one name as the file system takes them: of one length, and equal unit
+// for unit once each unit is folded by ToUpperUnit (base/TextCase.h). Every match of names (a
+// folder's listing, keys, caches, shortcut targets, lists of names) asks this, never CompareText,
+// whose linguistic equality differs (widths, ligatures, combining marks, newer case pairs).
 bool EqualIgnoringCase(const TUTF16String& a, const TUTF16String& b);
 // The same for parts of texts: a text matched against many parts of another is not copied.
 bool EqualIgnoringCase(TUTF16View a, TUTF16View b);
-// Whether EqualIgnoringCase answers true for the text and any of the candidates; the text is
-// looked at once, however many candidates it is matched against.
+// Whether EqualIgnoringCase answers true for the text and any of the candidates.
 bool EqualsAnyIgnoringCase(const TUTF16String& text, const std::vector<TUTF16String>& candidates);
+// An order of names in which two names are equivalent exactly when EqualIgnoringCase takes them as
+// one: the folded units compared in order. For keys of names, not for what the user sees.
+bool LessIgnoringCase(const TUTF16String& a, const TUTF16String& b);
 // The text's sort key in that mode: two keys compare, byte by byte, as CompareText compares their
 // texts. Sorting many texts by their keys makes each text's weights once instead of at every
 // comparison.

@@ -1,6 +1,12 @@
-// The equality shortcuts of the text comparisons, free of the platform: names of printable ASCII
-// are compared here, where the platform's comparison could only agree.
+// Whether two names are one name: the file system's rule, not the user's collation. Each UTF-16
+// unit is folded to its upper case alone (ToUpperUnit), as Windows compares file names; the
+// linguistic comparison would take "Stra\u00DFe" for "Strasse", a fullwidth letter for its ASCII
+// twin and "e" with a combining accent for "\u00E9", ignore a soft hyphen, and tell apart case
+// pairs the file system takes as one (Cherokee, Georgian), so that a name found by one lookup
+// would be missed by another.
 #include "base/TextCompare.h"
+
+#include "base/TextCase.h"
 
 #include <algorithm>
 
@@ -8,15 +14,9 @@ namespace NSTextPackage
 {
 namespace
 {
-char16_t FoldASCII(char16_t unit)
+bool SameUnitIgnoringCase(char16_t a, char16_t b)
 {
-    return unit >= u'a' && unit <= u'z' ? char16_t(unit - u'a' + u'A') : unit;
-}
-
-bool EqualFoldingASCII(TUTF16View a, TUTF16View b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return FoldASCII(x) == FoldASCII(y); });
+    return a == b || ToUpperUnit(a) == ToUpperUnit(b);
 }
 } // namespace
 
@@ -32,9 +32,7 @@ bool IsPrintableASCII(TUTF16View text)
 
 bool EqualIgnoringCase(TUTF16View a, TUTF16View b)
 {
-    if (!IsPrintableASCII(a) || !IsPrintableASCII(b))
-        return CompareText(TUTF16String(a), TUTF16String(b), kCompareIgnoreCase) == kCompareEqual;
-    return EqualFoldingASCII(a, b);
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameUnitIgnoringCase);
 }
 
 bool EqualIgnoringCase(const TUTF16String& a, const TUTF16String& b)
@@ -44,13 +42,13 @@ bool EqualIgnoringCase(const TUTF16String& a, const TUTF16String& b)
 
 bool EqualsAnyIgnoringCase(const TUTF16String& text, const std::vector<TUTF16String>& candidates)
 {
-    const bool printable = IsPrintableASCII(text);
     return std::any_of(candidates.begin(), candidates.end(),
-                       [&](const TUTF16String& candidate)
-                       {
-                           return printable && IsPrintableASCII(candidate)
-                                      ? EqualFoldingASCII(text, candidate)
-                                      : CompareText(text, candidate, kCompareIgnoreCase) == kCompareEqual;
-                       });
+                       [&](const TUTF16String& candidate) { return EqualIgnoringCase(text, candidate); });
+}
+
+bool LessIgnoringCase(const TUTF16String& a, const TUTF16String& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char16_t x, char16_t y)
+                                        { return ToUpperUnit(x) < ToUpperUnit(y); });
 }
 } // namespace NSTextPackage

@@ -117,7 +117,6 @@ bool IsShortcutFileItem(IShellFolder* folder, LPCITEMIDLIST id)
     const auto dot = name.rfind(u'.');
     if (dot == NSTextPackage::TUTF16String::npos)
         return false;
-    return NSTextPackage::CompareText(name.substr(dot), kShortcutExtension, NSTextPackage::kCompareIgnoreCase) ==
-           NSTextPackage::kCompareEqual;
+    return NSTextPackage::EqualIgnoringCase(name.substr(dot), kShortcutExtension);
 }
 } // namespace NSFerrant

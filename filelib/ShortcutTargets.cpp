@@ -53,7 +53,7 @@ TFileSpecPtr FindChildShortcutTarget(IDirSpec* folder, const TUTF16String& name)
         if (!DoesChildFileExist(folder, candidate))
             continue;
         TFileSpecPtr file = CandidateFile(folder, candidate);
-        if (file && CompareText(GetName(file.get()), name, kCompareIgnoreCase) == kCompareEqual)
+        if (file && EqualIgnoringCase(GetName(file.get()), name))
             return file;
     }
     return nullptr;

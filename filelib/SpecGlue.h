@@ -41,7 +41,7 @@ public:
             return NSFileLib::kFileLibBadArgument;
         *result = NSFileLib::kFileLibResultNotSet;
         return RunFenced([&] {
-            const bool equal = NSTextPackage::CompareText(fPath, otherSpec->GetPath(), 1) == NSTextPackage::kCompareEqual;
+            const bool equal = NSTextPackage::EqualIgnoringCase(fPath, otherSpec->GetPath());
             *result = equal ? 1 : 0;
         });
     }

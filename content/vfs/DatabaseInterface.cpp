@@ -34,8 +34,7 @@ CItemPtr CDatabaseInterface::FindChild(const NSTextPackage::TUTF16String& name)
     {
         const NSTextPackage::TUTF16String& packageName =
             package->IsVantleFile() ? package->GetDisplayName() : package->GetName();
-        if (NSTextPackage::CompareText(name, packageName, NSTextPackage::kCompareIgnoreCase) ==
-            NSTextPackage::kCompareEqual)
+        if (NSTextPackage::EqualIgnoringCase(name, packageName))
             return package;
     }
     return {};

@@ -31,12 +31,6 @@ TUTF16String Text(const char16_t* text)
     return TUTF16String(text, text + std::char_traits<char16_t>::length(text));
 }
 
-bool NamesEqual(const TUTF16String& a, const TUTF16String& b)
-{
-    return NSTextPackage::CompareText(a, b, NSTextPackage::kCompareIgnoreCase) ==
-           NSTextPackage::kCompareEqual;
-}
-
 TUTF16String DisplayNameOf(NSFerrant::CShellItem& shellItem)
 {
     TUTF16String name;
@@ -72,7 +66,7 @@ bool IsDesktop(const NSFerrant::CShellItem& shellItem)
 // The factory bank is opened as the package of kind 1, every other package as kind 0.
 u32 PackageKindOf(const TUTF16String& fileName)
 {
-    return NamesEqual(fileName, Text(kFactoryBankFileName)) ? 1 : 0;
+    return NSTextPackage::EqualIgnoringCase(fileName, Text(kFactoryBankFileName)) ? 1 : 0;
 }
 
 bool HasExtensionOf(NSFerrant::CShellItem& shellItem, const NSFileLibSupport::SFileTypeDescriptor& type)
@@ -178,7 +172,7 @@ CItemPtr CItemDatabase::MakeItem(const TShellItemPtr& shellItem, const CItemPtr&
             for (std::size_t index = 0; !item.IsEmpty() && index < fMountedVantles.size();)
             {
                 const CItemPtr mounted = fMountedVantles[index];
-                if (!NamesEqual(mounted->GetDisplayName(), item->GetDisplayName()))
+                if (!NSTextPackage::EqualIgnoringCase(mounted->GetDisplayName(), item->GetDisplayName()))
                     ++index;
                 else if (mounted->IsAvailable())
                     item.Reset();

@@ -17,8 +17,6 @@
 
 #include <new>
 
-using NSTextPackage::CompareText;
-
 namespace NSVirtualFS
 {
 namespace
@@ -30,11 +28,6 @@ constexpr u32 kDiskItemIcon = 3016;
 constexpr u16 kProgressTextTable = 128;
 constexpr u16 kScanningTextEntry = 3223; // "Scanning contents of ^0"
 constexpr u16 kStopTextEntry = 3224;     // "Stop"
-
-bool NamesEqual(const TUTF16String& a, const TUTF16String& b)
-{
-    return CompareText(a, b, NSTextPackage::kCompareIgnoreCase) == NSTextPackage::kCompareEqual;
-}
 
 bool IsOneOf(u32 kind, std::initializer_list<u32> kinds)
 {
@@ -493,7 +486,7 @@ void CShellFile::ReadListingUntil(const TUTF16String& wantedName)
         const TUTF16String name = DisplayNameOf(*child);
         fListing->Next();
         fChildren->Add(name, child);
-        if (!wantedName.empty() && NamesEqual(wantedName, name))
+        if (!wantedName.empty() && NSTextPackage::EqualIgnoringCase(wantedName, name))
             return;
     }
 }
@@ -535,7 +528,7 @@ bool CShellFile::IsVolumePresent()
             return false;
         NSFileLib::SVolumeDetails details{};
         NSFileLibSupport::ThrowIfFileLibError(lib->GetVolumeDetails(spec.get(), &details));
-        return NamesEqual(TUTF16String(details.label), storedName);
+        return NSTextPackage::EqualIgnoringCase(TUTF16String(details.label), storedName);
     }
     catch (const NSQuorral::XNotFound&)
     {

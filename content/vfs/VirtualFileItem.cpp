@@ -23,8 +23,7 @@ CItemPtr CABCVirtualFileItem::FindChild(const TUTF16String& name)
     GetChildren(children, nullptr);
     for (const CItemPtr& child : children)
     {
-        if (NSTextPackage::CompareText(name, child->GetName(), NSTextPackage::kCompareIgnoreCase) ==
-            NSTextPackage::kCompareEqual)
+        if (NSTextPackage::EqualIgnoringCase(name, child->GetName()))
             return child;
     }
     return {};

@@ -17,7 +17,7 @@ std::pair<NSTextPackage::TUTF16String, std::size_t> SplitFirstPathComponent(cons
 bool CSkipItemsNode::TNameOrder::operator()(const NSTextPackage::TUTF16String& a,
                                             const NSTextPackage::TUTF16String& b) const
 {
-    return NSTextPackage::CompareText(a, b, NSTextPackage::kCompareIgnoreCase) == NSTextPackage::kCompareLess;
+    return NSTextPackage::LessIgnoringCase(a, b);
 }
 
 CSkipItemsNode::~CSkipItemsNode()

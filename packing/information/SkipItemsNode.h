@@ -43,7 +43,7 @@ private:
     {
         bool operator()(const NSTextPackage::TUTF16String& a, const NSTextPackage::TUTF16String& b) const;
     };
-    // Each name, in the order of the case-insensitive comparison, with the index of the first child
-    // it names: a node can have as many children as the list has lines.
+    // Each name, in the order of names (LessIgnoringCase: two names are one as the file system takes
+    // them), with the index of the first child it names: a node can have as many children as the list has lines.
     std::map<NSTextPackage::TUTF16String, std::size_t, TNameOrder> fChildIndex;
 };

@@ -75,6 +75,34 @@ TEST(HashedString, EqualityNeedsLengthHashAndCaseFreeText)
     EXPECT_TRUE(withMark != abc);
 }
 
+// A key is one name exactly when the file system takes two names as one: names of the newer case
+// pairs (Cherokee, Georgian) that the file system folds together hash and compare as one key, and
+// names the user's collation alone takes as one stay two.
+TEST(HashedString, KeysAreOneExactlyWhenTheNamesAre)
+{
+    struct Case
+    {
+        const char* what;
+        TUTF16String a;
+        TUTF16String b;
+        bool oneKey;
+    };
+    const Case kCases[] = {
+        {"Cherokee", TUTF16String(1, u16(0xAB70)) + Wide(".wav"), TUTF16String(1, u16(0x13A0)) + Wide(".wav"), true},
+        {"Georgian", TUTF16String(1, u16(0x10D0)) + Wide(".wav"), TUTF16String(1, u16(0x1C90)) + Wide(".wav"), true},
+        {"fullwidth letter", TUTF16String(1, u16(0xFF2B)) + Wide("ick"), Wide("Kick"), false},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(THashedString(c.a) == THashedString(c.b), c.oneKey);
+        if (c.oneKey)
+        {
+            EXPECT_EQ(THashedString(c.a).GetHash(), THashedString(c.b).GetHash());
+        }
+    }
+}
+
 TEST(HashedString, CopiesCarryTheHashAndSwapExchangesAll)
 {
     const THashedString source(Wide("Name"));

@@ -49,28 +49,55 @@ TEST(CompareText, TextLessOrdersMaps)
     EXPECT_FALSE(TextLess(MakeText(u"a"), MakeText(u"a")));
 }
 
-// The shortcut for ASCII names must answer as the platform does, pair for pair.
-TEST(CompareText, EqualIgnoringCaseAgreesWithThePlatform)
+// Two names are one when the file system takes them as one: each unit folded to its upper case
+// alone. Every unit is one name with its upper case, and the order for keys ties exactly there.
+TEST(NameEquality, EveryUnitIsOneNameWithItsUpperCase)
 {
-    std::vector<TUTF16String> texts;
-    for (char16_t unit = 0x20; unit < 0x7F; ++unit)
-        texts.push_back(TUTF16String(1, unit));
-    for (const TUTF16String& word :
-         {MakeText(u".wav"), MakeText(u".WAV"), MakeText(u".wave"), MakeText(u"co-op"), MakeText(u"coop"),
-          MakeText(u"it's"), MakeText(u"its"), MakeText(u"a b"), MakeText(u"ab"), MakeText(u"\uFEFF.wav"),
-          MakeText(u"\uFF21"), MakeText(u"\u00E9"), MakeText(u"\u00C9"), TUTF16String()})
-        texts.push_back(word);
-    for (const TUTF16String& a : texts)
-        for (const TUTF16String& b : texts)
-        {
-            ASSERT_EQ(EqualIgnoringCase(a, b), CompareText(a, b, kCompareIgnoreCase) == kCompareEqual)
-                << UTF16ToUTF8(a) << " / " << UTF16ToUTF8(b);
-            // Matched against a list, the text answers as against each of its entries.
-            ASSERT_EQ(EqualsAnyIgnoringCase(a, {MakeText(u"x"), b, MakeText(u"\uFF59")}),
-                      EqualIgnoringCase(a, b) || EqualIgnoringCase(a, MakeText(u"x")) ||
-                          EqualIgnoringCase(a, MakeText(u"\uFF59")))
-                << UTF16ToUTF8(a) << " / " << UTF16ToUTF8(b);
-        }
+    for (u32 unit = 0; unit < 0x10000; ++unit)
+    {
+        const TUTF16String text(1, u16(unit));
+        const TUTF16String upper(1, ToUpperUnit(u16(unit)));
+        ASSERT_TRUE(EqualIgnoringCase(text, upper)) << unit;
+        ASSERT_FALSE(LessIgnoringCase(text, upper) || LessIgnoringCase(upper, text)) << unit;
+    }
+}
+
+struct NamePairCase
+{
+    const char* what;
+    TUTF16String a;
+    TUTF16String b;
+    bool oneName;
+};
+
+// Where the user's collation and the file system disagree, names follow the file system: the
+// collation takes the first group as one and tells the last apart.
+const NamePairCase kNamePairs[] = {
+    {"ASCII letters", MakeText(u"Kick.WAV"), MakeText(u"kick.wav"), true},
+    {"Latin-1 letters", MakeText(u"\u00E9t\u00E9.aif"), MakeText(u"\u00C9T\u00C9.AIF"), true},
+    {"other words", MakeText(u"co-op"), MakeText(u"coop"), false},
+    {"sharp s", MakeText(u"Stra\u00DFe.wav"), MakeText(u"Strasse.wav"), false},
+    {"ligature", MakeText(u"\u00C6on.wav"), MakeText(u"AEon.wav"), false},
+    {"fullwidth letter", MakeText(u"\uFF2Bick.wav"), MakeText(u"Kick.wav"), false},
+    {"combining accent", MakeText(u"e\u0301.wav"), MakeText(u"\u00E9.wav"), false},
+    {"soft hyphen", MakeText(u"Ki\u00ADck.wav"), MakeText(u"Kick.wav"), false},
+    {"byte-order mark", MakeText(u"\uFEFFKick.wav"), MakeText(u"Kick.wav"), false},
+    {"Cherokee", MakeText(u"\uAB70.wav"), MakeText(u"\u13A0.wav"), true},
+    {"Georgian", MakeText(u"\u10D0.wav"), MakeText(u"\u1C90.wav"), true},
+    {"beyond the first plane", MakeText(u"\U00010428.wav"), MakeText(u"\U00010400.wav"), false},
+    {"empty", TUTF16String(), TUTF16String(), true},
+};
+
+TEST(NameEquality, NamesAreOneAsTheFileSystemTakesThem)
+{
+    for (const NamePairCase& c : kNamePairs)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(EqualIgnoringCase(c.a, c.b), c.oneName);
+        EXPECT_EQ(EqualIgnoringCase(TUTF16View(c.b), TUTF16View(c.a)), c.oneName);
+        EXPECT_EQ(EqualsAnyIgnoringCase(c.a, {MakeText(u"x"), c.b}), c.oneName);
+        EXPECT_EQ(!LessIgnoringCase(c.a, c.b) && !LessIgnoringCase(c.b, c.a), c.oneName);
+    }
     EXPECT_FALSE(EqualsAnyIgnoringCase(MakeText(u"con"), {}));
 }
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 
 namespace NSContentTests
@@ -102,6 +103,37 @@ TEST_F(ShellFileTest, EveryChildOfAFolderOfManyIsFoundByItsNameInAnyCase)
         }
     }
     EXPECT_TRUE(FindChildItem(folder, Text("Shot 150.wav")).IsEmpty());
+}
+
+// Names the user's collation takes as one (a sharp s and "ss", a ligature and its letters, a
+// fullwidth letter and its ASCII twin, a letter with a combining accent and the accented letter, a
+// soft hyphen and none) are two files to the file system. In a folder holding both, a lookup made
+// first thing reads the listing up to the name it wants and finds that file, whichever comes first.
+TEST_F(ShellFileTest, EachOfTwoNamesTheCollationTakesAsOneIsFoundFirstThing)
+{
+    const std::pair<std::u16string, std::u16string> kPairs[] = {
+        {u"Stra\u00DFe.wav", u"Strasse.wav"},
+        {u"\u00C6on.wav", u"AEon.wav"},
+        {u"\uFF2Bick.wav", u"Kick.wav"},
+        {u"e\u0301.wav", u"\u00E9.wav"},
+        {u"Ki\u00ADck.wav", u"Kick.wav"},
+    };
+    int folders = 0;
+    for (const auto& [first, second] : kPairs)
+        for (const std::u16string& wanted : {first, second})
+        {
+            const std::string folder = "pair" + std::to_string(folders++);
+            MakeFolder(folder);
+            for (const std::u16string& name : {first, second})
+                std::ofstream(Scratch().Path() / folder / std::wstring(name.begin(), name.end()), std::ios::binary)
+                    << "x";
+            const TUTF16String asked(wanted.begin(), wanted.end());
+            SCOPED_TRACE(NSTextPackage::ToUTF8(asked));
+            ASSERT_EQ(ShellListing(FolderPath(folder)).size(), 2u);
+            const CItemPtr found = FindChildItem(FolderItem(folder), asked);
+            ASSERT_FALSE(found.IsEmpty());
+            EXPECT_EQ(found->GetName(), asked);
+        }
 }
 
 TEST_F(ShellFileTest, AShortcutIsALinkToItsTargetsItem)

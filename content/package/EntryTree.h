@@ -13,7 +13,10 @@
 // a shortcut after the shortcut without ".lnk", so a shortcut named as its sibling gives two rows
 // of one path. Both are children, in the order of their rows, and a search answers the first; the
 // sorted rows find it in two binary searches however many rows bear the name. A folder and a file
-// of one name are both children too ("x" and "x:y").
+// of one name are both children too ("x" and "x:y"), and a path through that name follows
+// whichever of the two comes first among the rows: "x:y" is found only when the folder's first row
+// comes before the file's. The packer writes a folder's rows before a file of its name, so every
+// path of its own packages leads where it was packed.
 //
 // The tree still makes at most kFoldersPerEntry folders for each entry (each listed row) and
 // kFoldersBeyondEntries more: the packer refuses a source beyond that bound, and the reader

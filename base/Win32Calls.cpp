@@ -14,6 +14,7 @@ const TWin32Calls TCallTable<TWin32Calls>::kReal = {
     &::GetFileTime,
     &::SetFileTime,
     &::GetFileSize,
+    &::GetFileType,
     &::DeleteFileW,
     &::MoveFileExW,
     &::CreateDirectoryW,

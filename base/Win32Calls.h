@@ -28,6 +28,7 @@ struct TWin32Calls
     decltype(&::GetFileTime) GetFileTime;
     decltype(&::SetFileTime) SetFileTime;
     decltype(&::GetFileSize) GetFileSize;
+    decltype(&::GetFileType) GetFileType;
     decltype(&::DeleteFileW) DeleteFileW;
     decltype(&::MoveFileExW) MoveFileExW;
     decltype(&::CreateDirectoryW) CreateDirectoryW;

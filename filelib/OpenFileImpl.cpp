@@ -49,12 +49,17 @@ void DeleteFileQuietly(const TUTF16String& path)
 }
 } // namespace
 
-// Another program may save, rename or delete the file meanwhile.
+// Another program may save, rename or delete the file meanwhile. Only a file on disk is read: a
+// device or a pipe the path reaches (a Linux folder's, through Wine) is answered for as a missing
+// file, since a read of it may wait for ever or never end.
 COpenReadFileImpl::COpenReadFileImpl(const TUTF16String& path)
     : fFile(OpenHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING))
 {
+    const char* const failure = "CreateFile failed with unrecognized error type";
     if (!fFile.IsOpen())
-        WinThrowForLastError<NSQuorral::XNotFound>("CreateFile failed with unrecognized error type");
+        WinThrowForLastError<NSQuorral::XNotFound>(failure);
+    if (Win32Calls().GetFileType(fFile.Get()) != FILE_TYPE_DISK)
+        WinThrowForError<NSQuorral::XNotFound>(ERROR_FILE_NOT_FOUND, failure);
 }
 
 void COpenReadFileImpl::Read(i64 position, i64 count, u8* buffer) const

@@ -34,16 +34,18 @@ TUTF16String Widen(const char* ascii)
     return NSTextPackage::ASCIIToUTF16(ascii, 0);
 }
 
+// The devices the platform finds under any folder, and the file system's own files. CONIN$ and
+// CONOUT$ are the console's input and output, which a read would wait on.
 const std::vector<TUTF16String>& ReservedFileNames()
 {
     static const std::vector<TUTF16String> names = []
     {
         const char* const kNames[] = {
-            "CON",      "PRN",     "AUX",      "NUL",    "COM1",     "COM2",  "COM3",     "COM4",
-            "COM5",     "COM6",    "COM7",     "COM8",   "COM9",     "LPT1",  "LPT2",     "LPT3",
-            "LPT4",     "LPT5",    "LPT6",     "LPT7",   "LPT8",     "LPT9",  "$MFT",     "$MFTMirr",
-            "$LogFile", "$Volume", "$AttrDef", ".",      "$Bitmap",  "$Boot", "$BadClus", "$Secure",
-            "$Upcase",  "$Extend", "$Quota",   "$ObjId", "$Reparse",
+            "CON",      "PRN",      "AUX",      "NUL",     "COM1",     "COM2",   "COM3",     "COM4",
+            "COM5",     "COM6",     "COM7",     "COM8",    "COM9",     "LPT1",   "LPT2",     "LPT3",
+            "LPT4",     "LPT5",     "LPT6",     "LPT7",    "LPT8",     "LPT9",   "CONIN$",   "CONOUT$",
+            "$MFT",     "$MFTMirr", "$LogFile", "$Volume", "$AttrDef", ".",      "$Bitmap",  "$Boot",
+            "$BadClus", "$Secure",  "$Upcase",  "$Extend", "$Quota",   "$ObjId", "$Reparse",
         };
         std::vector<TUTF16String> widened;
         for (const char* name : kNames)

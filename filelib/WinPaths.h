@@ -22,8 +22,9 @@ bool WinIsValidVolumePath(const NSTextPackage::TUTF16String& path);
 // For folder and file paths alike.
 bool WinIsValidPath(const NSTextPackage::TUTF16String& path);
 bool WinIsValidPathComponent(const NSTextPackage::TUTF16String& name);
-// CON, nul.txt, "LPT3 .log", $mft ... : the part before the first "." is a device or
-// file-system name.
+// CON, nul.txt, "LPT3 .log", conin$, "CONOUT$ .log", $mft ... : the part before the first ".",
+// without its trailing blanks, is a device or file-system name. The platform reaches such a device
+// under any folder.
 bool WinIsReservedFileName(const NSTextPackage::TUTF16String& name);
 
 // A caller's name cleaned into one that passes WinIsValidPathComponent; the result is empty

@@ -9,6 +9,7 @@
 #include "content/vfs/ItemDatabase.h"
 #include "filelib/FileLibAccess.h"
 #include "filelib/FileURLs.h"
+#include "filelib/RobustFileSpec.h"
 
 namespace
 {
@@ -54,7 +55,8 @@ CItemPtr ResolveWin32URL(const CAbsolutePath& path, const IAbsolutePathGate& gat
         const NSTextPackage::TUTF16String name(fileName);
         if (path.fNativeURLMode == kNativeURLWin32Directory)
             return name.empty() ? GetItemForFolder(folder) : CItemPtr();
-        if (name.empty() || !NSFileLibSupport::DoesChildFileExist(folder.get(), name))
+        // A name the library makes no path of (a device's, the console's) names no file.
+        if (name.empty() || !NSFileLibSupport::CRobustFileSpec(folder.get(), name).Exists())
             return {};
         return GetItemForFile(NSFileLibSupport::GetChildFile(folder.get(), name));
     }

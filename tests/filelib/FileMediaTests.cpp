@@ -1,5 +1,6 @@
 // Files as media: open, created, safe-written and temporary files, and the file reference.
 #include "filelib/FileMedia.h"
+#include "base/TextConversions.h"
 #include "base/Win32Calls.h"
 #include "filelib/FileURLs.h"
 #include "filelib/RobustFileSpec.h"
@@ -205,9 +206,34 @@ TEST(FileMedia, RobustFileSpecByURLThatNamesNoFileAnswersAsAMissingFile)
     }
 }
 
+// The paths the file library asks about, lists or opens while a test's calls are noted.
+std::vector<std::u16string> gAskedPaths;
+
+LPCWSTR Asked(LPCWSTR path)
+{
+    if (path != nullptr)
+        gAskedPaths.emplace_back(reinterpret_cast<const char16_t*>(path));
+    return path;
+}
+
+TWin32Calls NotingCalls()
+{
+    TWin32Calls calls = RealWin32Calls();
+    calls.GetFileAttributesW = [](LPCWSTR path) { return RealWin32Calls().GetFileAttributesW(Asked(path)); };
+    calls.FindFirstFileW = [](LPCWSTR path, LPWIN32_FIND_DATAW found)
+    { return RealWin32Calls().FindFirstFileW(Asked(path), found); };
+    calls.GetLongPathNameW = [](LPCWSTR path, LPWSTR buffer, DWORD units)
+    { return RealWin32Calls().GetLongPathNameW(Asked(path), buffer, units); };
+    calls.CreateFileW = [](LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                           DWORD creation, DWORD flags, HANDLE model)
+    { return RealWin32Calls().CreateFileW(Asked(path), access, share, security, creation, flags, model); };
+    return calls;
+}
+
 // A name the library refuses to make a path of names no file: Exists answers false, by the
 // folder and by the URL, and throws nothing; a file beside it that the name would reach once
-// Windows trims or reads it otherwise is not taken for it.
+// Windows trims or reads it otherwise is not taken for it. The platform is never asked about the
+// name: a device of that name would answer, and a read of the console waits for its input.
 TEST(FileMedia, RobustFileSpecOfANameTheLibraryRefusesDoesNotExist)
 {
     CScratchFolder folder;
@@ -226,6 +252,10 @@ TEST(FileMedia, RobustFileSpecOfANameTheLibraryRefusesDoesNotExist)
         {"a device", u"CON"},
         {"a device with an extension", u"nul.txt"},
         {"a printer port", u"LPT1"},
+        {"the console's input", u"CONIN$"},
+        {"the console's output in another case", u"conout$"},
+        {"the console's input with an extension", u"CONIN$.wav"},
+        {"the console's output with a blank before an extension", u"conout$ .log"},
         {"a character no name holds", u"the?e"},
         {"255 units", std::u16string(255, u'a')},
         {"256 units", std::u16string(256, u'a')},
@@ -240,8 +270,15 @@ TEST(FileMedia, RobustFileSpecOfANameTheLibraryRefusesDoesNotExist)
         {
             SCOPED_TRACE(spec == &byURL ? "by URL" : "by folder");
             bool exists = true;
-            EXPECT_EQ(0u, ThrownKind([&] { exists = spec->Exists(); }));
+            gAskedPaths.clear();
+            {
+                const CWin32CallsOverride noting(NotingCalls());
+                EXPECT_EQ(0u, ThrownKind([&] { exists = spec->Exists(); }));
+            }
             EXPECT_FALSE(exists);
+            for (const std::u16string& asked : gAskedPaths)
+                EXPECT_FALSE(asked.ends_with(c.fName))
+                    << NSTextPackage::UTF16ToUTF8(TUTF16String(asked.begin(), asked.end()));
         }
     }
 }

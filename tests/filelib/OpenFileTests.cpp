@@ -1,5 +1,6 @@
 // Open files: positional reads and writes at their edges, and the safe write.
 #include "base/Win32Calls.h"
+#include "base/WinHandles.h"
 #include "tests/filelib/FileLibTestFolder.h"
 #include "tests/support/DurabilityLog.h"
 
@@ -112,6 +113,33 @@ TEST_F(OpenFiles, ReadsDeliverTheBytesAskedFor)
     std::string bytes(4, '\0');
     EXPECT_EQ(OpenReadFile("ten.bin")->GetByteReader()->Read(6, 4, reinterpret_cast<u8*>(bytes.data())), kFileLibOK);
     EXPECT_EQ(bytes, "6789");
+}
+
+// A folder may hold what is no file on disk among its files (a Linux folder seen through Wine a
+// device or a pipe), which a listing names as a file: reading one could wait for ever (a pipe for
+// its writer, the console for its input) or never end. The library reads only a file on disk and
+// answers for anything else as for a missing file.
+TEST_F(OpenFiles, WhatIsNoFileOnDiskIsNotOpenedForReading)
+{
+    const auto openStatus = [&](const TUTF16String& path)
+    {
+        u32 status = kFileLibNotSet;
+        const std::unique_ptr<IFileSpec> file(Win().CreateFileSpecOfLongPath(path.c_str(), &status));
+        EXPECT_EQ(status, kFileLibOK) << Narrow(path);
+        status = kFileLibNotSet;
+        const std::unique_ptr<IOpenReadFile> open(Lib().OpenReadFile(file.get(), &status));
+        EXPECT_EQ(open != nullptr, status == kFileLibOK) << Narrow(path);
+        return status;
+    };
+    const u32 missing = openStatus(PathOf("missing.bin"));
+    EXPECT_EQ(missing, kFileLibNotFound);
+
+    const std::string pipePath = "\\\\.\\pipe\\vantle-open-file-test";
+    const CWinFileHandle pipe(::CreateNamedPipeW(NSTextPackage::AsWide(Wide(pipePath)), PIPE_ACCESS_OUTBOUND,
+                                                 PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr));
+    ASSERT_TRUE(pipe.IsOpen());
+    for (const std::string path : {"Z:\\dev\\zero", "Z:\\dev\\null", pipePath.c_str()})
+        EXPECT_EQ(openStatus(Wide(path)), missing) << path;
 }
 
 TEST_F(OpenFiles, WritesGrowTheFileAndEmptyWritesChangeNothing)

@@ -45,6 +45,8 @@ const TPathCase kPathCases[] = {
     {Text(u"C:\\a\\\\b"), false, false},
     {Text(u"C:\\a.\\b"), false, false},
     {Text(u"C:\\con\\b"), false, false},
+    {Text(u"C:\\x\\CONIN$\\y"), false, false},
+    {Text(u"C:\\x\\conout$"), false, false},
     {Text(u"C:\\a?b"), false, false},
     {Text(u""), false, false},
     // 260 units pass, 261 fail; a name of 257 units fails wherever it stands.
@@ -74,6 +76,12 @@ const TNameCase kNameCases[] = {
     {Text(u"CON_"), true, false},    {Text(u"CONSOLE"), true, false},
     {Text(u"COM10"), true, false},   {Text(u"xCON"), true, false},
     {Text(u".hidden"), true, false},
+    // The console's input and output, as the platform reads them: in any case, and by the part
+    // before the first dot without its trailing blanks, as the other devices.
+    {Text(u"CONIN$"), false, true},     {Text(u"conout$"), false, true},
+    {Text(u"CONIN$.txt"), false, true}, {Text(u"conout$ .log"), false, true},
+    {Text(u"CONIN"), true, false},      {Text(u"CONERR$"), true, false},
+    {Text(u"CONIN$x"), true, false},    {Text(u"xCONOUT$"), true, false},
     // The longest reserved names, and one unit longer.
     {Text(u"$attrdef.x"), false, true}, {Text(u"$MFTMirrX"), true, false},
 };
@@ -91,6 +99,7 @@ const TCleaningCase kCleaningCases[] = {
     {Text(u"con.txt"), Text(u"con_.txt")},
     {Text(u"nul"), Text(u"nul_")},
     {Text(u"COM1 .log"), Text(u"COM1 _.log")},
+    {Text(u"conin$.wav"), Text(u"conin$_.wav")},
     {Text(u"..."), Text(u"")},
     {Text(u" \t. ."), Text(u"")},
     {Text(u".hidden"), Text(u".hidden")},

@@ -140,6 +140,10 @@ TEST_F(AbsolutePathResolutionTest, WithoutAVolumeNameTheURLComesFirstThenTheDesk
         {kNativeURLWin32File, FolderURL(folder)},  // a folder named as a file
         {kNativeURLWin32File, FolderURL(folder) + "gone.wav"},
         {kNativeURLWin32File, "file://Q:\\missing\\kick.wav"},
+        // Devices: the platform answers for them as files in any folder, and as no folder.
+        {kNativeURLWin32File, FolderURL(folder) + "CONIN$"},
+        {kNativeURLWin32File, FolderURL(folder) + "conout$ .wav"},
+        {kNativeURLWin32File, FolderURL(folder) + "CONIN$\\kick.wav"},
         {kNativeURLWin32File, "http://example.com/kick.wav"},
         // The library would read a URL up to a zero character and find the file or folder before it.
         {kNativeURLWin32File, FileURL(kick) + std::string(1, '\0') + "/../snare.wav"},

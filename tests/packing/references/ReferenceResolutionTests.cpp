@@ -4,6 +4,7 @@
 #include "base/Win32Calls.h"
 #include "content/package/VantleIndexRow.h"
 #include "filelib/FileLibAccess.h"
+#include "filelib/FileURLs.h"
 #include "packing/references/ReferenceOnDisk.h"
 #include "packing/references/ReferenceRelocation.h"
 #include "packing/information/SkipItems.h"
@@ -298,6 +299,81 @@ TEST_F(ReferenceResolutionTest, AVolumeOfNoPlaceIsNeverLookedFor)
     }
     EXPECT_TRUE(std::none_of(gTouched.begin(), gTouched.end(), [](const std::wstring& path)
                              { return IsShare(path.c_str()); }));
+}
+
+// The device a name stands for, as the platform reads it: the part before the first dot, without
+// its trailing blanks, lower-cased.
+std::wstring DeviceOf(std::wstring name)
+{
+    name.erase(std::min(name.find(L'.'), name.size()));
+    name.erase(name.find_last_not_of(L' ') + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
+    return name;
+}
+
+// The touched paths with a name on the way that stands for the device.
+std::vector<std::wstring> TouchedThrough(const std::wstring& device)
+{
+    std::vector<std::wstring> through;
+    for (const std::wstring& path : gTouched)
+    {
+        for (std::size_t start = 0; start <= path.size();)
+        {
+            const std::size_t end = std::min(path.find(L'\\', start), path.size());
+            if (DeviceOf(path.substr(start, end - start)) == device)
+            {
+                through.push_back(path);
+                break;
+            }
+            start = end + 1;
+        }
+    }
+    return through;
+}
+
+// A reference naming a device names no file, as a file or as a folder on the way, whether a
+// device of that name answers here or not: nothing is found, and the device is neither asked about
+// nor opened (a read of the console waits for its input; the resolver once spent 19 s on one).
+TEST_F(ReferenceResolutionTest, ADeviceNameResolvesToNothingAndIsNeverTouched)
+{
+    const CItemPtr desktop = Database().GetShellRootItem();
+    TPathComponents samplesFromDesktop;
+    for (CItemPtr item = FolderItem("Source/Samples"); !item.IsEmpty() && !(item == desktop); item = item->GetParent())
+        samplesFromDesktop.insert(samplesFromDesktop.begin(), THashedString(item->GetName()));
+    for (const std::string device : {"CONIN$", "conout$", "CONIN$.aif", "Conout$ .aif", "nul", "COM1.aif", "lpt1"})
+    {
+        const auto absolute = [&](const std::string& below)
+        {
+            CSF10ReferenceChunk reference = BlankReference();
+            reference.fAbsolutePath.fValid = 1;
+            reference.fAbsolutePath.fNativeURLMode = kNativeURLWin32File;
+            reference.fAbsolutePath.fNativeURL =
+                NSFileLibSupport::FileURLOfWinPath(FolderPath("Source/Samples") + Text(below));
+            return reference;
+        };
+        CSF10ReferenceChunk byNames = BlankReference();
+        byNames.fAbsolutePath.fValid = 1;
+        byNames.fAbsolutePath.fComponents = samplesFromDesktop;
+        byNames.fAbsolutePath.fComponents.push_back(THashedString(Text(device)));
+        const TResolvedCase cases[] = {
+            {"absolute path", absolute(device), "-"},
+            {"absolute path through the device", absolute(device + "\\Kick.aif"), "-"},
+            {"absolute path by names from the desktop", byNames, "-"},
+            {"relative path", RelativeReference(0, {"Samples", device}), "-"},
+            {"relative path through the device", RelativeReference(0, {device, "Kick.aif"}), "-"},
+        };
+        const std::wstring named = DeviceOf(std::wstring(device.begin(), device.end()));
+        for (const TResolvedCase& c : cases)
+        {
+            gTouched.clear();
+            gTouchKinds.clear();
+            {
+                const CWin32CallsOverride recording(RecordingCalls());
+                EXPECT_EQ(Resolved(c.fReference), c.fExpected) << c.fWhat << ": " << device;
+            }
+            EXPECT_EQ(TouchedThrough(named), std::vector<std::wstring>()) << c.fWhat << ": " << device;
+        }
+    }
 }
 
 TEST_F(ReferenceResolutionTest, TheRelativePathWinsOverTheOthers)

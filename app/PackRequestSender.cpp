@@ -93,6 +93,18 @@ BOOL CALLBACK FindMessageWindow(HWND window, LPARAM searchAddress)
     return FALSE;
 }
 
+// "exit code N" of a process that has ended. The program exits 0 only when it quits, which it does
+// not before it has answered a request; a process killed from outside Windows (Wine's, by a Linux
+// signal) shows 0 too, so a 0 says nothing of how it ended.
+std::wstring ExitCodeText(HANDLE process)
+{
+    DWORD exitCode = 0;
+    if (!GetExitCodeProcess(process, &exitCode))
+        return L"exit code unknown";
+    return exitCode == 0 ? L"exit code unknown: the system reports 0, as for a program killed from outside"
+                         : L"exit code " + std::to_wstring(exitCode);
+}
+
 // The hidden window of the program, or of any when no program is given, waited for while the
 // program starts; null, the reason printed, when it never comes or the program ends first.
 HWND WaitForMessageWindow(const PROCESS_INFORMATION* program)
@@ -106,10 +118,8 @@ HWND WaitForMessageWindow(const PROCESS_INFORMATION* program)
             return search.fFound;
         if (program && WaitForSingleObject(program->hProcess, 0) == WAIT_OBJECT_0)
         {
-            DWORD exitCode = 0;
-            GetExitCodeProcess(program->hProcess, &exitCode);
-            Print(L"failure: Vantle Packer ended with exit code " + std::to_wstring(exitCode) +
-                  L" before it could take a request");
+            Print(L"failure: Vantle Packer ended (" + ExitCodeText(program->hProcess) +
+                  L") before it could take a request");
             return nullptr;
         }
         if (GetTickCount() - start > kWindowWaitMilliseconds)
@@ -488,15 +498,8 @@ int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer, const std:
         return 1;
     // The lock is let go of, and the files are as the pack left them, once the process has ended.
     std::wstring ended = L"ended: Vantle Packer's window closed before it answered the request";
-    DWORD exitCode = 0;
-    if (WaitForSingleObject(process, kQuitWaitMilliseconds) == WAIT_OBJECT_0 &&
-        GetExitCodeProcess(process, &exitCode))
-        // The program exits 0 only when it quits, which it does not in the middle of a request;
-        // a process killed from outside Windows (Wine's, by a Linux signal) shows 0 too.
-        ended = L"ended: Vantle Packer ended (exit code " +
-                (exitCode == 0 ? std::wstring(L"unknown: the system reports 0, as for a program killed from outside")
-                               : std::to_wstring(exitCode)) +
-                L") before it answered the request";
+    if (WaitForSingleObject(process, kQuitWaitMilliseconds) == WAIT_OBJECT_0)
+        ended = L"ended: Vantle Packer ended (" + ExitCodeText(process) + L") before it answered the request";
     const std::optional<TPackLock> lock = answerer.PackLock();
     if (!lock)
     {

@@ -246,6 +246,27 @@ TEST(PackRequestSender, ExitsZeroWheneverThePackEndedWithPackCompleteWhatIsLeftO
     }
 }
 
+// A program that ends before it opens its window takes no request (2); its exit code is told, a 0
+// as unknown, since Wine reports 0 for a program killed from Linux.
+TEST(PackRequestSender, TellsTheExitCodeOfAProgramThatEndedBeforeItsWindowAndAZeroAsUnknown)
+{
+    const struct
+    {
+        const wchar_t* fExit;
+        const char* fTold;
+    } cases[] = {
+        {L"0", "failure: Vantle Packer ended (exit code unknown: the system reports 0"},
+        {L"9", "failure: Vantle Packer ended (exit code 9) before it could take a request"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(std::string("a program that exits with ") + (test.fExit[0] == L'0' ? "0" : "9"));
+        const TSenderRun run = RunSender(std::wstring(L"cmd.exe /c exit ") + test.fExit);
+        EXPECT_EQ(run.fExitCode, 2u) << run.fOutput;
+        EXPECT_NE(run.fOutput.find(test.fTold), std::string::npos) << run.fOutput;
+    }
+}
+
 // Programs of one Wine prefix see each other's windows: the sender that started a program asks
 // that one, never another that was running first, and leaves the other alone.
 TEST(PackRequestSender, AsksTheProgramItStartedAndNoOther)

@@ -203,9 +203,16 @@ void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String&
             RefuseWithAlert(kAlertNameTooLong, {fileName});
         longest = std::max(longest, name.size());
     }
-    if (outputFolder.size() + longest > kMaxPathUnits)
-        RefuseWithAlert(kAlertFolderPathTooLong,
-                        {outputFolder, NSTextPackage::FormatGroupedNumber(i64(kMaxPathUnits - longest))});
+    if (outputFolder.size() + longest <= kMaxPathUnits)
+        return;
+    // The alert names the folder, and counts its path, as it is written and typed: without the
+    // closing "\" of a folder's path, as the source folder's alert does.
+    TUTF16String written = outputFolder;
+    if (!written.empty() && written.back() == u'\\')
+        written.pop_back();
+    RefuseWithAlert(kAlertFolderPathTooLong,
+                    {written, NSTextPackage::FormatGroupedNumber(
+                                  i64(kMaxPathUnits - longest - (outputFolder.size() - written.size())))});
 }
 
 // The package's name as the log takes it: the file name without ".vtl".

@@ -223,12 +223,15 @@ TUTF16String MakeFolderOfPathLength(const fs::path& under, std::size_t length)
 }
 
 // Output folders of 200 to 259 characters: each packs whole, or is refused before any work by
-// the alert that names the folder and says how long its path may be, and nothing is left in it.
+// the alert that names the folder and says how long its path may be, both as a user writes and
+// counts the path (without its closing "\"), and nothing is left in it. A folder of the length
+// the alert gives packs, and one a character longer is refused.
 // The files written beside the package (its temporary file, its lock, its numbered log) are
 // longer than the package's name, so a folder short enough for the package may not be for them.
 TEST_F(PackFailureNamingTest, OutputFoldersOfLongPathsPackWholeOrAreRefusedNamingTheFolder)
 {
     bool refusedShorter = false;
+    std::size_t mostGiven = 0;
     for (const std::size_t length : {200u, 205u, 210u, 215u, 216u, 217u, 218u, 219u, 220u, 225u, 226u, 227u,
                                      230u, 235u, 240u, 245u, 250u, 255u, 259u})
     {
@@ -249,19 +252,26 @@ TEST_F(PackFailureNamingTest, OutputFoldersOfLongPathsPackWholeOrAreRefusedNamin
         }
         refusedShorter = true;
         EXPECT_EQ(outcome.fEnd, "refused");
-        EXPECT_EQ(
-            outcome.fAlerts.rfind("[Destination folder path too long] The path of the destination folder "
-                                  "\xE2\x80\x9C" +
-                                      Narrow(folder) +
-                                      "\xE2\x80\x9D is too long for the files a "
-                                      "pack writes into it: it may have at most ",
-                                  0),
-            0u)
-            << outcome.fAlerts;
+        const std::string opening = "[Destination folder path too long] The path of the destination folder "
+                                    "\xE2\x80\x9C" +
+                                    Narrow(NSTextPackage::FromWide(WithoutSeparator(folder).c_str())) +
+                                    "\xE2\x80\x9D is too long for the files a "
+                                    "pack writes into it: it may have at most ";
+        EXPECT_EQ(outcome.fAlerts.rfind(opening, 0), 0u) << outcome.fAlerts;
+        if (mostGiven == 0 && outcome.fAlerts.rfind(opening, 0) == 0)
+            mostGiven = std::stoul(outcome.fAlerts.substr(opening.size()));
         EXPECT_TRUE(left.empty()) << left.front();
         EXPECT_NE(length, 200u) << "a folder of 200 characters leaves room for every file of a pack";
     }
     EXPECT_TRUE(refusedShorter) << "the folder of 259 characters packed";
+    ASSERT_GT(mostGiven, 200u);
+    for (const std::size_t length : {mostGiven, mostGiven + 1})
+    {
+        SCOPED_TRACE("an output folder of " + std::to_string(length) + " characters, the most the alert gave " +
+                     std::to_string(mostGiven));
+        const TPackOutcome outcome = Pack(MakeFolderOfPathLength(Scratch().Path() / "Edge", length));
+        EXPECT_EQ(outcome.fEnd, length == mostGiven ? "packed" : "refused") << outcome.fAlerts;
+    }
 }
 
 // Removes the folder and everything in it, whatever the length of their paths, when it goes.

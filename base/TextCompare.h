@@ -1,5 +1,5 @@
 #pragma once
-// Comparison of names and texts in the user's locale.
+// Comparison of texts in the user's locale, and of names as the file system takes them.
 #include "base/UTF16String.h"
 
 #include <vector>
@@ -25,8 +25,6 @@ enum ECompareMode : u32
 ECompareResult CompareText(const TUTF16String& a, const TUTF16String& b, u32 mode);
 // Whether every unit is ASCII (U+0000 to U+007F).
 bool IsASCII(TUTF16View text);
-// Whether every unit is printable ASCII (U+0020 to U+007E).
-bool IsPrintableASCII(TUTF16View text);
 // Whether two names are one name as the file system takes them: of one length, and equal unit
 // for unit once each unit is folded by ToUpperUnit (base/TextCase.h). Every match of names (a
 // folder's listing, keys, caches, shortcut targets, lists of names) asks this, never CompareText,
@@ -39,8 +37,8 @@ bool EqualsAnyIgnoringCase(const TUTF16String& text, const std::vector<TUTF16Str
 // An order of names in which two names are equivalent exactly when EqualIgnoringCase takes them as
 // one: the folded units compared in order. For keys of names, not for what the user sees.
 bool LessIgnoringCase(const TUTF16String& a, const TUTF16String& b);
-// The text's sort key in that mode: two keys compare, byte by byte, as CompareText compares their
-// texts. Sorting many texts by their keys makes each text's weights once instead of at every
+// The text's sort key in the mode: two keys compare, byte by byte, as CompareText compares their
+// texts in that mode. Sorting many texts by their keys makes each text's weights once instead of at every
 // comparison.
 std::vector<u8> TextSortKey(const TUTF16String& text, u32 mode);
 // The ordering of the program's text-keyed maps: CompareText with mode 0 answers less.

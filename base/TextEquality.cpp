@@ -25,11 +25,6 @@ bool IsASCII(TUTF16View text)
     return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; });
 }
 
-bool IsPrintableASCII(TUTF16View text)
-{
-    return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit >= 0x20 && unit < 0x7F; });
-}
-
 bool EqualIgnoringCase(TUTF16View a, TUTF16View b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameUnitIgnoringCase);

@@ -106,13 +106,9 @@ bool IsReservedFileName(TUTF16View name)
     TUTF16View stem = name.substr(0, name.find(kDot));
     while (!stem.empty() && IsNameTrimCharacter(stem.back()))
         stem.remove_suffix(1);
-    // The reserved names are printable ASCII, which a printable ASCII stem equals only at the
-    // same length: most names differ in length from all of them.
     const std::vector<TUTF16String>& reserved = ReservedFileNames();
-    if (NSTextPackage::IsPrintableASCII(stem))
-        return std::any_of(reserved.begin(), reserved.end(), [&](const TUTF16String& candidate)
-                           { return candidate.size() == stem.size() && NSTextPackage::EqualIgnoringCase(stem, candidate); });
-    return NSTextPackage::EqualsAnyIgnoringCase(TUTF16String(stem), reserved);
+    return std::any_of(reserved.begin(), reserved.end(), [&](const TUTF16String& candidate)
+                       { return NSTextPackage::EqualIgnoringCase(stem, TUTF16View(candidate)); });
 }
 
 bool IsValidPathComponent(TUTF16View name)

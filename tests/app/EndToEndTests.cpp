@@ -289,8 +289,7 @@ TEST_F(EndToEnd, APackRequestFromAnotherProcessPacksWithNobodyAtTheScreen)
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(sender.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process));
+    ASSERT_TRUE(StartProcess(sender.c_str(), commandLine, FALSE, 0, startup, process)) << "error " << GetLastError();
     ASSERT_EQ(WaitForSingleObject(process.hProcess, 300000), WAIT_OBJECT_0);
     DWORD senderExit = 99;
     GetExitCodeProcess(process.hProcess, &senderExit);

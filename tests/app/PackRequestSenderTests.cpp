@@ -32,15 +32,10 @@ class CChildProcess
 public:
     explicit CChildProcess(const std::wstring& commandLine)
     {
-        std::wstring writable = commandLine;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
-        if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &fProcess))
-        {
+        if (!StartProcess(nullptr, commandLine, FALSE, 0, startup, fProcess))
             fStartError = GetLastError();
-            fProcess = {};
-        }
     }
     ~CChildProcess()
     {
@@ -140,9 +135,7 @@ public:
         startup.hStdOutput = writeEnd;
         startup.hStdError = writeEnd;
         startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                            &startup, &fProcess))
-            fProcess = {};
+        StartProcess(nullptr, commandLine, TRUE, 0, startup, fProcess);
         CloseHandle(writeEnd);
     }
     ~CSenderRun()

@@ -3,6 +3,7 @@
 #include "dlls/trellis/Trellis.h"
 #include "tests/support/DialogDriver.h"
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -89,6 +90,28 @@ std::filesystem::path BuildProgram(const std::wstring& fileName)
     return std::filesystem::path(self).parent_path() / fileName;
 }
 
+bool StartProcess(const wchar_t* application, std::wstring commandLine, BOOL inheritHandles, DWORD flags,
+                  STARTUPINFOW& startup, PROCESS_INFORMATION& process)
+{
+    constexpr int kTries = 3;
+    for (int attempt = 1;; ++attempt)
+    {
+        std::wstring writable = commandLine;
+        if (CreateProcessW(application, writable.data(), nullptr, nullptr, inheritHandles, flags, nullptr, nullptr,
+                           &startup, &process))
+            return true;
+        const DWORD error = GetLastError();
+        fwprintf(stderr, L"start %d of %d failed with error %lu: %ls\n", attempt, kTries, error, commandLine.c_str());
+        if (attempt == kTries)
+        {
+            process = {};
+            SetLastError(error);
+            return false;
+        }
+        Sleep(500);
+    }
+}
+
 CRunningProgram::CRunningProgram(const std::wstring& arguments)
 {
     const std::filesystem::path program = BuildProgram(L"VantlePacker.exe");
@@ -100,11 +123,11 @@ CRunningProgram::CRunningProgram(const std::wstring& arguments)
     fJob = CreateJobObjectW(nullptr, nullptr);
     if (!fJob)
         throw std::runtime_error("no job object for VantlePacker.exe");
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                        nullptr, &startup, &fProcess))
+    if (!StartProcess(program.c_str(), commandLine, FALSE, CREATE_SUSPENDED, startup, fProcess))
     {
+        const DWORD error = GetLastError();
         CloseHandle(fJob);
-        throw std::runtime_error("VantlePacker.exe could not be started");
+        throw std::runtime_error("VantlePacker.exe could not be started: error " + std::to_string(error));
     }
     if (!AssignProcessToJobObject(fJob, fProcess.hProcess) || ResumeThread(fProcess.hThread) == DWORD(-1))
     {

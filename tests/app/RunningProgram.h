@@ -17,6 +17,13 @@ std::vector<HWND> DescendantsOf(HWND window);
 // A program of the build, beside the test executable.
 std::filesystem::path BuildProgram(const std::wstring& fileName);
 
+// CreateProcessW, tried up to three times. Under Wine a start once failed in a CI run before any
+// code of the started program could run, its error untold: each failed try is told on the
+// standard error with its error code, and only three in a row fail the start (false, with
+// GetLastError set).
+bool StartProcess(const wchar_t* application, std::wstring commandLine, BOOL inheritHandles, DWORD flags,
+                  STARTUPINFOW& startup, PROCESS_INFORMATION& process);
+
 // An alert of the program as it shows it: title, message and its buttons' titles.
 struct TShownAlert
 {

@@ -2,6 +2,7 @@
 //
 //   VantlePackRequest [--program COMMAND_LINE] SOURCE_FOLDER OUTPUT_FOLDER [--quit]
 //   VantlePackRequest --quit
+//   VantlePackRequest --pack-left OUTPUT_FOLDER PACKAGE LOCK_TIME_FILE
 //
 // With --program it starts the program itself and addresses that program alone (programs of one
 // Wine prefix see each other's windows), answering its alerts from its start; it waits for it to
@@ -17,7 +18,11 @@
 // files of this pack in the output folder: "package file:" and "log file:", each followed by the
 // file's name. A program that ended before it answered is told with "ended:", with what the
 // output folder holds of its pack. Stopped (a console's Ctrl-C), it ends the program it started
-// and says no more: whoever stopped it tells what is left.
+// and says no more: whoever stopped it tells what is left, which --pack-left tells by the same rule
+// ("left:" and the words, then the pack's files as above) for a pack of PACKAGE whose lock was
+// taken at LOCK_TIME_FILE's last write: exit code 0 when its new package is in place, 1 when not,
+// 2 when that cannot be told.
+#include "app/PackFilesLeft.h"
 #include "app/PackRequestProtocol.h"
 
 #include <shellapi.h>
@@ -35,6 +40,12 @@ namespace
 {
 using NSVantleApp::kPackRequestMessage;
 using NSVantleApp::kPackRequestWindowName;
+using NSVantleApp::FindPackFiles;
+using NSVantleApp::FindPackLeft;
+using NSVantleApp::LastWrite;
+using NSVantleApp::TPackFiles;
+using NSVantleApp::TPackLeft;
+using NSVantleApp::TPackLock;
 constexpr int kAlertMessageID = 100;
 constexpr DWORD kWindowWaitMilliseconds = 120000;
 constexpr DWORD kQuitWaitMilliseconds = 60000;
@@ -216,33 +227,13 @@ std::string EncodeRequest(const std::vector<std::string>& paths)
     return request;
 }
 
-// The lock of this program's pack in the output folder: a pack holds "~PACKAGE.packing.lock" there
-// from its start until after its last alert, and no other pack of that package into that folder
-// runs meanwhile, so the package and the logs of its name written since the lock was taken are
-// this pack's. The system deletes the lock when the pack lets go of it, however the program ends:
-// it is looked up while the program lives, and what it names is still known afterwards.
-struct TPackLock
-{
-    std::wstring fPackage; // the package's file name
-    FILETIME fTaken;       // the lock file's last write: when the pack took it
-};
-
-// The files of this program's pack in the output folder.
-struct TPackFiles
-{
-    std::wstring fPackage; // its name; empty when the pack has not put it in place
-    std::vector<std::wstring> fLogs;
-};
-
+// The lock of this program's pack ("~PACKAGE.packing.lock", app/PackFilesLeft.h) is deleted by the
+// system when the pack lets go of it, however the program ends: it is looked up while the program
+// lives, and what it names is still known afterwards.
 constexpr const wchar_t* kLockPrefix = L"~";
 constexpr const wchar_t* kLockSuffix = L".packing.lock";
 // Handle values are multiples of 4 from 4; a program holds far fewer handles than this.
 constexpr ULONG_PTR kMostHandleValues = 0x10000;
-
-bool IsNoOlderThan(const FILETIME& time, const FILETIME& start)
-{
-    return CompareFileTime(&time, &start) >= 0;
-}
 
 // The name of the lock file the process holds open.
 std::optional<std::wstring> FindHeldLock(HANDLE process)
@@ -263,17 +254,6 @@ std::optional<std::wstring> FindHeldLock(HANDLE process)
             return path.substr(path.rfind(L'\\') + 1);
     }
     return std::nullopt;
-}
-
-// The file's last write, read from its folder's listing: the lock is open to nobody else.
-std::optional<FILETIME> LastWrite(const std::wstring& path)
-{
-    WIN32_FIND_DATAW found{};
-    HANDLE listing = FindFirstFileW(path.c_str(), &found);
-    if (listing == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    FindClose(listing);
-    return found.ftLastWriteTime;
 }
 
 // The names of the lock files in the output folder now.
@@ -305,26 +285,6 @@ std::optional<TPackLock> FindPackLock(HANDLE process, const std::wstring& output
                                                   lockName->size() - std::wstring(kLockPrefix).size() -
                                                       std::wstring(kLockSuffix).size());
     return TPackLock{package, *taken};
-}
-
-TPackFiles FindPackFiles(const TPackLock& lock, const std::wstring& outputFolder)
-{
-    TPackFiles files;
-    const std::optional<FILETIME> package = LastWrite(outputFolder + lock.fPackage);
-    if (package && IsNoOlderThan(*package, lock.fTaken))
-        files.fPackage = lock.fPackage;
-    const std::wstring stem =
-        lock.fPackage.ends_with(L".vtl") ? lock.fPackage.substr(0, lock.fPackage.size() - 4) : lock.fPackage;
-    WIN32_FIND_DATAW found{};
-    HANDLE listing = FindFirstFileW((outputFolder + stem + L" packing log *.txt").c_str(), &found);
-    if (listing == INVALID_HANDLE_VALUE)
-        return files;
-    do
-        if (IsNoOlderThan(found.ftLastWriteTime, lock.fTaken))
-            files.fLogs.push_back(found.cFileName);
-    while (FindNextFileW(listing, &found));
-    FindClose(listing);
-    return files;
 }
 
 // Answers the program's alerts, from its start or while the request runs; the program's own
@@ -513,19 +473,10 @@ int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer, const std:
         Print(ended + L"; no pack of it was seen to start in the output folder");
         return 1;
     }
-    const TPackFiles files = FindPackFiles(*lock, outputFolder);
-    if (!files.fPackage.empty())
-        // The log takes its name last: a program ended just before that leaves only its hidden
-        // draft, which the next pack deletes.
-        Print(ended + L"; the output folder holds the new package " + lock->fPackage +
-              (files.fLogs.empty() ? L" but no log of its pack" : L" and its log"));
-    else if (LastWrite(outputFolder + lock->fPackage))
-        Print(ended + L"; the output folder holds the earlier " + lock->fPackage +
-              L", which its pack did not replace");
-    else
-        Print(ended + L"; its pack put no " + lock->fPackage + L" in the output folder");
-    PrintPackFiles(files);
-    return files.fPackage.empty() ? 1 : 0;
+    const TPackLeft left = FindPackLeft(*lock, outputFolder);
+    Print(ended + L"; " + left.fHolds);
+    PrintPackFiles(left.fFiles);
+    return left.fFiles.fPackage.empty() ? 1 : 0;
 }
 
 // Sends the request and answers the program's alerts until it has been handled; answers the exit
@@ -647,6 +598,26 @@ public:
 private:
     PROCESS_INFORMATION fProcess{};
 };
+
+// --pack-left: what the output folder holds of a pack whose run was stopped.
+int ReportPackLeft(const std::wstring& outputFolder, const std::wstring& package, const std::wstring& lockTimeFile)
+{
+    if (package.empty() || package.find_first_of(L"\\/:*?\"<>|") != std::wstring::npos)
+    {
+        Print(L"failure: " + package + L" is not the file name of a package");
+        return 2;
+    }
+    const std::optional<FILETIME> taken = LastWrite(FullPath(lockTimeFile));
+    if (!taken)
+    {
+        Print(L"failure: the time of the pack's lock cannot be read from " + lockTimeFile);
+        return 2;
+    }
+    const TPackLeft left = FindPackLeft(TPackLock{package, *taken}, FolderPrefix(FullPath(outputFolder)));
+    Print(L"left: " + left.fHolds);
+    PrintPackFiles(left.fFiles);
+    return left.fFiles.fPackage.empty() ? 1 : 0;
+}
 } // namespace
 
 int main()
@@ -656,6 +627,8 @@ int main()
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::wstring> words(arguments + 1, arguments + count);
     LocalFree(arguments);
+    if (words.size() == 4 && words[0] == L"--pack-left")
+        return ReportPackLeft(words[1], words[2], words[3]);
     std::optional<std::wstring> programCommandLine;
     if (words.size() >= 2 && words[0] == L"--program")
     {
@@ -668,7 +641,7 @@ int main()
     if ((words.size() != 0 && words.size() != 2) || (programCommandLine && words.size() != 2))
     {
         Print(L"usage: VantlePackRequest [--program COMMAND_LINE] SOURCE_FOLDER OUTPUT_FOLDER [--quit] | "
-              L"--quit");
+              L"--quit | --pack-left OUTPUT_FOLDER PACKAGE LOCK_TIME_FILE");
         return 2;
     }
     // Folders the request cannot carry are refused before any program is started.

@@ -110,25 +110,30 @@ bool HasMessageWindow(DWORD processID)
     return search.fFound;
 }
 
-// The sender asked to pack the test's own folder (into the output folder, when given) and to quit
-// the program afterwards; with a program's command line, the program it starts and addresses. Its
-// output is read as it comes, so that a test can act once the sender has said something.
+// The sender's arguments that ask it to pack the test's own folder (into the output folder, when
+// given) and to quit the program afterwards; with a program's command line, the program it starts
+// and addresses.
+std::wstring PackArguments(const std::wstring& program = std::wstring(),
+                           const std::wstring& outputFolder = std::wstring())
+{
+    const std::wstring folder = BuildProgram(L"VantlePackRequest.exe").parent_path().wstring();
+    return (program.empty() ? std::wstring() : L"--program " + QuotedArgument(program) + L" ") + Quoted(folder) +
+           L" " + Quoted(outputFolder.empty() ? folder : outputFolder) + L" --quit";
+}
+
+// The sender run with the arguments. Its output is read as it comes, so that a test can act once
+// the sender has said something.
 class CSenderRun
 {
 public:
-    explicit CSenderRun(const std::wstring& program = std::wstring(),
-                        const std::wstring& outputFolder = std::wstring())
+    explicit CSenderRun(const std::wstring& arguments)
     {
         SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         HANDLE writeEnd = nullptr;
         if (!CreatePipe(&fReadEnd, &writeEnd, &inheritable, 0))
             return;
         SetHandleInformation(fReadEnd, HANDLE_FLAG_INHERIT, 0);
-        const std::wstring folder = BuildProgram(L"VantlePackRequest.exe").parent_path().wstring();
-        std::wstring commandLine =
-            Quoted(BuildProgram(L"VantlePackRequest.exe").wstring()) + L" " +
-            (program.empty() ? std::wstring() : L"--program " + QuotedArgument(program) + L" ") +
-            Quoted(folder) + L" " + Quoted(outputFolder.empty() ? folder : outputFolder) + L" --quit";
+        const std::wstring commandLine = Quoted(BuildProgram(L"VantlePackRequest.exe").wstring()) + L" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -203,7 +208,7 @@ private:
 
 TSenderRun RunSender(const std::wstring& program = std::wstring())
 {
-    return CSenderRun(program).Finish();
+    return CSenderRun(PackArguments(program)).Finish();
 }
 
 struct TSenderCase
@@ -353,7 +358,7 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
         }
         CChildProcess program(ReceiverCommandLine(test.fAlertTitle, test.fAfterAlert) + L" " + pack);
         ASSERT_TRUE(program.Started()) << "error " << program.StartError();
-        CSenderRun sender(std::wstring(), output.wstring());
+        CSenderRun sender(PackArguments(std::wstring(), output.wstring()));
         if (after == L"waits")
         {
             // Killed once the sender knows the pack, with the pack's files in place.
@@ -382,6 +387,97 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
     }
     std::error_code ignored;
     fs::remove_all(output, ignored);
+}
+
+// --pack-left, which scripts/run asks when it was stopped, tells by the sender's own rule what a
+// pack left, from the last write of the file that holds the time its lock was taken: a package or
+// log written since then (at that time included) is the pack's, an older one another pack's.
+enum class EFileTime
+{
+    kNone,
+    kEarlier,  // an hour before the lock
+    kAtLock,   // the lock's own time
+    kSince     // ten minutes after the lock
+};
+
+struct TLeftCase
+{
+    const char* fName;
+    EFileTime fPackage;
+    EFileTime fLog; // "Test Bank packing log 2.txt"; log 1 is always an earlier pack's
+    DWORD fExitCode;
+    const char* fHolds;
+};
+
+const TLeftCase kLeftCases[] = {
+    {"new package and log", EFileTime::kSince, EFileTime::kSince, 0,
+     "left: the output folder holds the new package Test Bank.vtl and its log"},
+    {"new package at the lock's time", EFileTime::kAtLock, EFileTime::kSince, 0,
+     "left: the output folder holds the new package Test Bank.vtl and its log"},
+    {"new package, no log yet", EFileTime::kSince, EFileTime::kNone, 0,
+     "left: the output folder holds the new package Test Bank.vtl but no log of its pack"},
+    {"earlier package, the pack's log", EFileTime::kEarlier, EFileTime::kSince, 1,
+     "left: the output folder holds the earlier Test Bank.vtl, which its pack did not replace"},
+    {"earlier package and log", EFileTime::kEarlier, EFileTime::kEarlier, 1,
+     "left: the output folder holds the earlier Test Bank.vtl, which its pack did not replace"},
+    {"nothing of the pack", EFileTime::kNone, EFileTime::kNone, 1,
+     "left: its pack put no Test Bank.vtl in the output folder"},
+};
+
+TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheTimeItsLockWasTaken)
+{
+    const fs::path work = fs::temp_directory_path() / "vantle-sender-left";
+    const fs::path output = work / "Output";
+    const fs::path lockTime = work / "lock-taken";
+    const auto lock = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const auto timeOf = [&](EFileTime time) {
+        return time == EFileTime::kEarlier ? lock - std::chrono::hours(1)
+               : time == EFileTime::kAtLock ? lock
+                                            : lock + std::chrono::minutes(10);
+    };
+    const auto write = [](const fs::path& path, fs::file_time_type time) {
+        std::ofstream(path, std::ios::binary) << "bytes";
+        fs::last_write_time(path, time);
+    };
+    for (const TLeftCase& test : kLeftCases)
+    {
+        SCOPED_TRACE(test.fName);
+        fs::remove_all(work);
+        fs::create_directories(output);
+        write(lockTime, lock);
+        write(output / "Test Bank packing log 1.txt", timeOf(EFileTime::kEarlier));
+        write(output / "Other Bank.vtl", timeOf(EFileTime::kSince));
+        if (test.fPackage != EFileTime::kNone)
+            write(output / "Test Bank.vtl", timeOf(test.fPackage));
+        if (test.fLog != EFileTime::kNone)
+            write(output / "Test Bank packing log 2.txt", timeOf(test.fLog));
+
+        const TSenderRun run =
+            CSenderRun(L"--pack-left " + Quoted(output.wstring()) + L" \"Test Bank.vtl\" " + Quoted(lockTime.wstring()))
+                .Finish();
+        EXPECT_EQ(run.fExitCode, test.fExitCode) << run.fOutput;
+        EXPECT_NE(run.fOutput.find(std::string(test.fHolds) + "\r\n"), std::string::npos) << run.fOutput;
+        const bool newPackage = test.fPackage == EFileTime::kSince || test.fPackage == EFileTime::kAtLock;
+        EXPECT_EQ(run.fOutput.find("package file: Test Bank.vtl") != std::string::npos, newPackage) << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("log file: Test Bank packing log 2.txt") != std::string::npos,
+                  test.fLog == EFileTime::kSince)
+            << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("packing log 1.txt"), std::string::npos) << "an earlier pack's log: " << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("Other Bank"), std::string::npos) << run.fOutput;
+    }
+
+    // What cannot be told is no answer about the folder.
+    for (const std::wstring& arguments :
+         {L"--pack-left " + Quoted(output.wstring()) + L" \"Test Bank.vtl\" " + Quoted((work / "none").wstring()),
+          L"--pack-left " + Quoted(output.wstring()) + L" \"..\\Test Bank.vtl\" " + Quoted(lockTime.wstring()),
+          L"--pack-left " + Quoted(output.wstring()) + L" \"Test*.vtl\" " + Quoted(lockTime.wstring())})
+    {
+        const TSenderRun run = CSenderRun(arguments).Finish();
+        EXPECT_EQ(run.fExitCode, 2u) << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("left: "), std::string::npos) << run.fOutput;
+    }
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
 }
 } // namespace
 } // namespace NSAppTests

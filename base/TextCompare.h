@@ -33,7 +33,7 @@ bool EqualIgnoringCase(const TUTF16String& a, const TUTF16String& b);
 // The same for parts of texts: a text matched against many parts of another is not copied.
 bool EqualIgnoringCase(TUTF16View a, TUTF16View b);
 // Whether EqualIgnoringCase answers true for the text and any of the candidates.
-bool EqualsAnyIgnoringCase(const TUTF16String& text, const std::vector<TUTF16String>& candidates);
+bool EqualsAnyIgnoringCase(TUTF16View text, const std::vector<TUTF16String>& candidates);
 // An order of names in which two names are equivalent exactly when EqualIgnoringCase takes them as
 // one: the folded units compared in order. For keys of names, not for what the user sees.
 bool LessIgnoringCase(const TUTF16String& a, const TUTF16String& b);

@@ -35,10 +35,11 @@ bool EqualIgnoringCase(const TUTF16String& a, const TUTF16String& b)
     return EqualIgnoringCase(TUTF16View(a), TUTF16View(b));
 }
 
-bool EqualsAnyIgnoringCase(const TUTF16String& text, const std::vector<TUTF16String>& candidates)
+bool EqualsAnyIgnoringCase(TUTF16View text, const std::vector<TUTF16String>& candidates)
 {
     return std::any_of(candidates.begin(), candidates.end(),
-                       [&](const TUTF16String& candidate) { return EqualIgnoringCase(text, candidate); });
+                       [&](const TUTF16String& candidate)
+                       { return EqualIgnoringCase(text, TUTF16View(candidate)); });
 }
 
 bool LessIgnoringCase(const TUTF16String& a, const TUTF16String& b)

@@ -106,9 +106,7 @@ bool IsReservedFileName(TUTF16View name)
     TUTF16View stem = name.substr(0, name.find(kDot));
     while (!stem.empty() && IsNameTrimCharacter(stem.back()))
         stem.remove_suffix(1);
-    const std::vector<TUTF16String>& reserved = ReservedFileNames();
-    return std::any_of(reserved.begin(), reserved.end(), [&](const TUTF16String& candidate)
-                       { return NSTextPackage::EqualIgnoringCase(stem, TUTF16View(candidate)); });
+    return NSTextPackage::EqualsAnyIgnoringCase(stem, ReservedFileNames());
 }
 
 bool IsValidPathComponent(TUTF16View name)

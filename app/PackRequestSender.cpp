@@ -449,6 +449,15 @@ void PrintPackFiles(const TPackFiles& files)
         Print(L"log file: " + log);
 }
 
+// Says what the pack left after the lead's words, and the pack's files; answers the exit code: 0
+// when its new package is in place, 1 when not.
+int PrintPackLeft(const std::wstring& lead, const TPackLeft& left)
+{
+    Print(lead + left.fHolds);
+    PrintPackFiles(left.fFiles);
+    return left.fFiles.fPackage.empty() ? 1 : 0;
+}
+
 // The program ended (or its window went) before it answered the request. Says so, and what the
 // output folder holds now; answers 0 when the pack had put its new package in place (it takes its
 // name only once verified, its log beside it), 1 otherwise.
@@ -473,10 +482,7 @@ int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer, const std:
         Print(ended + L"; no pack of it was seen to start in the output folder");
         return 1;
     }
-    const TPackLeft left = FindPackLeft(*lock, outputFolder);
-    Print(ended + L"; " + left.fHolds);
-    PrintPackFiles(left.fFiles);
-    return left.fFiles.fPackage.empty() ? 1 : 0;
+    return PrintPackLeft(ended + L"; ", FindPackLeft(*lock, outputFolder));
 }
 
 // Sends the request and answers the program's alerts until it has been handled; answers the exit
@@ -613,10 +619,8 @@ int ReportPackLeft(const std::wstring& outputFolder, const std::wstring& package
         Print(L"failure: the time of the pack's lock cannot be read from " + lockTimeFile);
         return 2;
     }
-    const TPackLeft left = FindPackLeft(TPackLock{package, *taken}, FolderPrefix(FullPath(outputFolder)));
-    Print(L"left: " + left.fHolds);
-    PrintPackFiles(left.fFiles);
-    return left.fFiles.fPackage.empty() ? 1 : 0;
+    return PrintPackLeft(L"left: ",
+                         FindPackLeft(TPackLock{package, *taken}, FolderPrefix(FullPath(outputFolder))));
 }
 } // namespace
 

@@ -67,8 +67,7 @@ std::atomic<HANDLE> gStartedProcess{nullptr};
 
 void Print(const std::wstring& line)
 {
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(size_t(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), utf8.data(), size, nullptr, nullptr);
     std::printf("%s\n", utf8.c_str());
@@ -146,13 +145,13 @@ HWND WaitForMessageWindow(const PROCESS_INFORMATION* program)
 bool ToCodePage(const std::wstring& path, std::string& narrow)
 {
     BOOL lost = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), int(path.size()),
-                                         nullptr, 0, nullptr, &lost);
+    const int size =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), int(path.size()), nullptr, 0, nullptr, &lost);
     if (size <= 0 || lost)
         return false;
     narrow.assign(size_t(size), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), int(path.size()), narrow.data(), size,
-                        nullptr, &lost);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), int(path.size()), narrow.data(), size, nullptr,
+                        &lost);
     return !lost;
 }
 
@@ -203,10 +202,8 @@ std::string CarriedPath(const std::wstring& path)
     shortPath.resize(length);
     if (shortPath.size() >= MAX_PATH || !ToCodePage(shortPath, narrow))
     {
-        Print(L"failure: the folder " + path + L" cannot be handed to the program: even its short path " +
-              shortPath +
-              (shortPath.size() >= MAX_PATH ? L" is too long"
-                                            : L" holds characters its code page cannot carry"));
+        Print(L"failure: the folder " + path + L" cannot be handed to the program: even its short path " + shortPath +
+              (shortPath.size() >= MAX_PATH ? L" is too long" : L" holds characters its code page cannot carry"));
         return {};
     }
     Print(L"note: the folder " + path + L" is handed to the program as " + shortPath);
@@ -285,9 +282,8 @@ std::optional<std::wstring> FindPackLock(HANDLE process, const std::optional<std
     const std::optional<std::wstring> lockName = FindHeldLock(process);
     if (!lockName || lockName == heldBefore)
         return std::nullopt;
-    return lockName->substr(std::wstring(kLockPrefix).size(), lockName->size() -
-                                                                  std::wstring(kLockPrefix).size() -
-                                                                  std::wstring(kLockSuffix).size());
+    const size_t prefix = std::wstring(kLockPrefix).size();
+    return lockName->substr(prefix, lockName->size() - prefix - std::wstring(kLockSuffix).size());
 }
 
 // Answers the program's alerts, from its start or while the request runs; the program's own
@@ -295,8 +291,8 @@ std::optional<std::wstring> FindPackLock(HANDLE process, const std::optional<std
 // process. Once the request is sent it also looks for the lock of the program's pack: at each
 // alert, whenever a lock file it has not seen shows in the output folder, and from time to time
 // while a lock it has seen shows there (a lock left by a pack cut short is taken over, not made
-// anew); the program's handles are looked through only then. It prints the package the pack makes once it
-// knows it.
+// anew); the program's handles are looked through only then. It prints the package the pack
+// makes once it knows it.
 class CAlertAnswerer
 {
 public:
@@ -387,8 +383,7 @@ private:
         GetWindowThreadProcessId(window, &processID);
         wchar_t className[16] = {};
         GetClassNameW(window, className, 16);
-        if (processID == answerer->fProcessID && IsWindowVisible(window) &&
-            std::wstring(className) == L"#32770")
+        if (processID == answerer->fProcessID && IsWindowVisible(window) && std::wstring(className) == L"#32770")
             answerer->Answer(window);
         return TRUE;
     }

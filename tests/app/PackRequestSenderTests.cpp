@@ -118,8 +118,8 @@ std::wstring PackArguments(const std::wstring& program = std::wstring(),
                            const std::wstring& outputFolder = std::wstring())
 {
     const std::wstring folder = BuildProgram(L"VantlePackRequest.exe").parent_path().wstring();
-    return (program.empty() ? std::wstring() : L"--program " + QuotedArgument(program) + L" ") +
-           Quoted(folder) + L" " + Quoted(outputFolder.empty() ? folder : outputFolder) + L" --quit";
+    return (program.empty() ? std::wstring() : L"--program " + QuotedArgument(program) + L" ") + Quoted(folder) +
+           L" " + Quoted(outputFolder.empty() ? folder : outputFolder) + L" --quit";
 }
 
 // The sender run with the arguments. Its output is read as it comes, so that a test can act once
@@ -134,8 +134,7 @@ public:
         if (!CreatePipe(&fReadEnd, &writeEnd, &inheritable, 0))
             return;
         SetHandleInformation(fReadEnd, HANDLE_FLAG_INHERIT, 0);
-        const std::wstring commandLine =
-            Quoted(BuildProgram(L"VantlePackRequest.exe").wstring()) + L" " + arguments;
+        const std::wstring commandLine = Quoted(BuildProgram(L"VantlePackRequest.exe").wstring()) + L" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -416,8 +415,7 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
         EXPECT_EQ(run.fOutput.find("busy: "), std::string::npos) << run.fOutput;
         EXPECT_EQ(run.fOutput.find("package file: Test Bank.vtl") != std::string::npos, test.fNamesPackage)
             << run.fOutput;
-        EXPECT_EQ(run.fOutput.find("log file: Test Bank packing log 1.txt") != std::string::npos,
-                  test.fNamesLog)
+        EXPECT_EQ(run.fOutput.find("log file: Test Bank packing log 1.txt") != std::string::npos, test.fNamesLog)
             << run.fOutput;
         EXPECT_TRUE(program.WaitForExit()) << "the program never ended";
     }

@@ -1,10 +1,14 @@
 #pragma once
-// What a pack left in its output folder: the one rule by which VantlePackRequest tells it, both
-// when its program ended before it answered and, asked by scripts/run, when the run was stopped.
-// A pack holds "~PACKAGE.packing.lock" in the output folder from its start until after its last
-// alert, and no other pack of that package into that folder runs meanwhile, so the package and
-// the logs of its name written since the lock was taken are this pack's. The package takes its
-// name only once verified, and the log takes its name after it.
+// What a pack left in its output folder: the one rule by which VantlePackRequest tells it, when its
+// program ended before it answered, when it is stopped, and, asked by scripts/run, when the run was
+// stopped. A pack puts its package and its log in place each as a new file (written under another
+// name, then moved over the name), so a file of the package's name or of its logs that is not one of
+// the files the folder held before the request (the same file: volume, file index and size) is this
+// pack's. A file's dates say nothing of this: an earlier package copied or restored with its dates
+// can be dated later than the pack. The package takes its name only once verified, and the log takes
+// its name after it.
+#include "base/Types.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -13,12 +17,24 @@
 
 namespace NSVantleApp
 {
-// The lock of a pack, as seen while the pack held it.
-struct TPackLock
+// What tells one file from another for as long as it keeps its content.
+struct TFileIdentity
 {
-    std::wstring fPackage; // the package's file name
-    FILETIME fTaken;       // the lock file's last write: when the pack took it
+    DWORD fVolume = 0;
+    u64 fIndex = 0; // 0: the file could not be opened to read it
+    u64 fSize = 0;
+
+    bool operator==(const TFileIdentity&) const = default;
 };
+
+struct TNotedFile
+{
+    std::wstring fName;
+    TFileIdentity fIdentity;
+};
+
+// The files a folder held at one moment.
+using TFolderNote = std::vector<TNotedFile>;
 
 // The files of the pack in the output folder.
 struct TPackFiles
@@ -35,13 +51,21 @@ struct TPackLeft
     std::wstring fHolds;
 };
 
-// The file's last write, read from its folder's listing: a pack's lock is open to nobody else.
-std::optional<FILETIME> LastWrite(const std::wstring& path);
+// The files the folder (its path ending in "\") holds now.
+TFolderNote NoteFolderFiles(const std::wstring& folder);
 
-// The pack's files in the output folder (its path ending in "\").
-TPackFiles FindPackFiles(const TPackLock& lock, const std::wstring& outputFolder);
+// The note kept in a file, for a later --pack-left: one line a file, "VOLUME INDEX SIZE NAME", in
+// UTF-8. False, or nullopt, when it cannot be written or read as written.
+bool WriteFolderNote(const TFolderNote& note, const std::wstring& path);
+std::optional<TFolderNote> ReadFolderNote(const std::wstring& path);
 
-// What the output folder holds of the pack now; the new package is in place when
-// fFiles.fPackage is not empty.
-TPackLeft FindPackLeft(const TPackLock& lock, const std::wstring& outputFolder);
+// The files in the output folder (its path ending in "\") of the pack of the package, against the
+// note of the folder taken before its request.
+TPackFiles FindPackFiles(const std::wstring& package, const TFolderNote& before,
+                         const std::wstring& outputFolder);
+
+// What the output folder holds of the pack now; the new package is in place when fFiles.fPackage
+// is not empty.
+TPackLeft FindPackLeft(const std::wstring& package, const TFolderNote& before,
+                       const std::wstring& outputFolder);
 } // namespace NSVantleApp

@@ -1,8 +1,8 @@
 // VantlePackRequest: asks a running Vantle Packer to pack a folder, with nobody at the screen.
 //
-//   VantlePackRequest [--program COMMAND_LINE] SOURCE_FOLDER OUTPUT_FOLDER [--quit]
+//   VantlePackRequest [--program COMMAND_LINE] [--note NOTE_FILE] SOURCE_FOLDER OUTPUT_FOLDER [--quit]
 //   VantlePackRequest --quit
-//   VantlePackRequest --pack-left OUTPUT_FOLDER PACKAGE LOCK_TIME_FILE
+//   VantlePackRequest --pack-left OUTPUT_FOLDER PACKAGE NOTE_FILE
 //
 // With --program it starts the program itself and addresses that program alone (programs of one
 // Wine prefix see each other's windows), answering its alerts from its start; it waits for it to
@@ -11,16 +11,18 @@
 // program, and answers every alert the program shows meanwhile with the alert's default button,
 // printing each. With --quit the program is then asked to quit.
 // Exit code: 0 when a package was made and verified (the pack ended with "Pack complete", or the
-// program ended before it answered with the new package in place), 1 when the pack was refused or
-// failed (its alert printed), the program was busy with another pack or ended before it answered
-// without a new package in place, 2 when the request could not be made.
-// Once the pack has started it names the package it makes ("packing:"); once it has ended, the
-// files of this pack in the output folder: "package file:" and "log file:", each followed by the
-// file's name. A program that ended before it answered is told with "ended:", with what the
-// output folder holds of its pack. Stopped (a console's Ctrl-C), it ends the program it started
-// and says no more: whoever stopped it tells what is left, which --pack-left tells by the same rule
-// ("left:" and the words, then the pack's files as above) for a pack of PACKAGE whose lock was
-// taken at LOCK_TIME_FILE's last write: exit code 0 when its new package is in place, 1 when not,
+// program ended before it answered, or the sender was stopped, with the new package in place), 1
+// when the pack was refused or failed (its alert printed), the program was busy with another pack
+// or ended before it answered without a new package in place, 2 when the request could not be
+// made, 130 when it was stopped (a console's Ctrl-C) without the new package in place.
+// Before the request it notes the files of the output folder (app/PackFilesLeft.h), and with
+// --note writes that note to NOTE_FILE. Once the pack has started it names the package it makes
+// ("packing:"); once it has ended, the files of this pack in the output folder: "package file:"
+// and "log file:", each followed by the file's name. A program that ended before it answered is
+// told with "ended:", with what the output folder holds of its pack. Stopped, it ends the program
+// it started and says with "stopped:" what the output folder holds of its pack. --pack-left tells
+// it by the same rule ("left:" and the words, then the pack's files as above) for a pack of
+// PACKAGE whose sender wrote NOTE_FILE: exit code 0 when its new package is in place, 1 when not,
 // 2 when that cannot be told.
 #include "app/PackFilesLeft.h"
 #include "app/PackRequestProtocol.h"
@@ -38,35 +40,30 @@
 
 namespace
 {
-using NSVantleApp::kPackRequestMessage;
-using NSVantleApp::kPackRequestWindowName;
 using NSVantleApp::FindPackFiles;
 using NSVantleApp::FindPackLeft;
-using NSVantleApp::LastWrite;
+using NSVantleApp::kPackRequestMessage;
+using NSVantleApp::kPackRequestWindowName;
+using NSVantleApp::NoteFolderFiles;
+using NSVantleApp::ReadFolderNote;
+using NSVantleApp::TFolderNote;
 using NSVantleApp::TPackFiles;
 using NSVantleApp::TPackLeft;
-using NSVantleApp::TPackLock;
+using NSVantleApp::WriteFolderNote;
 constexpr int kAlertMessageID = 100;
 constexpr DWORD kWindowWaitMilliseconds = 120000;
 constexpr DWORD kQuitWaitMilliseconds = 60000;
 // The title of the alerts that end a pack whose package was made and verified.
 constexpr const wchar_t* kPackCompleteTitle = L"Pack complete";
 
+// The exit code of a sender stopped without its pack's new package in place, as a shell's for SIGINT,
+// which Wine passes on to a console program as its Ctrl-C.
+constexpr int kStoppedExitCode = 130;
+
 // Set once the sender is stopped (a terminal's Ctrl-C, or the stop scripts/run passes on): the
-// program it started is ended with it, and the stopper tells what the output folder holds.
+// program it started is ended with it, and the stop tells what the output folder holds.
 std::atomic<bool> gStopping{false};
 std::atomic<HANDLE> gStartedProcess{nullptr};
-
-BOOL WINAPI EndStartedProgramOnStop(DWORD)
-{
-    gStopping = true;
-    if (const HANDLE process = gStartedProcess.load())
-    {
-        TerminateProcess(process, STATUS_CONTROL_C_EXIT);
-        WaitForSingleObject(process, kQuitWaitMilliseconds);
-    }
-    return FALSE; // the system's own handler then ends the sender
-}
 
 void Print(const std::wstring& line)
 {
@@ -234,6 +231,12 @@ constexpr const wchar_t* kLockPrefix = L"~";
 constexpr const wchar_t* kLockSuffix = L".packing.lock";
 // Handle values are multiples of 4 from 4; a program holds far fewer handles than this.
 constexpr ULONG_PTR kMostHandleValues = 0x10000;
+// How long after a look through the program's handles (1.6 s, measured at a load of 34) it is looked
+// through again while only a lock already seen shows in the output folder: from a second, twice as
+// long each time, so that another pack's lock, which may show for as long as this pack runs, costs
+// few looks.
+constexpr DWORD kFirstLockLookInterval = 1000;
+constexpr DWORD kLongestLockLookInterval = 16000;
 
 // The name of the lock file the process holds open.
 std::optional<std::wstring> FindHeldLock(HANDLE process)
@@ -271,27 +274,25 @@ std::vector<std::wstring> LocksInFolder(const std::wstring& outputFolder)
     return names;
 }
 
-// The lock the process holds in the output folder, unless it was there before the request.
-std::optional<TPackLock> FindPackLock(HANDLE process, const std::wstring& outputFolder,
-                                      const std::vector<std::wstring>& locksBefore)
+// The package of the pack whose lock the process holds, unless it held that lock before the
+// request: a lock left in the folder by a pack cut short is taken over by the next pack as it is,
+// so the folder cannot tell; what the program holds can.
+std::optional<std::wstring> FindPackLock(HANDLE process, const std::optional<std::wstring>& heldBefore)
 {
     const std::optional<std::wstring> lockName = FindHeldLock(process);
-    if (!lockName || std::find(locksBefore.begin(), locksBefore.end(), *lockName) != locksBefore.end())
+    if (!lockName || lockName == heldBefore)
         return std::nullopt;
-    const std::optional<FILETIME> taken = LastWrite(outputFolder + *lockName);
-    if (!taken)
-        return std::nullopt;
-    const std::wstring package = lockName->substr(std::wstring(kLockPrefix).size(),
-                                                  lockName->size() - std::wstring(kLockPrefix).size() -
-                                                      std::wstring(kLockSuffix).size());
-    return TPackLock{package, *taken};
+    const size_t prefix = std::wstring(kLockPrefix).size();
+    return lockName->substr(prefix, lockName->size() - prefix - std::wstring(kLockSuffix).size());
 }
 
 // Answers the program's alerts, from its start or while the request runs; the program's own
 // thread is busy in the request, so its dialogs are found among the top-level windows of its
 // process. Once the request is sent it also looks for the lock of the program's pack: at each
-// alert, and whenever a lock file it has not seen shows in the output folder (the program's
-// handles are looked through only then); it prints the package the pack makes once it knows it.
+// alert, whenever a lock file it has not seen shows in the output folder, and from time to time
+// while a lock it has seen shows there (a lock left by a pack cut short is taken over, not made
+// anew); the program's handles are looked through only then. It prints the package the pack
+// makes once it knows it.
 class CAlertAnswerer
 {
 public:
@@ -316,20 +317,44 @@ public:
         return {fLastAlert, fAnswered};
     }
 
-    // From now on the program's pack is looked for: a lock in the folder before is another pack's.
-    void RequestSent()
+    // From now on the program's pack is looked for, its files told against the output folder's
+    // files before the request: a lock the program holds already is another pack's.
+    void RequestSent(TFolderNote before)
     {
-        std::vector<std::wstring> locksBefore = LocksInFolder(fOutputFolder);
+        std::optional<std::wstring> heldBefore = FindHeldLock(fProcess);
         const std::lock_guard<std::mutex> hold(fMutex);
-        fLocksBefore = std::move(locksBefore);
+        fBefore = std::move(before);
+        fLockHeldBefore = std::move(heldBefore);
         fRequestSent = true;
     }
 
-    // The lock of the pack the request started, when one was seen.
-    std::optional<TPackLock> PackLock()
+    void RequestAnswered()
+    {
+        const std::lock_guard<std::mutex> hold(fMutex);
+        fRequestAnswered = true;
+    }
+
+    // The package of the pack the request started, when its lock was seen.
+    std::optional<std::wstring> PackLock()
     {
         const std::lock_guard<std::mutex> hold(fMutex);
         return fPackLock;
+    }
+
+    // What the output folder holds of the pack the request started, when its lock was seen.
+    std::optional<TPackLeft> PackLeft()
+    {
+        const std::lock_guard<std::mutex> hold(fMutex);
+        if (!fPackLock)
+            return std::nullopt;
+        return FindPackLeft(*fPackLock, fBefore, fOutputFolder);
+    }
+
+    // Whether the request was sent, and answered.
+    std::pair<bool, bool> RequestState()
+    {
+        const std::lock_guard<std::mutex> hold(fMutex);
+        return {fRequestSent, fRequestAnswered};
     }
 
     // Stops answering.
@@ -366,34 +391,40 @@ private:
     // Once the request is sent, until the pack's lock is known: whether the program holds it.
     void LookForPackLock()
     {
-        std::vector<std::wstring> locksBefore;
+        std::optional<std::wstring> heldBefore;
         {
             const std::lock_guard<std::mutex> hold(fMutex);
             if (fOutputFolder.empty() || !fRequestSent || fPackLock)
                 return;
-            locksBefore = fLocksBefore;
+            heldBefore = fLockHeldBefore;
         }
-        const std::optional<TPackLock> lock = FindPackLock(fProcess, fOutputFolder, locksBefore);
-        if (!lock)
+        fLastLookedThrough = GetTickCount();
+        const std::optional<std::wstring> package = FindPackLock(fProcess, heldBefore);
+        if (!package)
             return;
-        Print(L"packing: " + lock->fPackage);
+        Print(L"packing: " + *package);
         const std::lock_guard<std::mutex> hold(fMutex);
-        fPackLock = lock;
+        fPackLock = package;
     }
 
     void LookForNewLocks()
     {
         if (fOutputFolder.empty() || PackLock())
             return;
+        const std::vector<std::wstring> locks = LocksInFolder(fOutputFolder);
         bool seenBefore = true;
-        for (const std::wstring& name : LocksInFolder(fOutputFolder))
+        for (const std::wstring& name : locks)
             if (std::find(fLocksSeen.begin(), fLocksSeen.end(), name) == fLocksSeen.end())
             {
                 fLocksSeen.push_back(name);
                 seenBefore = false;
             }
-        if (!seenBefore)
-            LookForPackLock();
+        if (!RequestState().first ||
+            (seenBefore && (locks.empty() || GetTickCount() - fLastLookedThrough < fLookInterval)))
+            return;
+        if (seenBefore)
+            fLookInterval = std::min(2 * fLookInterval, kLongestLockLookInterval);
+        LookForPackLock();
     }
 
     void Answer(HWND dialog)
@@ -413,8 +444,11 @@ private:
         answered.fText = L"\u201C" + answered.fTitle + L"\u201D " + text;
         // While the alert shows, the pack still holds its lock.
         LookForPackLock();
-        if (const std::optional<TPackLock> lock = PackLock())
-            answered.fPackFiles = FindPackFiles(*lock, fOutputFolder);
+        if (const std::optional<std::wstring> package = PackLock())
+        {
+            const std::lock_guard<std::mutex> hold(fMutex);
+            answered.fPackFiles = FindPackFiles(*package, fBefore, fOutputFolder);
+        }
         Print(L"alert: " + answered.fText + L" [" + (button ? WindowText(button) : std::wstring()) + L"]");
         {
             const std::lock_guard<std::mutex> hold(fMutex);
@@ -435,9 +469,13 @@ private:
     TAnswered fLastAlert;
     u32 fAnswered = 0;
     bool fRequestSent = false;
-    std::vector<std::wstring> fLocksBefore;
-    std::optional<TPackLock> fPackLock;
-    std::vector<std::wstring> fLocksSeen; // the answerer's thread's own
+    bool fRequestAnswered = false;
+    TFolderNote fBefore;
+    std::optional<std::wstring> fLockHeldBefore;
+    std::optional<std::wstring> fPackLock;        // its package
+    std::vector<std::wstring> fLocksSeen;         // the answerer's thread's own
+    DWORD fLastLookedThrough = 0;                 // the answerer's thread's own
+    DWORD fLookInterval = kFirstLockLookInterval; // the answerer's thread's own
     std::thread fThread;
 };
 
@@ -458,10 +496,78 @@ int PrintPackLeft(const std::wstring& lead, const TPackLeft& left)
     return left.fFiles.fPackage.empty() ? 1 : 0;
 }
 
+// The answerer of the request, for a stop to tell what became of it; null once the request has
+// been told, or before there is one. A stop holds the mutex until it has ended the sender.
+std::mutex gStopMutex;
+CAlertAnswerer* gAnswerer = nullptr;
+int gToldExitCode = -1; // the exit code the sender ends with, once the request has been told
+
+// A stop (a console's Ctrl-C, which is how Wine passes on SIGINT; SIGTERM and SIGHUP end a Wine
+// program without it) ends the program this sender started, says what the output folder holds
+// of its pack and ends the sender: 0 when the pack's new package is in place, as a run's stop.
+BOOL WINAPI TellStopAndEnd(DWORD)
+{
+    const std::lock_guard<std::mutex> hold(gStopMutex);
+    gStopping = true;
+    if (const HANDLE process = gStartedProcess.load())
+    {
+        TerminateProcess(process, STATUS_CONTROL_C_EXIT);
+        WaitForSingleObject(process, kQuitWaitMilliseconds);
+    }
+    int exitCode = kStoppedExitCode;
+    const std::wstring stopped = L"stopped: VantlePackRequest was stopped ";
+    if (gToldExitCode >= 0)
+        exitCode = gToldExitCode == 0 ? 0 : kStoppedExitCode;
+    else if (!gAnswerer || !gAnswerer->RequestState().first)
+        Print(stopped + L"before it made its request");
+    else if (gAnswerer->Last().first.fTitle == kPackCompleteTitle)
+    {
+        Print(stopped + L"after its pack ended \u201C" + kPackCompleteTitle + L"\u201D");
+        exitCode = 0;
+    }
+    else if (gAnswerer->RequestState().second)
+        Print(stopped + L"after the request was answered");
+    else if (const std::optional<TPackLeft> left = gAnswerer->PackLeft())
+    {
+        Print(stopped + L"before the request was answered; " + left->fHolds);
+        PrintPackFiles(left->fFiles);
+        if (!left->fFiles.fPackage.empty())
+            exitCode = 0;
+    }
+    else
+        Print(stopped +
+              L"before the request was answered; no pack of it was seen to start in the output folder");
+    // Ended here, as the system's own handler would end it with 0 whatever the pack left; the
+    // process's other threads may hold its locks, so no clean-up runs.
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), UINT(exitCode));
+    return TRUE;
+}
+
+// The sender's exit code, once all is told; a stop meanwhile ends the sender itself.
+int Told(int exitCode)
+{
+    {
+        const std::lock_guard<std::mutex> hold(gStopMutex);
+        gAnswerer = nullptr;
+        gToldExitCode = exitCode;
+    }
+    return exitCode;
+}
+
+// Starts answering the program's alerts, the answerer known to a stop from then on.
+void Answer(std::optional<CAlertAnswerer>& answerer, HANDLE process, DWORD processID,
+            const std::wstring& outputFolder)
+{
+    answerer.emplace(process, processID, outputFolder);
+    const std::lock_guard<std::mutex> hold(gStopMutex);
+    gAnswerer = &*answerer;
+}
+
 // The program ended (or its window went) before it answered the request. Says so, and what the
 // output folder holds now; answers 0 when the pack had put its new package in place (it takes its
 // name only once verified, its log beside it), 1 otherwise.
-int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer, const std::wstring& outputFolder)
+int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer)
 {
     if (gStopping)
         return 1;
@@ -469,8 +575,8 @@ int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer, const std:
     std::wstring ended = L"ended: Vantle Packer's window closed before it answered the request";
     if (WaitForSingleObject(process, kQuitWaitMilliseconds) == WAIT_OBJECT_0)
         ended = L"ended: Vantle Packer ended (" + ExitCodeText(process) + L") before it answered the request";
-    const std::optional<TPackLock> lock = answerer.PackLock();
-    if (!lock)
+    const std::optional<TPackLeft> left = answerer.PackLeft();
+    if (!left)
     {
         // The alert that ends a complete pack shows once its package and log are in place.
         if (answerer.Last().first.fTitle == kPackCompleteTitle)
@@ -482,7 +588,7 @@ int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer, const std:
         Print(ended + L"; no pack of it was seen to start in the output folder");
         return 1;
     }
-    return PrintPackLeft(ended + L"; ", FindPackLeft(*lock, outputFolder));
+    return PrintPackLeft(ended + L"; ", *left);
 }
 
 // Sends the request and answers the program's alerts until it has been handled; answers the exit
@@ -492,8 +598,15 @@ int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer, const std:
 // answers at once without a word. A program that ends before it answers (killed, or crashing)
 // gives no answer: what its pack left in the output folder is told instead.
 int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const std::string& sourcePath,
-                    const std::string& outputPath, const std::wstring& outputFolder)
+                    const std::string& outputPath, const std::wstring& outputFolder,
+                    const std::wstring& notePath)
 {
+    TFolderNote before = NoteFolderFiles(outputFolder);
+    if (!notePath.empty() && !WriteFolderNote(before, notePath))
+    {
+        Print(L"failure: the note of the output folder's files cannot be written to " + notePath);
+        return 2;
+    }
     const std::string request = EncodeRequest({sourcePath, outputPath});
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -514,7 +627,7 @@ int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const
         return 2;
     }
     const u32 answeredBefore = answerer.Last().second;
-    answerer.RequestSent();
+    answerer.RequestSent(std::move(before));
     // The alerts are modal: the message is answered only once the answerer has answered them. A
     // pack takes as long as it takes; the call fails, with no answer, when the program's window
     // goes first.
@@ -522,6 +635,8 @@ int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const
     const bool answered = SendMessageTimeoutW(window, kPackRequestMessage, 0, LPARAM(remoteReadEnd),
                                               SMTO_NORMAL, INFINITE, &answer) != 0;
     const LRESULT result = LRESULT(answer);
+    if (answered)
+        answerer.RequestAnswered();
     const auto [lastAlert, answeredAlerts] = answerer.Last();
     const bool alertShown = answeredAlerts != answeredBefore;
     if (answered)
@@ -534,7 +649,7 @@ int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const
     if (alertShown)
         Print(L"ended with alert: " + lastAlert.fText);
     if (!answered)
-        return ReportUnansweredRequest(process, answerer, outputFolder);
+        return ReportUnansweredRequest(process, answerer);
     if (!alertShown)
         return result == 1 ? 1 : 2;
     if (result == 0)
@@ -606,47 +721,56 @@ private:
 };
 
 // --pack-left: what the output folder holds of a pack whose run was stopped.
-int ReportPackLeft(const std::wstring& outputFolder, const std::wstring& package, const std::wstring& lockTimeFile)
+int ReportPackLeft(const std::wstring& outputFolder, const std::wstring& package,
+                   const std::wstring& noteFile)
 {
     if (package.empty() || package.find_first_of(L"\\/:*?\"<>|") != std::wstring::npos)
     {
         Print(L"failure: " + package + L" is not the file name of a package");
         return 2;
     }
-    const std::optional<FILETIME> taken = LastWrite(FullPath(lockTimeFile));
-    if (!taken)
+    const std::optional<TFolderNote> before = ReadFolderNote(FullPath(noteFile));
+    if (!before)
     {
-        Print(L"failure: the time of the pack's lock cannot be read from " + lockTimeFile);
+        Print(L"failure: the note of the output folder's files before the request cannot be read from " +
+              noteFile);
         return 2;
     }
-    return PrintPackLeft(L"left: ",
-                         FindPackLeft(TPackLock{package, *taken}, FolderPrefix(FullPath(outputFolder))));
+    return PrintPackLeft(L"left: ", FindPackLeft(package, *before, FolderPrefix(FullPath(outputFolder))));
 }
 } // namespace
 
 int main()
 {
-    SetConsoleCtrlHandler(&EndStartedProgramOnStop, TRUE);
+    SetConsoleCtrlHandler(&TellStopAndEnd, TRUE);
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::wstring> words(arguments + 1, arguments + count);
     LocalFree(arguments);
     if (words.size() == 4 && words[0] == L"--pack-left")
-        return ReportPackLeft(words[1], words[2], words[3]);
+        return Told(ReportPackLeft(words[1], words[2], words[3]));
     std::optional<std::wstring> programCommandLine;
     if (words.size() >= 2 && words[0] == L"--program")
     {
         programCommandLine = words[1];
         words.erase(words.begin(), words.begin() + 2);
     }
+    std::wstring notePath;
+    if (words.size() >= 2 && words[0] == L"--note")
+    {
+        notePath = FullPath(words[1]);
+        words.erase(words.begin(), words.begin() + 2);
+    }
     const bool quit = !words.empty() && words.back() == L"--quit";
     if (quit)
         words.pop_back();
-    if ((words.size() != 0 && words.size() != 2) || (programCommandLine && words.size() != 2))
+    if ((words.size() != 0 && words.size() != 2) ||
+        ((programCommandLine || !notePath.empty()) && words.size() != 2))
     {
-        Print(L"usage: VantlePackRequest [--program COMMAND_LINE] SOURCE_FOLDER OUTPUT_FOLDER [--quit] | "
-              L"--quit | --pack-left OUTPUT_FOLDER PACKAGE LOCK_TIME_FILE");
-        return 2;
+        Print(L"usage: VantlePackRequest [--program COMMAND_LINE] [--note NOTE_FILE] SOURCE_FOLDER "
+              L"OUTPUT_FOLDER "
+              L"[--quit] | --quit | --pack-left OUTPUT_FOLDER PACKAGE NOTE_FILE");
+        return Told(2);
     }
     // Folders the request cannot carry are refused before any program is started.
     std::string sourcePath, outputPath;
@@ -655,7 +779,7 @@ int main()
         sourcePath = CarriedPath(FullPath(words[0]));
         outputPath = CarriedPath(FullPath(words[1]));
         if (sourcePath.empty() || outputPath.empty())
-            return 2;
+            return Told(2);
     }
     std::optional<CStartedProgram> started;
     if (programCommandLine)
@@ -664,7 +788,7 @@ int main()
         if (!started->Get())
         {
             Print(L"failure: Vantle Packer could not be started: " + *programCommandLine);
-            return 2;
+            return Told(2);
         }
     }
     const std::wstring output = words.size() == 2 ? FolderPrefix(FullPath(words[1])) : std::wstring();
@@ -672,10 +796,10 @@ int main()
     // it has been found.
     std::optional<CAlertAnswerer> answerer;
     if (started)
-        answerer.emplace(started->Get()->hProcess, started->Get()->dwProcessId, output);
+        Answer(answerer, started->Get()->hProcess, started->Get()->dwProcessId, output);
     HWND window = WaitForMessageWindow(started ? started->Get() : nullptr);
     if (!window)
-        return 2;
+        return Told(2);
     HANDLE process = nullptr;
     if (!started)
     {
@@ -686,15 +810,15 @@ int main()
         if (!process)
         {
             Print(L"failure: the program's process cannot be reached");
-            return 2;
+            return Told(2);
         }
         if (words.size() == 2)
-            answerer.emplace(process, processID, output);
+            Answer(answerer, process, processID, output);
     }
     int exitCode = 0;
     if (words.size() == 2)
         exitCode = SendPackRequest(window, started ? started->Get()->hProcess : process, *answerer,
-                                   sourcePath, outputPath, output);
+                                   sourcePath, outputPath, output, notePath);
     if (quit && exitCode != 2)
     {
         PostMessageW(window, WM_CLOSE, 0, 0);
@@ -705,5 +829,5 @@ int main()
         answerer->Finish();
     if (process)
         CloseHandle(process);
-    return exitCode;
+    return Told(exitCode);
 }

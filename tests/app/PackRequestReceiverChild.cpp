@@ -125,8 +125,17 @@ void WriteFileText(const std::wstring& path, const std::string& text)
     CloseHandle(file);
 }
 
+// A file put in place as a pack puts its package and log: written under another name, then moved
+// over its own, so that it is a new file.
+void PutInPlace(const std::wstring& path, const std::string& text)
+{
+    const std::wstring written = path + L".packing.tmp";
+    WriteFileText(written, text);
+    MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
 // What a pack of "Test Bank" does in the output folder, as PACK says; the lock is held until the
-// process ends, and the system deletes it then.
+// process ends, and the system deletes it then (a lock left there before is taken over).
 void Pack(const std::wstring& outputFolder)
 {
     if (gPack.empty())
@@ -136,9 +145,9 @@ void Pack(const std::wstring& outputFolder)
                 OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (gPack == L"packing")
         return;
-    WriteFileText(folder + kPackageName, "the new package");
+    PutInPlace(folder + kPackageName, "the new package");
     if (gPack == L"packed")
-        WriteFileText(folder + kLogName, "Packing complete");
+        PutInPlace(folder + kLogName, "Packing complete");
 }
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -3,6 +3,7 @@
 // once. A pack's package and log are in place when its "Pack complete" alert shows, so the sender
 // exits 0 whenever that alert was its last, even when the program ends before it answers the
 // request (killed, or crashing on its way out); any other last alert is a pack that made nothing.
+#include "app/PackFilesLeft.h"
 #include "tests/app/RunningProgram.h"
 
 #include <gtest/gtest.h>
@@ -306,14 +307,24 @@ TEST(PackRequestSender, TellsABusyProgramFromOneThatRefused)
 // A program that ends before it answers the request (killed, or crashing) gives no answer, which
 // is no refusal: the sender says that it ended, and what the output folder holds of its pack as it
 // finds the files of the lock the pack held: the new package and its log, the new package alone
-// (ended before its log took its name), the earlier package, or nothing of it. An exit code of 0,
-// which Wine gives a program killed from Linux, is not told as one.
+// (ended before its log took its name), the earlier package, or nothing of it. An earlier package
+// is told by what it is, however it is dated; a lock left by a pack cut short, which the pack takes
+// over, is this pack's once the program holds it. An exit code of 0, which Wine gives a program
+// killed from Linux, is not told as one.
+enum class EBefore
+{
+    kNothing,
+    kEarlierDatedBack,  // an earlier package, last written an hour ago
+    kEarlierDatedAhead, // an earlier package whose last write is an hour ahead, as a clock ahead dates it
+    kLeftLock           // the lock of a pack cut short
+};
+
 struct TEndedCase
 {
     const wchar_t* fAlertTitle; // "-": none
     const wchar_t* fAfterAlert; // "ends" or "vanishes" by itself, or "waits" until the test ends it
     const wchar_t* fPack;       // what it did in the output folder: nothing, "packing", "moved" or "packed"
-    bool fEarlierPackage;
+    EBefore fBefore;
     DWORD fExitCode;
     const char* fHolds; // what the sender says of the output folder
     bool fNamesPackage;
@@ -321,16 +332,27 @@ struct TEndedCase
 };
 
 const TEndedCase kEndedCases[] = {
-    {L"-", L"ends", L"", false, 1, "no pack of it was seen to start in the output folder", false, false},
-    {L"-", L"vanishes", L"", false, 1, "no pack of it was seen to start in the output folder", false, false},
-    {L"-", L"waits", L"packing", false, 1, "its pack put no Test Bank.vtl in the output folder", false, false},
-    {L"File already exists", L"ends", L"packing", true, 1,
+    {L"-", L"ends", L"", EBefore::kNothing, 1, "no pack of it was seen to start in the output folder", false,
+     false},
+    {L"-", L"vanishes", L"", EBefore::kNothing, 1, "no pack of it was seen to start in the output folder",
+     false, false},
+    {L"-", L"waits", L"packing", EBefore::kNothing, 1, "its pack put no Test Bank.vtl in the output folder",
+     false, false},
+    {L"File already exists", L"ends", L"packing", EBefore::kEarlierDatedBack, 1,
      "the output folder holds the earlier Test Bank.vtl, which its pack did not replace", false, false},
-    {L"-", L"waits", L"packed", false, 0, "the output folder holds the new package Test Bank.vtl and its log",
-     true, true},
-    {L"File already exists", L"ends", L"packed", true, 0,
+    {L"File already exists", L"ends", L"packing", EBefore::kEarlierDatedAhead, 1,
+     "the output folder holds the earlier Test Bank.vtl, which its pack did not replace", false, false},
+    {L"-", L"waits", L"packing", EBefore::kEarlierDatedAhead, 1,
+     "the output folder holds the earlier Test Bank.vtl, which its pack did not replace", false, false},
+    {L"-", L"waits", L"packed", EBefore::kNothing, 0,
      "the output folder holds the new package Test Bank.vtl and its log", true, true},
-    {L"-", L"waits", L"moved", false, 0,
+    {L"File already exists", L"ends", L"packed", EBefore::kEarlierDatedBack, 0,
+     "the output folder holds the new package Test Bank.vtl and its log", true, true},
+    {L"-", L"waits", L"packed", EBefore::kEarlierDatedAhead, 0,
+     "the output folder holds the new package Test Bank.vtl and its log", true, true},
+    {L"-", L"waits", L"packed", EBefore::kLeftLock, 0,
+     "the output folder holds the new package Test Bank.vtl and its log", true, true},
+    {L"-", L"waits", L"moved", EBefore::kNothing, 0,
      "the output folder holds the new package Test Bank.vtl but no log of its pack", true, false},
 };
 
@@ -343,19 +365,31 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
     {
         const std::wstring pack = test.fPack;
         const std::wstring after = test.fAfterAlert;
-        SCOPED_TRACE(std::string(test.fEarlierPackage ? "an earlier package; " : "") + "the program " +
-                     (pack.empty()         ? "started no pack"
-                      : pack == L"packing" ? "packing"
-                      : pack == L"moved"   ? "moved its package in place"
-                                           : "packed") +
-                     ", then " + (after == L"ends" ? "ended" : after == L"vanishes" ? "ended with 0" : "killed"));
+        SCOPED_TRACE(
+            std::string(test.fBefore == EBefore::kEarlierDatedBack    ? "an earlier package dated back; "
+                        : test.fBefore == EBefore::kEarlierDatedAhead ? "an earlier package dated ahead; "
+                        : test.fBefore == EBefore::kLeftLock          ? "a lock left by a pack cut short; "
+                                                                      : "") +
+            "the program " +
+            (pack.empty()         ? "started no pack"
+             : pack == L"packing" ? "packing"
+             : pack == L"moved"   ? "moved its package in place"
+                                  : "packed") +
+            ", then " +
+            (after == L"ends"       ? "ended"
+             : after == L"vanishes" ? "ended with 0"
+                                    : "killed"));
         fs::remove_all(output);
         fs::create_directories(output);
-        if (test.fEarlierPackage)
+        if (test.fBefore == EBefore::kEarlierDatedBack || test.fBefore == EBefore::kEarlierDatedAhead)
         {
             std::ofstream(package, std::ios::binary) << "the earlier package";
-            fs::last_write_time(package, fs::file_time_type::clock::now() - std::chrono::hours(1));
+            fs::last_write_time(package,
+                                fs::file_time_type::clock::now() +
+                                    std::chrono::hours(test.fBefore == EBefore::kEarlierDatedAhead ? 1 : -1));
         }
+        if (test.fBefore == EBefore::kLeftLock)
+            std::ofstream(output / "~Test Bank.vtl.packing.lock", std::ios::binary) << "";
         CChildProcess program(ReceiverCommandLine(test.fAlertTitle, test.fAfterAlert) + L" " + pack);
         ASSERT_TRUE(program.Started()) << "error " << program.StartError();
         CSenderRun sender(PackArguments(std::wstring(), output.wstring()));
@@ -390,87 +424,100 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
 }
 
 // --pack-left, which scripts/run asks when it was stopped, tells by the sender's own rule what a
-// pack left, from the last write of the file that holds the time its lock was taken: a package or
-// log written since then (at that time included) is the pack's, an older one another pack's.
-enum class EFileTime
+// pack left, against the note of the output folder's files the sender wrote before the request: a
+// package or log of the pack's name that is no file noted is the pack's, one noted another pack's,
+// however either is dated. The pack puts each in place as a new file, moved over the name.
+enum class EPackage
 {
     kNone,
-    kEarlier,  // an hour before the lock
-    kAtLock,   // the lock's own time
-    kSince     // ten minutes after the lock
+    kEarlier,  // an earlier package, kept as it was
+    kReplaced, // the pack's, moved over an earlier one
+    kNew       // the pack's, where there was none
 };
 
 struct TLeftCase
 {
     const char* fName;
-    EFileTime fPackage;
-    EFileTime fLog; // "Test Bank packing log 2.txt"; log 1 is always an earlier pack's
+    EPackage fPackage;
+    std::chrono::hours fDated; // the last write of every file in the folder, from now
+    bool fLog; // the pack put "Test Bank packing log 2.txt" in place; log 1 is an earlier pack's
     DWORD fExitCode;
     const char* fHolds;
 };
 
 const TLeftCase kLeftCases[] = {
-    {"new package and log", EFileTime::kSince, EFileTime::kSince, 0,
+    {"new package over an earlier one, and its log, dated ahead", EPackage::kReplaced, std::chrono::hours(1),
+     true, 0, "left: the output folder holds the new package Test Bank.vtl and its log"},
+    {"new package over an earlier one, dated back", EPackage::kReplaced, std::chrono::hours(-2), true, 0,
      "left: the output folder holds the new package Test Bank.vtl and its log"},
-    {"new package at the lock's time", EFileTime::kAtLock, EFileTime::kSince, 0,
-     "left: the output folder holds the new package Test Bank.vtl and its log"},
-    {"new package, no log yet", EFileTime::kSince, EFileTime::kNone, 0,
+    {"new package, no log yet", EPackage::kNew, std::chrono::hours(-2), false, 0,
      "left: the output folder holds the new package Test Bank.vtl but no log of its pack"},
-    {"earlier package, the pack's log", EFileTime::kEarlier, EFileTime::kSince, 1,
+    {"earlier package dated ahead, the pack's log", EPackage::kEarlier, std::chrono::hours(1), true, 1,
      "left: the output folder holds the earlier Test Bank.vtl, which its pack did not replace"},
-    {"earlier package and log", EFileTime::kEarlier, EFileTime::kEarlier, 1,
+    {"earlier package dated back", EPackage::kEarlier, std::chrono::hours(-1), false, 1,
      "left: the output folder holds the earlier Test Bank.vtl, which its pack did not replace"},
-    {"nothing of the pack", EFileTime::kNone, EFileTime::kNone, 1,
+    {"nothing of the pack", EPackage::kNone, std::chrono::hours(1), false, 1,
      "left: its pack put no Test Bank.vtl in the output folder"},
 };
 
-TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheTimeItsLockWasTaken)
+TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
 {
     const fs::path work = fs::temp_directory_path() / "vantle-sender-left";
     const fs::path output = work / "Output";
-    const fs::path lockTime = work / "lock-taken";
-    const auto lock = fs::file_time_type::clock::now() - std::chrono::hours(2);
-    const auto timeOf = [&](EFileTime time) {
-        return time == EFileTime::kEarlier ? lock - std::chrono::hours(1)
-               : time == EFileTime::kAtLock ? lock
-                                            : lock + std::chrono::minutes(10);
-    };
-    const auto write = [](const fs::path& path, fs::file_time_type time) {
-        std::ofstream(path, std::ios::binary) << "bytes";
-        fs::last_write_time(path, time);
-    };
+    const fs::path note = work / "folder-note";
     for (const TLeftCase& test : kLeftCases)
     {
         SCOPED_TRACE(test.fName);
+        const auto dated = fs::file_time_type::clock::now() + test.fDated;
+        const auto write = [&](const fs::path& path, const char* text)
+        {
+            std::ofstream(path, std::ios::binary) << text;
+            fs::last_write_time(path, dated);
+        };
+        const auto putInPlace = [&](const fs::path& path, const char* text)
+        {
+            const fs::path written = output / "~written";
+            write(written, text);
+            ASSERT_TRUE(MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+        };
         fs::remove_all(work);
         fs::create_directories(output);
-        write(lockTime, lock);
-        write(output / "Test Bank packing log 1.txt", timeOf(EFileTime::kEarlier));
-        write(output / "Other Bank.vtl", timeOf(EFileTime::kSince));
-        if (test.fPackage != EFileTime::kNone)
-            write(output / "Test Bank.vtl", timeOf(test.fPackage));
-        if (test.fLog != EFileTime::kNone)
-            write(output / "Test Bank packing log 2.txt", timeOf(test.fLog));
+        write(output / "Test Bank packing log 1.txt", "an earlier log");
+        write(output / "Other Bank.vtl", "another package");
+        if (test.fPackage == EPackage::kEarlier || test.fPackage == EPackage::kReplaced)
+            write(output / "Test Bank.vtl", "the earlier package");
+        ASSERT_TRUE(NSVantleApp::WriteFolderNote(NSVantleApp::NoteFolderFiles(output.wstring() + L"\\"),
+                                                 note.wstring()));
+        if (test.fPackage == EPackage::kReplaced || test.fPackage == EPackage::kNew)
+            putInPlace(output / "Test Bank.vtl", "the new package");
+        if (test.fLog)
+            putInPlace(output / "Test Bank packing log 2.txt", "Packing complete");
+        putInPlace(output / "Other Bank.vtl", "another pack's package");
 
-        const TSenderRun run =
-            CSenderRun(L"--pack-left " + Quoted(output.wstring()) + L" \"Test Bank.vtl\" " + Quoted(lockTime.wstring()))
-                .Finish();
+        const TSenderRun run = CSenderRun(L"--pack-left " + Quoted(output.wstring()) +
+                                          L" \"Test Bank.vtl\" " + Quoted(note.wstring()))
+                                   .Finish();
         EXPECT_EQ(run.fExitCode, test.fExitCode) << run.fOutput;
         EXPECT_NE(run.fOutput.find(std::string(test.fHolds) + "\r\n"), std::string::npos) << run.fOutput;
-        const bool newPackage = test.fPackage == EFileTime::kSince || test.fPackage == EFileTime::kAtLock;
-        EXPECT_EQ(run.fOutput.find("package file: Test Bank.vtl") != std::string::npos, newPackage) << run.fOutput;
-        EXPECT_EQ(run.fOutput.find("log file: Test Bank packing log 2.txt") != std::string::npos,
-                  test.fLog == EFileTime::kSince)
+        const bool newPackage = test.fPackage == EPackage::kReplaced || test.fPackage == EPackage::kNew;
+        EXPECT_EQ(run.fOutput.find("package file: Test Bank.vtl") != std::string::npos, newPackage)
             << run.fOutput;
-        EXPECT_EQ(run.fOutput.find("packing log 1.txt"), std::string::npos) << "an earlier pack's log: " << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("log file: Test Bank packing log 2.txt") != std::string::npos, test.fLog)
+            << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("packing log 1.txt"), std::string::npos)
+            << "an earlier pack's log: " << run.fOutput;
         EXPECT_EQ(run.fOutput.find("Other Bank"), std::string::npos) << run.fOutput;
     }
 
     // What cannot be told is no answer about the folder.
+    std::ofstream(work / "garbled-note", std::ios::binary) << "1 2 Test Bank.vtl\n";
     for (const std::wstring& arguments :
-         {L"--pack-left " + Quoted(output.wstring()) + L" \"Test Bank.vtl\" " + Quoted((work / "none").wstring()),
-          L"--pack-left " + Quoted(output.wstring()) + L" \"..\\Test Bank.vtl\" " + Quoted(lockTime.wstring()),
-          L"--pack-left " + Quoted(output.wstring()) + L" \"Test*.vtl\" " + Quoted(lockTime.wstring())})
+         {L"--pack-left " + Quoted(output.wstring()) + L" \"Test Bank.vtl\" " +
+              Quoted((work / "none").wstring()),
+          L"--pack-left " + Quoted(output.wstring()) + L" \"Test Bank.vtl\" " +
+              Quoted((work / "garbled-note").wstring()),
+          L"--pack-left " + Quoted(output.wstring()) + L" \"..\\Test Bank.vtl\" " + Quoted(note.wstring()),
+          L"--pack-left " + Quoted(output.wstring()) + L" \"Test*.vtl\" " + Quoted(note.wstring())})
     {
         const TSenderRun run = CSenderRun(arguments).Finish();
         EXPECT_EQ(run.fExitCode, 2u) << run.fOutput;

@@ -1,7 +1,6 @@
 #include "media/xml/XMLParser.h"
 
 #include "base/Quorral.h"
-#include "base/NumberText.h"
 #include "base/TextConversions.h"
 #include "media/UTF32Text.h"
 
@@ -468,38 +467,30 @@ private:
         return result;
     }
 
-    // Every digit up to the ";" is read, however many lead with zeros.
+    // "&#" decimal digits ";" or "&#x" hexadecimal digits ";", as XML has them and nothing else
+    // (no sign, blank, other letter or capital X). Every digit up to the ";" is read, however many
+    // lead with zeros.
     std::string DecodeNumericReference()
     {
         char digit = TakeXMLChar();
-        const bool hexadecimal = digit == 'x' || digit == 'X';
+        const bool hexadecimal = digit == 'x';
         if (hexadecimal)
             digit = TakeXMLChar();
+        const int base = hexadecimal ? 16 : 10;
         if (digit == ';')
             Fail(kUnsupportedAmpError);
-        std::string digits;
+        i64 value = 0;
         do
         {
-            digits += digit;
+            const int digitValue = HexDigitValue(digit);
+            if (digitValue < 0 || digitValue >= base)
+                Fail(kUnsupportedAmpError);
+            value = value * base + digitValue;
+            // Bounded as it grows, so that no count of digits wraps it round to a character.
+            if (value > kLastCodePoint)
+                Fail(kUnsupportedAmpError);
             digit = TakeXMLChar();
         } while (digit != ';');
-
-        i64 value = 0;
-        if (hexadecimal)
-        {
-            for (const char d : digits)
-            {
-                const int digitValue = HexDigitValue(d);
-                if (digitValue < 0)
-                    Fail(kUnsupportedAmpError);
-                value = value * 16 + digitValue;
-                // Bounded as it grows, so that no count of digits wraps it round to a character.
-                if (value > kLastCodePoint)
-                    Fail(kUnsupportedAmpError);
-            }
-        }
-        else if (!NSTextPackage::ParseInteger(NSTextPackage::UTF8ToUTF16(digits), value))
-            Fail(kUnsupportedAmpError);
         // Only a Unicode scalar value names a character, and U+0000 none (see RefuseZeroCharacter).
         if (value <= 0 || value > kLastCodePoint || (value >= 0xD800 && value <= 0xDFFF))
             Fail(kUnsupportedAmpError);

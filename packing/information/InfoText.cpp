@@ -137,8 +137,10 @@ void ApplyEntry(const TUTF16String& key, const TUTF16String& value, TInfoTexts& 
 
 TUTF16String TrimText(const TUTF16String& text)
 {
+    constexpr u16 kDOSEndOfFile = 0x1A;
+    const auto trailing = [](u16 c) { return c == 0 || IsLineBreak(c) || c == kDOSEndOfFile; };
     std::size_t length = text.size();
-    while (length > 0 && (text[length - 1] == 0 || text[length - 1] == u'\n' || text[length - 1] == u'\r'))
+    while (length > 0 && trailing(text[length - 1]))
         --length;
     return text.substr(0, length);
 }

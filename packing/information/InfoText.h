@@ -28,7 +28,9 @@ struct SPackSettings
 
 namespace NSVantlePacking
 {
-// The text without the NUL, LF and CR characters at its end; everything else is kept.
+// The text without the NUL, LF, CR and DOS end-of-file (0x1A) characters at its end, in any order
+// and number: an old DOS editor closes the last line with CR LF and the file with 0x1A, none of
+// them part of the text. Everything else is kept, blanks and tabs at the end included.
 NSTextPackage::TUTF16String TrimText(const NSTextPackage::TUTF16String& text);
 
 // Reads the media in the encoding it declares and applies its keys to the settings; a media of

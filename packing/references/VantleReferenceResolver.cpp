@@ -28,8 +28,7 @@ EReferenceResolveResult CVantleReferenceResolver::Resolve(const CSF10ReferenceCh
     if (path.fVantleName.GetText() != fInfo.fName)
         return kReferenceInOtherPackage;
     if (path.fComponents.empty() ||
-        NSTextPackage::CompareText(path.fComponents.front().GetText(), fInfo.fName,
-                                   NSTextPackage::kCompareRespectCase) != NSTextPackage::kCompareEqual)
+        !NSTextPackage::EqualIgnoringCase(path.fComponents.front().GetText(), fInfo.fName))
         NSQuorral::Throw<NSQuorral::XFormatViolation>();
     const TPathComponents inside(path.fComponents.begin() + 1, path.fComponents.end());
     const NSTextPackage::TUTF16String key = NSPathComponents::JoinComponents(inside, u':');

@@ -1,7 +1,8 @@
 #pragma once
 // Resolves the references of a finished package against the package's own index. Let the
 // package reader visit every index row with it first, then set fInfo from the package, then
-// resolve.
+// resolve. Names are matched as every lookup of the packer and of a mounted package matches them
+// (EqualIgnoringCase): the check must find what those find, and nothing else.
 #include "base/TextCompare.h"
 #include "content/package/VantleInfo.h"
 #include "content/package/VantleReader.h"
@@ -18,7 +19,7 @@ public:
     {
         bool operator()(const NSTextPackage::TUTF16String& a, const NSTextPackage::TUTF16String& b) const
         {
-            return NSTextPackage::TextLess(a, b);
+            return NSTextPackage::LessIgnoringCase(a, b);
         }
     };
     // By the entry's index name, folders separated by ":".
@@ -28,8 +29,8 @@ public:
     bool Visit(const CVantleEntryLocation& location, const CVantleIndexRow& row) override;
 
     // A database path without a package name is unresolved; one naming another package (exact
-    // text) is in another package; one naming this package must start with its name
-    // (XFormatViolation otherwise) and is resolved when the rest, joined by ":", is an entry.
+    // text) is in another package; one naming this package must start with its name, as a name
+    // (XFormatViolation otherwise), and is resolved when the rest, joined by ":", names an entry.
     EReferenceResolveResult Resolve(const CSF10ReferenceChunk& reference) override;
 
     // Every entry of the rows visited so far.
@@ -38,8 +39,8 @@ public:
     CVantleInfo fInfo;
 
 private:
-    // Rows are ordered into the entries only when a reference is first resolved: ordering costs a
-    // comparison in the user's locale per row, and a package of samples alone resolves nothing.
+    // Rows are ordered into the entries only when a reference is first resolved: a package of
+    // samples alone resolves nothing.
     std::vector<std::pair<NSTextPackage::TUTF16String, CVantleEntryLocation>> fRowsToOrder;
     TEntries fEntries;
 };

@@ -193,6 +193,20 @@ const FailureCase kFailureCases[] = {
     {kDeclaration + "<a>&#0000000001114112;</a>", "unsupported_amp_error", "", 1},
     {kDeclaration + "<a>&#99999999999999999999999999;</a>", "unsupported_amp_error", "", 1},
     {kDeclaration + "<a>&#x0000000000041", "unexpected_end_of_file_error", "", 1},
+    // A reference is "&#" decimal digits ";" or "&#x" hexadecimal digits ";", and nothing else.
+    {kDeclaration + "<a>&#6a;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#65abc;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#+65;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#-65;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&# 65;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#65 ;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#X41;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#x 41;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#x41g;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#x;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a>&#;</a>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a x='&#X41;'/>", "unsupported_amp_error", "", 1},
+    {kDeclaration + "<a&#6a;b/>", "unsupported_amp_error", "", 1},
     // Line counting through comments, references and skipped text.
     {kDeclaration + "<!--\n\n-->\n<a>&bad;</a>", "unsupported_amp_error", "", 4},
     {kDeclaration + "\n<a>x&#10;\ny\n</b>", "tag_mismatch_error", "a", 4},
@@ -281,7 +295,7 @@ const TextCase kTextCases[] = {
     {"\r\n    indented line\r\n", "indented line"},
     {"\n\nx", "x"},
     {"x&#10;y&#9;z", "x\ny\tz"},
-    {"&#65;&#x41;&#X41;&#+65;&#65a;", "AAAAA"},
+    {"&#65;&#xa;&#x41;&#x0041;&#0065;", "A\nAAA"},
     {"&lt;&gt;&amp;&apos;&quot;", "<>&'\""},
     {"&#x1F600;&#x10FFFF;&#xe9;", "\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\xC3\xA9"},
     // Every digit counts, however many lead with zeros.
@@ -296,7 +310,7 @@ const TextCase kTextCases[] = {
     {"&#x0000004142;", "\xE4\x85\x82"},
     // Characters XML 1.0 leaves out but documents hold: control characters, as references or as
     // they stand, and U+FFFE and U+FFFF. The writer writes them as they are; they read back.
-    {"&#1;&#x8;&#xB;&#12;&#xE;&#x1F;&#6a;", "\x01\x08\x0B\x0C\x0E\x1F\x06"},
+    {"&#1;&#x8;&#xB;&#12;&#xE;&#x1F;&#6;", "\x01\x08\x0B\x0C\x0E\x1F\x06"},
     {"&#xFFFE;&#65535;", "\xEF\xBF\xBE\xEF\xBF\xBF"},
     {"Bank\x07" "Bell\x1A\x01\x1F", "Bank\x07" "Bell\x1A\x01\x1F"},
     {"\xEF\xBF\xBE\xEF\xBF\xBF", "\xEF\xBF\xBE\xEF\xBF\xBF"},

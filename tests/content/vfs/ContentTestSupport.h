@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace NSContentTests
@@ -47,6 +48,27 @@ private:
 
 // The names of the items, in their order.
 std::vector<TUTF16String> NamesOf(const std::vector<CItemPtr>& items);
+
+// An item known by its name alone; a folder lists the children given.
+class CNamedItem final : public NSVirtualFS::CABCCountedItem
+{
+public:
+    explicit CNamedItem(TUTF16String name, std::vector<CItemPtr> children = {})
+        : fName(std::move(name)), fChildren(std::move(children))
+    {
+    }
+    bool IsAvailable() override { return true; }
+    CItemPtr GetParent() override { return {}; }
+    void GetChildren(std::vector<CItemPtr>& children, IProgressListener*) override { children = fChildren; }
+    const TUTF16String& GetDisplayName() override { return fName; }
+    const TUTF16String& GetName() override { return fName; }
+    std::shared_ptr<NSTrellis::IIcon> GetIcon(u8) override { return {}; }
+    const TUTF16String& GetTypeName() override { return fName; }
+
+private:
+    TUTF16String fName;
+    std::vector<CItemPtr> fChildren;
+};
 
 // Puts the calls in place for the lifetime of the object.
 class CShellFileCallsScope

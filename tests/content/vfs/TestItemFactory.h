@@ -1,7 +1,8 @@
 #pragma once
 // A factory of item classes for the database tests. A package file holds "VTL <name>": its
-// display name is the package's own name, and a file without that start does not open. Packages
-// and loop files count their open updates.
+// display name is the package's own name (UTF-8), and a file without that start does not open.
+// Packages and loop files count their open updates.
+#include "base/TextConversions.h"
 #include "content/vfs/ItemClassFactory.h"
 #include "content/vfs/ShellFile.h"
 #include "filelib/FileMedia.h"
@@ -39,8 +40,7 @@ public:
         std::string bytes(static_cast<std::size_t>(media->GetSize()), '\0');
         media->Read(0, static_cast<i64>(bytes.size()), bytes.data());
         fReadable = bytes.rfind("VTL ", 0) == 0;
-        const std::string packageName = fReadable ? bytes.substr(4) : std::string("?");
-        fPackageName.assign(packageName.begin(), packageName.end());
+        fPackageName = NSTextPackage::UTF8ToUTF16(fReadable ? bytes.substr(4) : std::string("?"));
     }
     bool IsVantleFile() override { return true; }
     const NSVirtualFS::TUTF16String& GetDisplayName() override { return fPackageName; }

@@ -111,6 +111,45 @@ TEST_F(PackJobTest, InformationFilesAreFoundInAnyCaseAndReadAs1252)
     EXPECT_THROW(ReadTextFile(*NodeAt(*job, "Samples")), NSQuorral::XOpen);
 }
 
+// What the text files give: the line breaks, NULs and DOS end-of-file bytes (0x1A) that close a
+// file are taken off its end, whatever their order; blanks, tabs, the start and the characters
+// inside are the writer's and kept.
+TEST_F(PackJobTest, AnInformationFileGivesItsTextWithoutWhatClosesTheFile)
+{
+    struct TTextCase
+    {
+        const char* file;
+        std::string bytes;
+        std::string text;
+    };
+    const TTextCase cases[] = {
+        {"NAME.TXT", "Old Bank\r\n\x1A", "Old Bank"},             // an old DOS editor's last line
+        {"NAME.TXT", "Old Bank\x1A", "Old Bank"},
+        {"NAME.TXT", "Old Bank\n\x1A\x1A\x1A\x1A", "Old Bank"},     // a file filled up to its record
+        {"NAME.TXT", std::string("Old Bank\r\n\x1A\0\0", 13), "Old Bank"},
+        {"NAME.TXT", "Old Bank\r\n\r\n", "Old Bank"},             // a second line break
+        {"NAME.TXT", "Old Bank\x1A\r\n", "Old Bank"},
+        {"NAME.TXT", "Old Bank \r\n", "Old Bank "},               // blanks are the writer's
+        {"NAME.TXT", "Old Bank\t\x1A", "Old Bank\t"},
+        {"NAME.TXT", "\r\n Old Bank", "\r\n Old Bank"},
+        {"NAME.TXT", "Old\x1A" "Bank\r\n", "Old\x1A" "Bank"},       // inside the text it is a character
+        {"NAME.TXT", "Old\r\nBank", "Old\r\nBank"},
+        {"NAME.TXT", "\r\n\x1A", ""},
+        {"URL.TXT", "https://example.com/bank\r\n\x1A", "https://example.com/bank"},
+        {"COMMENTS.TXT", "Line one\r\nLine two\r\n\x1A", "Line one\r\nLine two"},
+        {"VERSION.TXT", "1.2.0\r\n\x1A", "1.2.0"},
+    };
+    for (const TTextCase& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        MakeFile(std::string("Source/") + c.file, c.bytes);
+        const TPackJobHandle job = MakeJob();
+        CSourceNode* node = NodeAt(*job, c.file);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(TextOf(ReadTextFile(*node)), c.text);
+    }
+}
+
 TEST_F(PackJobTest, AFileEntryFailureCarriesItsPaths)
 {
     try

@@ -1,5 +1,6 @@
 // Items named relative to the source folder, through outside shortcuts, and the skip-items tree.
 #include "base/Quorral.h"
+#include "base/TextConversions.h"
 #include "packing/information/SkipItems.h"
 #include "packing/job/SourcePaths.h"
 #include "tests/packing/SourceFolderFixture.h"
@@ -55,6 +56,35 @@ TEST(SkipItemsNodeTest, AnswersAlikeInEitherInsertionOrderAndAnyCase)
         for (const TQuery& query : queries)
             EXPECT_EQ(root.Find(Text(query.fPath)), query.fListed)
                 << order.front() << " first, " << query.fPath;
+    }
+}
+
+// A listed name names an item exactly when the file system takes the two names as one: not for
+// ss and ß, a decomposed and a precomposed é, a fullwidth and an ASCII letter, which the user's
+// collation takes as one; and for a Georgian letter and its capital, which it takes as two.
+TEST(SkipItemsNodeTest, ListedNamesMatchAsTheFileSystemTakesNames)
+{
+    struct TCase
+    {
+        const char* fListed; // UTF-8
+        const char* fItem;
+        bool fSkipped;
+    };
+    const TCase cases[] = {
+        {"Samples/Stra\xC3\x9F" "e.aif", "Samples/Strasse.aif", false},
+        {"Samples/Strasse.aif", "Samples/Stra\xC3\x9F" "e.aif", false},
+        {"Caf\xC3\xA9/Kick.aif", "Cafe\xCC\x81/Kick.aif", false},
+        {"\xEF\xBC\xABick.aif", "Kick.aif", false},
+        {"\xE1\x83\x90/Kick.aif", "\xE1\xB2\x90/Kick.aif", true},
+        {"SAMPLES/KICK.AIF", "samples/kick.aif", true},
+    };
+    for (const TCase& c : cases)
+    {
+        CSkipItemsNode root;
+        // Siblings on either side, so that the name is looked up among others.
+        for (const char* listed : {"A", c.fListed, "z"})
+            root.Insert(NSTextPackage::UTF8ToUTF16(listed));
+        EXPECT_EQ(root.Find(NSTextPackage::UTF8ToUTF16(c.fItem)), c.fSkipped) << c.fListed << " for " << c.fItem;
     }
 }
 

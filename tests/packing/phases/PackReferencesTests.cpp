@@ -66,6 +66,7 @@ struct TRelocatedPatchCase
     std::string nameText; // NAME.TXT
     std::string sample;   // the name Samples/Kick.aif is given, UTF-8
     std::string packageName;
+    std::string logNameStart;
 };
 
 void PrintTo(const TRelocatedPatchCase& c, std::ostream* out)
@@ -75,8 +76,9 @@ void PrintTo(const TRelocatedPatchCase& c, std::ostream* out)
 
 // The packer writes a device patch again with its reference relocated under the package's name
 // and to the sample's path, and its check reads the package back: whatever characters those hold
-// (a control character in NAME.TXT, the end-of-file byte an old DOS editor leaves after the last
-// line, U+FFFF in a sample's name, which Windows allows) the check must read what was written.
+// (a control character in NAME.TXT, U+FFFF in a sample's name, which Windows allows) the check
+// must read what was written. The line break and end-of-file byte an old DOS editor leaves after
+// the last line are no part of the name: not in the header, the reference or the log's name.
 class RelocatedDevicePatchTest : public PackVantleTest, public testing::WithParamInterface<TRelocatedPatchCase>
 {
 };
@@ -101,13 +103,19 @@ TEST_P(RelocatedDevicePatchTest, PacksAndPassesItsCheck)
     const CSF10ReferenceChunk reference(elements[0]->fChildren.at(0)->fChildren.at(0));
     EXPECT_EQ(Narrow(reference.fVantleName.GetText()), c.packageName);
     EXPECT_EQ(ComponentTexts(reference.fRelativePath.fComponents), (std::vector<std::string>{"Samples", c.sample}));
+    EXPECT_EQ(package.fName, c.packageName);
+    const std::vector<fs::path> logs = Logs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].filename().string().rfind(c.logNameStart, 0), 0u) << logs[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AnyNameOfPackageOrSample, RelocatedDevicePatchTest,
-    testing::Values(TRelocatedPatchCase{"BEL", "Bank\aBell\r\n", "Kick.aif", "Bank\aBell"},
-                    TRelocatedPatchCase{"DOSEndOfFile", "Old Bank\r\n\x1A", "Kick.aif", "Old Bank\r\n\x1A"},
-                    TRelocatedPatchCase{"NonCharacterSample", "Test Bank", "Kick\xEF\xBF\xBF.aif", "Test Bank"}),
+    testing::Values(
+        TRelocatedPatchCase{"BEL", "Bank\aBell\r\n", "Kick.aif", "Bank\aBell", "Bank_Bell packing log "},
+        TRelocatedPatchCase{"DOSEndOfFile", "Old Bank\r\n\x1A", "Kick.aif", "Old Bank", "Old Bank packing log "},
+        TRelocatedPatchCase{"NonCharacterSample", "Test Bank", "Kick\xEF\xBF\xBF.aif", "Test Bank",
+                            "Test Bank packing log "}),
     [](const testing::TestParamInfo<TRelocatedPatchCase>& info) { return std::string(info.param.what); });
 
 // The URL the file library gives the file at that Windows path.

@@ -11,6 +11,7 @@
 namespace
 {
 using namespace NSPackVantleTests;
+using NSContentTests::CNamedItem;
 
 // A patch for a prohibited device that also holds another prohibited device: by default the pack
 // completes with a warning and a log line naming both; skipping leaves the patch out but still
@@ -603,27 +604,6 @@ TEST_F(PackVantleTest, ChoosingASourceFolderReadsItsSettingsAndNamesTheOutput)
     EXPECT_TRUE(data.fInfo.fName.empty());
     EXPECT_FALSE(data.fSplashImage);
 }
-// An item known by its name alone; a folder lists the children given.
-class CNamedItem final : public NSVirtualFS::CABCCountedItem
-{
-public:
-    explicit CNamedItem(TUTF16String name, std::vector<CItemPtr> children = {})
-        : fName(std::move(name)), fChildren(std::move(children))
-    {
-    }
-    bool IsAvailable() override { return true; }
-    CItemPtr GetParent() override { return {}; }
-    void GetChildren(std::vector<CItemPtr>& children, IProgressListener*) override { children = fChildren; }
-    const TUTF16String& GetDisplayName() override { return fName; }
-    const TUTF16String& GetName() override { return fName; }
-    std::shared_ptr<NSTrellis::IIcon> GetIcon(u8) override { return {}; }
-    const TUTF16String& GetTypeName() override { return fName; }
-
-private:
-    TUTF16String fName;
-    std::vector<CItemPtr> fChildren;
-};
-
 // Windows allows a name to hold a surrogate that is half of no pair; the package stores names in
 // UTF-8, which has no form for it. Such an item of a folder's listing is taken out of the walk
 // and named among the files that could not be read, as a file the walk could not list is; the

@@ -1,6 +1,7 @@
 // Sample references resolved on disk, relocated into the package, and resolved over a finished
 // package's index.
 #include "base/Quorral.h"
+#include "base/TextConversions.h"
 #include "base/Win32Calls.h"
 #include "content/package/VantleIndexRow.h"
 #include "filelib/FileLibAccess.h"
@@ -527,8 +528,6 @@ TEST(VantleReferenceResolverTest, ResolvesAgainstThePackagesIndex)
     const TCase cases[] = {
         {"an entry", DatabaseReference("Bank", {"Bank", "Samples", "Kick.aif"}), kReferenceResolved},
         {"no entry", DatabaseReference("Bank", {"Bank", "Samples", "Snare.aif"}), kReferenceUnresolved},
-        {"names differ in case", DatabaseReference("Bank", {"Bank", "samples", "kick.aif"}),
-         kReferenceUnresolved},
         {"no package name", DatabaseReference("", {"Bank", "Samples", "Kick.aif"}), kReferenceUnresolved},
         {"another package", DatabaseReference("Other", {"Other", "Samples", "Kick.aif"}),
          kReferenceInOtherPackage},
@@ -537,5 +536,45 @@ TEST(VantleReferenceResolverTest, ResolvesAgainstThePackagesIndex)
         EXPECT_EQ(resolver.Resolve(c.fReference), c.fExpected) << c.fWhat;
     EXPECT_THROW(resolver.Resolve(DatabaseReference("Bank", {"Other", "Samples", "Kick.aif"})),
                  NSQuorral::XFormatViolation);
+}
+
+// The check finds an entry by a reference's names exactly when the packer's lookups and a mounted
+// package's would: names are one as the file system takes them, in any case, and not where only
+// the user's collation takes them as one (ß and ss, a fullwidth letter and its ASCII one).
+TEST(VantleReferenceResolverTest, NamesAreMatchedAsTheFileSystemTakesThem)
+{
+    const auto text = [](const char* utf8) { return NSTextPackage::UTF8ToUTF16(utf8); };
+    CVantleReferenceResolver resolver;
+    for (const char* name : {"Samples:Kick.aif", "Samples:Stra\xC3\x9F" "e.aif", "Samples:\xE1\x83\x90.aif",
+                             "Samples:\xEF\xBC\xA6ull.aif"})
+    {
+        CVantleIndexRow row;
+        row.fName = text(name);
+        EXPECT_TRUE(resolver.Visit(CVantleEntryLocation(), row));
+    }
+    resolver.fInfo.fName = text("Bank");
+    const auto reference = [&](const char* first, const char* file)
+    {
+        CSF10ReferenceChunk chunk = DatabaseReference("Bank", {});
+        for (const char* name : {first, "Samples", file})
+            chunk.fDatabasePath.fComponents.push_back(THashedString(text(name)));
+        return chunk;
+    };
+    struct TCase
+    {
+        const char* fWhat;
+        const char* fFirst;
+        const char* fFile;
+        EReferenceResolveResult fExpected;
+    };
+    const TCase cases[] = {
+        {"another case", "bank", "KICK.aif", kReferenceResolved},
+        {"ss for \xC3\x9F", "Bank", "Strasse.aif", kReferenceUnresolved},
+        {"a Georgian letter's capital", "Bank", "\xE1\xB2\x90.aif", kReferenceResolved},
+        {"ASCII for a fullwidth letter", "Bank", "Full.aif", kReferenceUnresolved},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(resolver.Resolve(reference(c.fFirst, c.fFile)), c.fExpected) << c.fWhat;
+    EXPECT_THROW(resolver.Resolve(reference("\xEF\xBC\xA2" "ank", "Kick.aif")), NSQuorral::XFormatViolation);
 }
 } // namespace

@@ -112,9 +112,18 @@ void ThrowSplashSizeError(const CSourceNode& node, u32 packedType)
     NSQuorral::ThrowException(context);
 }
 
+// Whether the failure is that of a file that could not be opened as a file on disk: gone since
+// it was listed, or a device or a pipe under its name (a Linux folder's, through Wine).
+bool IsUnopenedFile(const std::exception& failure)
+{
+    return dynamic_cast<const NSQuorral::XNotFound*>(&failure) != nullptr ||
+           dynamic_cast<const NSQuorral::XOpen*>(&failure) != nullptr;
+}
+
 // Reads one information file or the splash into the settings; answers whether the entry leaves
-// the list. A file that cannot be read is named in the failure, so that its alert names it.
-bool TakeInformationFile(const CSourceNode& node, TPackageSettings& settings)
+// the list. A file that could not be opened is kept among the job's failed files, as a sample
+// is; any other that cannot be read is named in the failure, so that its alert names it.
+bool TakeInformationFile(CPackJob& job, CSourceNode& node, TPackageSettings& settings)
 {
     const EInformationFile kind = ClassifyInformationFile(node);
     if (kind == kNotInformationFile)
@@ -154,7 +163,10 @@ bool TakeInformationFile(const CSourceNode& node, TPackageSettings& settings)
     }
     catch (const std::exception& failure)
     {
-        ThrowFileEntryFailure(failure, node.GetDisplayPath(), node.GetRelativePath(), packedType);
+        if (!IsUnopenedFile(failure))
+            ThrowFileEntryFailure(failure, node.GetDisplayPath(), node.GetRelativePath(), packedType);
+        job.fFailedFiles.insert(&node);
+        return false;
     }
     if (kind != kSplashFile)
         return true;
@@ -299,20 +311,27 @@ void ReadPackageSettings(TPackJobHandle& job, IVantlePackingProgress* progress)
     for (auto entry = job->fEntries.begin(); entry != job->fEntries.end(); ++index)
     {
         ReportItem(job, progress, index, entry->get(), (*entry)->GetRelativePath());
-        if (TakeInformationFile(**entry, settings))
+        if (TakeInformationFile(*job, **entry, settings))
             entry = job->fEntries.erase(entry);
         else
             ++entry;
     }
+    // Information files that could not be opened end the pack here, named in its log, which
+    // takes the package file's name where the NAME is among them.
+    const bool unopened = !job->fFailedFiles.empty();
+    if (settings.fName.empty() && unopened)
+        settings.fName = PackageNameOfFile(job->fOutputFileName);
     if (settings.fName.empty())
         ThrowTagged(NSQuorral::XNotFound("vantle name not found"), GetVantleNameObjectType());
-    if (!settings.fSplash)
+    if (!settings.fSplash && !unopened)
         ThrowTagged(NSQuorral::XNotFound("splash file not found"), GetVantleSplashObjectType());
     job->fInfo = CVantleInfo(settings.fName, settings.fComments, settings.fURL, settings.fCopyright,
                              settings.fVersion);
     if (job->fOutputFileName.empty())
         job->fOutputFileName = MakePackageFileName(job->fInfo);
     job->fSplashImage = settings.fSplash;
+    if (unopened)
+        ThrowIfVerificationFailed(*job);
     ApplySettings(*job, settings.fSettings);
     job->fSkipItemsTree =
         BuildSkipItemsTree(job->fInputFolder, settings.fSettings.fSkipItems, &job->fOutsideShortcuts);

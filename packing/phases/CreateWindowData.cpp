@@ -48,6 +48,17 @@ std::optional<std::pair<u16, std::vector<NSTextPackage::TUTF16String>>> Settings
     return std::nullopt;
 }
 
+// An information file that could not be opened, which a pack names in the log it writes beside
+// the package, fails the folder's choice as its read fails: the choice writes no log.
+void ThrowIfInformationFileUnopened(const CPackJob& job)
+{
+    if (job.fFailedFiles.empty())
+        return;
+    const CSourceNode& node = **job.fFailedFiles.begin();
+    ThrowFileEntryFailure(NSQuorral::XNotFound("information file could not be opened"), node.GetDisplayPath(),
+                          node.GetRelativePath(), GetPackedTypeOfNode(node));
+}
+
 void ReadSettingsInto(CCreateWindowData& data, const NSFileLibSupport::TDirSpecPtr& folder)
 {
     RefuseSourceFolderOutOfReach(folder);
@@ -59,6 +70,7 @@ void ReadSettingsInto(CCreateWindowData& data, const NSFileLibSupport::TDirSpecP
     }
     catch (const std::exception& failure)
     {
+        ThrowIfInformationFileUnopened(*job);
         const auto alert = SettingsAlert(failure);
         if (!alert)
             throw;

@@ -279,12 +279,14 @@ void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, std::vect
     }
     if (folder.fPathOnDisk.empty())
         return;
-    std::erase_if(listed, [&](const CItemPtr& item) { return IsOutOfShellReach(folder.fPathOnDisk, item); });
+    // What the walk cannot reach is noted below as not listed, and so kept out of the walk, whose
+    // check of it would name it a second time.
+    std::erase_if(listed, [&](const CItemPtr& item)
+                  { return IsOutOfShellReach(folder.fPathOnDisk, item) || !IsSeenByWalk(item); });
     std::vector<TUTF16String> names;
     names.reserve(listed.size());
     for (const CItemPtr& item : listed)
-        if (IsSeenByWalk(item))
-            names.push_back(NameOnDisk(item));
+        names.push_back(NameOnDisk(item));
     NoteUnseenEntries(job, folder.fPathOnDisk, folder.fLogPath, CListedNames(std::move(names)),
                       FindEntriesListedWith(listed, folder.fPathOnDisk));
 }

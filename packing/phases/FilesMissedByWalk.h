@@ -37,8 +37,9 @@ TWalkedFolder GetWalkedSubfolder(const TWalkedFolder& parent, const CSourceNode&
 // each one the walk did not list by its exact name is noted. Entries of one exact name (names the
 // platform could not map, handed over alike) are each noted by that name. A folder that is not
 // on disk is not looked at; one on disk whose path cannot be had is noted itself (the source
-// folder by its name). Items whose paths on disk have MAX_PATH units or more are taken out of the
-// listing and noted as not listed: the shell gives their paths cut, so the walk cannot reach them.
+// folder by its name). Items whose paths on disk have MAX_PATH units or more, and files listed
+// without the path they are read by, are taken out of the listing and noted as not listed: the
+// shell gives their paths cut, or none, so the walk cannot reach them.
 void NoteFilesMissedByWalk(CPackJob& job, const TWalkedFolder& folder, std::vector<CItemPtr>& listed);
 
 // Takes out of the items the walk listed those whose names have no UTF-8 form (a surrogate that

@@ -4,7 +4,6 @@
 #include "base/LossyTextConversions.h"
 #include "base/Quorral.h"
 #include "base/ResourceID.h"
-#include "base/TextCase.h"
 #include "base/Win32Calls.h"
 #include "base/TextConversions.h"
 #include "content/vfs/ItemDatabase.h"
@@ -213,16 +212,6 @@ void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String&
     RefuseWithAlert(kAlertFolderPathTooLong,
                     {written, NSTextPackage::FormatGroupedNumber(
                                   i64(kMaxPathUnits - longest - (outputFolder.size() - written.size())))});
-}
-
-// The package's name as the log takes it: the file name without ".vtl".
-TUTF16String PackageNameOfFile(const TUTF16String& fileName)
-{
-    const TUTF16String extension = NSTextPackage::FromUTF8(".vtl");
-    if (fileName.size() > extension.size() &&
-        NSTextPackage::ToLower(fileName.substr(fileName.size() - extension.size())) == extension)
-        return fileName.substr(0, fileName.size() - extension.size());
-    return fileName;
 }
 
 // A folder that cannot hold the pack's files is named, whatever call found it out.

@@ -1,6 +1,7 @@
 #include "packing/phases/PackageFileNames.h"
 
 #include "base/FileLibStatus.h"
+#include "base/TextCase.h"
 #include "base/TextConversions.h"
 #include "content/package/VantleInfo.h"
 #include "filelib/FileLibAccess.h"
@@ -32,6 +33,15 @@ NSTextPackage::TUTF16String MakeValidFileNameText(const NSTextPackage::TUTF16Str
 NSTextPackage::TUTF16String MakePackageFileName(const CVantleInfo& info)
 {
     return MakeValidFileNameText(info.fName) + NSTextPackage::FromUTF8(".vtl");
+}
+
+NSTextPackage::TUTF16String PackageNameOfFile(const NSTextPackage::TUTF16String& fileName)
+{
+    const NSTextPackage::TUTF16String extension = NSTextPackage::FromUTF8(".vtl");
+    if (fileName.size() > extension.size() &&
+        NSTextPackage::ToLower(fileName.substr(fileName.size() - extension.size())) == extension)
+        return fileName.substr(0, fileName.size() - extension.size());
+    return fileName;
 }
 
 NSTextPackage::TUTF16String MakeTemporaryPackageFileName(const NSTextPackage::TUTF16String& packageFileName)

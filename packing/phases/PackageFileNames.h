@@ -12,6 +12,8 @@ namespace NSVantlePacking
 NSTextPackage::TUTF16String MakeValidFileNameText(const NSTextPackage::TUTF16String& text);
 // The NAME made valid, followed by ".vtl".
 NSTextPackage::TUTF16String MakePackageFileName(const CVantleInfo& info);
+// The package's name as the log takes it before a NAME is read: the file name without ".vtl".
+NSTextPackage::TUTF16String PackageNameOfFile(const NSTextPackage::TUTF16String& packageFileName);
 // The hidden name under which a package is written until it is complete.
 NSTextPackage::TUTF16String MakeTemporaryPackageFileName(const NSTextPackage::TUTF16String& packageFileName);
 // The hidden name under which the log of a finished pack waits for the package to take its name.

@@ -624,3 +624,63 @@ TEST(WalkedNames, AnItemWhoseNameHasNoUTF8FormIsSetAsideAndNamedAmongTheUnreadFi
     EXPECT_EQ(job->fUnreadFiles, std::vector<TUTF16String>{lone});
 }
 } // namespace
+
+// Files made on the Linux side that cannot be packed, of names and kinds no Windows program makes,
+// are each named once among the files that could not be read, samples and information files
+// alike: a sample named with a control character, which the shell lists without a path, and what
+// is no file on disk (a FIFO, a link to a device) as a sample, as the NAME.TXT (the log then takes
+// the package file's name) or as the SPLASH.JPG. Packed in place: a copy through Windows paths
+// would change the names, and would read the FIFO.
+TEST_F(PackVantleTest, FilesOfLinuxNamesAndKindsThatCannotBeReadAreEachNamedOnceInTheLog)
+{
+    struct TCase
+    {
+        const char* fSource;
+        std::vector<std::string> fFailed; // as the log names them
+    };
+    const TCase cases[] = {
+        {"control-names", {"Samples/a\x1A.aif", "Samples/b\x07.aif"}},
+        {"pipe-sample", {"Samples/Pipe.aif"}},
+        {"device-sample", {"Samples/Noise.aif"}},
+        {"pipe-name", {"NAME.TXT"}},
+        {"device-splash", {"SPLASH.JPG"}},
+    };
+    for (const TCase& test : cases)
+    {
+        SCOPED_TRACE(test.fSource);
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
+        const fs::path source = (PackFixtures() / test.fSource).make_preferred();
+        EXPECT_FALSE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  "[Pack has been aborted] Problems were encountered during the packing of the "
+                  "Vantle. See the generated log file in the destination folder for more info.\n");
+        std::string failed;
+        for (const std::string& name : test.fFailed)
+            failed += "    " + name + "\r\n";
+        EXPECT_EQ(LogTexts(), "Failed validating:\r\n" + failed + "\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
+        EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+        for (const fs::path& log : Logs())
+        {
+            EXPECT_EQ(log.filename().string().rfind("Test Bank packing log ", 0), 0u) << log.filename();
+            fs::remove(log);
+        }
+        // Chosen in the window, where no log is written, a folder whose information file could
+        // not be opened is refused by the failure that names that file.
+        if (test.fFailed.front().find('/') != std::string::npos)
+            continue;
+        CCreateWindowData data;
+        try
+        {
+            NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(
+                                                         NSTextPackage::FromWide(source.c_str()) + u16('\\')));
+            ADD_FAILURE() << "the folder was chosen";
+        }
+        catch (const NSQuorral::XNotFound& failure)
+        {
+            const NSQuorral::TPropertyValue file = NSQuorral::GetProperty(
+                NSQuorral::GetExceptionBody(failure), NSQuorral::GetTargetObjectIDKey());
+            EXPECT_EQ(std::string(file.GetText() != nullptr ? file.GetText() : ""),
+                      Narrow(NSTextPackage::FromWide((source / test.fFailed.front()).c_str())));
+        }
+    }
+}

@@ -312,7 +312,7 @@ std::wstring DeviceOf(std::wstring name)
 }
 
 // The touched paths that name the device: those whose last name stands for it. A name on the way,
-// or before a closing "\\", is a folder for the platform.
+// or before a closing "\", is a folder for the platform.
 std::vector<std::wstring> TouchedDevice(const std::wstring& device)
 {
     std::vector<std::wstring> touched;

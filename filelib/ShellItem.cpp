@@ -278,7 +278,11 @@ u32 CShellItem::DetermineKind(u32 attributes)
     // A root cannot be deleted; a deletable folder is never taken for one.
     if (!(attributes & SFGAO_CANDELETE) && (IsDriveRoot(path) || IsShareRoot(path)))
         return kShellItemVolumeRoot;
-    // An unreadable item answers all bits, so it counts as a folder.
+    // A folder named as a device is asked about by its folder path: its path without the closing
+    // "\" names the device, which answers as a file. An unreadable item answers all bits, so it
+    // counts as a folder.
+    if (WinIsReservedFileName(path.substr(path.rfind(u'\\') + 1)))
+        path += u16(u'\\');
     const DWORD fileAttributes = Win32Calls().GetFileAttributesW(NSTextPackage::AsWide(path));
     return (fileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kShellItemFolder : kShellItemFile;
 }

@@ -152,9 +152,15 @@ bool WinDoesFileExist(const TUTF16String& path)
 
 bool WinDoesDirectoryExist(const TUTF16String& path)
 {
+    // Asked without the closing "\", but for a folder named as a device, which that would leave
+    // the device's path.
     TUTF16String asked = path;
     if (!asked.empty() && asked.back() == u'\\')
+    {
         asked.pop_back();
+        if (WinIsReservedFileName(asked.substr(asked.rfind(u'\\') + 1)))
+            asked = path;
+    }
     return IsExistingDirectory(ProbeAttributes(asked));
 }
 

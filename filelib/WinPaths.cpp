@@ -35,7 +35,10 @@ TUTF16String Widen(const char* ascii)
 }
 
 // The devices the platform finds under any folder, and the file system's own files. CONIN$ and
-// CONOUT$ are the console's input and output, which a read would wait on.
+// CONOUT$ are the console's input and output, which a read would wait on. COM and LPT with a
+// superscript digit (U+00B9, U+00B2, U+00B3), which Windows documents as devices too, are none
+// under Wine: a file or folder of such a name is listed, opened and read as any other there, and
+// the platform's own device test answers no for them; so they are no reserved names.
 const std::vector<TUTF16String>& ReservedFileNames()
 {
     static const std::vector<TUTF16String> names = []
@@ -109,13 +112,17 @@ bool IsReservedFileName(TUTF16View name)
     return NSTextPackage::EqualsAnyIgnoringCase(stem, ReservedFileNames());
 }
 
-bool IsValidPathComponent(TUTF16View name)
+// A name the platform can look up as it stands, whatever it names.
+bool IsWellFormedName(TUTF16View name)
 {
     if (name.empty() || name.size() > kWinMaxNameUnits || HasInvalidNameCharacter(name))
         return false;
-    if (IsNameTrimCharacter(name.back()) || name.back() == kDot)
-        return false;
-    return !IsReservedFileName(name);
+    return !IsNameTrimCharacter(name.back()) && name.back() != kDot;
+}
+
+bool IsValidPathComponent(TUTF16View name)
+{
+    return IsWellFormedName(name) && !IsReservedFileName(name);
 }
 } // namespace
 
@@ -171,9 +178,12 @@ bool WinIsValidPath(const TUTF16String& path)
             return false;
         rest = TUTF16View(path).substr(3);
     }
+    // The platform takes a reserved name for its device only as the last name of a path: a folder
+    // on the way is a folder whatever its name ("Aux\Tail.aif" is a file), and so is the folder
+    // whose path ends in "\" ("Aux\"), while "Aux" alone is the device.
     for (auto separator = rest.find(kBackslash); separator != npos; separator = rest.find(kBackslash))
     {
-        if (!IsValidPathComponent(rest.substr(0, separator)))
+        if (!IsWellFormedName(rest.substr(0, separator)))
             return false;
         rest.remove_prefix(separator + 1);
     }
@@ -311,22 +321,20 @@ TUTF16String WinGetDirParentDirectory(const TUTF16String& folderPath)
     WinThrow<std::invalid_argument>("WinGetDirParentDirectory");
 }
 
-TUTF16String WinGetLongPathNameInLongFolder(const TUTF16String& path)
+namespace
 {
-    // GetLongPathNameW looks nothing up on a share.
-    if (path.size() >= 2 && path[0] == kBackslash && path[1] == kBackslash)
-        return WinGetLongPathName(path);
+// The name under which FindFirstFileW finds the path's last name.
+TUTF16String FoundName(const TUTF16String& path)
+{
     WIN32_FIND_DATAW entry;
     const CWinFindHandle search(Win32Calls().FindFirstFileW(NSTextPackage::AsWide(path), &entry));
     if (!search.IsOpen())
         WinThrowForError<NSQuorral::XNotFound>(ERROR_FILE_NOT_FOUND,
                                                "GetLongPathName failed with unrecognized error type");
-    const TUTF16String longPath =
-        path.substr(0, path.rfind(kBackslash) + 1) + NSTextPackage::FromWide(entry.cFileName);
-    return longPath.size() > kWinMaxPathUnits ? path : longPath;
+    return NSTextPackage::FromWide(entry.cFileName);
 }
 
-TUTF16String WinGetLongPathName(const TUTF16String& path)
+TUTF16String PlatformLongPathName(const TUTF16String& path)
 {
     wchar_t buffer[kWinMaxPathUnits + 1];
     const DWORD length =
@@ -346,4 +354,57 @@ TUTF16String WinGetLongPathName(const TUTF16String& path)
         longPath = NSTextPackage::FromWide(buffer, length);
     std::replace(longPath.begin(), longPath.end(), u16(u'/'), kBackslash);
     return longPath;
+}
+
+// Where the path's first folder named as a device begins, past the volume; npos when none is.
+TUTF16String::size_type FindFolderNamedAsDevice(const TUTF16String& path)
+{
+    TUTF16String::size_type start = 3;
+    if (path.size() >= 2 && path[0] == kBackslash && path[1] == kBackslash)
+    {
+        const auto serverEnd = path.find(kBackslash, 2);
+        const auto shareEnd = serverEnd == npos ? npos : path.find(kBackslash, serverEnd + 1);
+        if (shareEnd == npos)
+            return npos;
+        start = shareEnd + 1;
+    }
+    for (auto end = path.find(kBackslash, start); end != npos; start = end + 1, end = path.find(kBackslash, start))
+    {
+        if (IsReservedFileName(TUTF16View(path).substr(start, end - start)))
+            return start;
+    }
+    return npos;
+}
+} // namespace
+
+TUTF16String WinGetLongPathNameInLongFolder(const TUTF16String& path)
+{
+    // GetLongPathNameW looks nothing up on a share.
+    if (path.size() >= 2 && path[0] == kBackslash && path[1] == kBackslash)
+        return WinGetLongPathName(path);
+    const TUTF16String longPath = path.substr(0, path.rfind(kBackslash) + 1) + FoundName(path);
+    return longPath.size() > kWinMaxPathUnits ? path : longPath;
+}
+
+TUTF16String WinGetLongPathName(const TUTF16String& path)
+{
+    const auto deviceNamed = FindFolderNamedAsDevice(path);
+    if (deviceNamed == npos)
+        return PlatformLongPathName(path);
+    // The platform looks the names up in turn, and there a folder named as a device answers as
+    // the device: "com3.d\" comes back as "com3\", and what lies below it is not found. Such a
+    // folder keeps its name (no short name is a device's); the names above it take the platform's
+    // long form, and each name below it is looked up alone.
+    TUTF16String longPath = PlatformLongPathName(path.substr(0, deviceNamed));
+    for (auto start = deviceNamed; start < path.size();)
+    {
+        const auto end = path.find(kBackslash, start);
+        const TUTF16String name = path.substr(start, end == npos ? npos : end - start);
+        longPath += IsReservedFileName(name) ? name : FoundName(longPath + name);
+        if (end == npos)
+            break;
+        longPath += kBackslash;
+        start = end + 1;
+    }
+    return longPath.size() > kWinMaxPathUnits ? path : longPath;
 }

@@ -19,12 +19,14 @@ const std::string& WinInvalidNameCharacters();
 bool WinHasInvalidNameCharacter(const NSTextPackage::TUTF16String& text);
 
 bool WinIsValidVolumePath(const NSTextPackage::TUTF16String& path);
-// For folder and file paths alike.
+// For folder and file paths alike. A reserved name (WinIsReservedFileName) is refused only as
+// the last name of a path, which the platform takes for the device: the folders on the way, and
+// the folder of a path ending in "\", are folders whatever their names.
 bool WinIsValidPath(const NSTextPackage::TUTF16String& path);
 bool WinIsValidPathComponent(const NSTextPackage::TUTF16String& name);
 // CON, nul.txt, "LPT3 .log", conin$, "CONOUT$ .log", $mft ... : the part before the first ".",
 // without its trailing blanks, is a device or file-system name. The platform reaches such a device
-// under any folder.
+// under any folder, by a path whose last name it is.
 bool WinIsReservedFileName(const NSTextPackage::TUTF16String& name);
 
 // A caller's name cleaned into one that passes WinIsValidPathComponent; the result is empty
@@ -56,7 +58,8 @@ bool WinHasDirParentDirectory(const NSTextPackage::TUTF16String& folderPath);
 NSTextPackage::TUTF16String WinGetDirParentDirectory(const NSTextPackage::TUTF16String& folderPath);
 
 // The long form of an existing path, with "/" turned into "\". A drive that is not ready or an
-// unreachable share keeps the path as it came; a missing path raises NSQuorral::XNotFound.
+// unreachable share keeps the path as it came; a missing path raises NSQuorral::XNotFound. A
+// folder on the way named as a device keeps its name as it came.
 NSTextPackage::TUTF16String WinGetLongPathName(const NSTextPackage::TUTF16String& path);
 // WinGetLongPathName of an existing path whose folder part (up to its last "\") is already in
 // long form. GetLongPathNameW looks up each name in turn and the long form of a folder does not

@@ -127,8 +127,8 @@ TEST(StoredDirSpec, PathsNoFolderCanHaveAreFormatViolations)
         "C:",
         "C:Data\\",
         "CON",
-        "C:\\NUL\\",
-        "C:\\Data\\com1.txt\\",
+        // A folder named as a device ("C:\NUL\") is a folder: its path ending in "\" names it.
+        "C:\\Data\\NUL",
         "C:\\Da*ta\\",
         "C:\\Data?\\",
         "C:\\Data:x\\",

@@ -44,9 +44,21 @@ const TPathCase kPathCases[] = {
     {Text(u"C:\\a\\b\\"), false, true},
     {Text(u"C:\\a\\\\b"), false, false},
     {Text(u"C:\\a.\\b"), false, false},
-    {Text(u"C:\\con\\b"), false, false},
-    {Text(u"C:\\x\\CONIN$\\y"), false, false},
+    // A reserved name is the device only as the last name: a folder on the way, and the folder
+    // of a path ending in "\", are folders.
+    {Text(u"C:\\con\\b"), false, true},
+    {Text(u"C:\\x\\CONIN$\\y"), false, true},
     {Text(u"C:\\x\\conout$"), false, false},
+    {Text(u"C:\\x\\Aux"), false, false},
+    {Text(u"C:\\x\\Aux\\"), false, true},
+    {Text(u"C:\\x\\AUX\\Reverb Tail.aif"), false, true},
+    {Text(u"C:\\com3.d\\nul.x\\LPT1.x\\a.aif"), false, true},
+    {Text(u"C:\\x\\Aux\\CON.aif"), false, false},
+    {Text(u"\\\\server\\share\\Aux\\"), false, true},
+    {Text(u"\\\\server\\share\\Aux"), false, false},
+    // Names ending in a blank or a dot are refused wherever they stand.
+    {Text(u"C:\\x\\LPT1 \\a.aif"), false, false},
+    {Text(u"C:\\x\\nul.\\a.aif"), false, false},
     {Text(u"C:\\a?b"), false, false},
     {Text(u""), false, false},
     // 260 units pass, 261 fail; a name of 257 units fails wherever it stands.
@@ -82,6 +94,9 @@ const TNameCase kNameCases[] = {
     {Text(u"CONIN$.txt"), false, true}, {Text(u"conout$ .log"), false, true},
     {Text(u"CONIN"), true, false},      {Text(u"CONERR$"), true, false},
     {Text(u"CONIN$x"), true, false},    {Text(u"xCONOUT$"), true, false},
+    // COM and LPT with a superscript digit are no devices under Wine.
+    {Text(u"COM\u00B9"), true, false}, {Text(u"lpt\u00B2.aif"), true, false},
+    {Text(u"COM\u00B3 .x"), true, false},
     // The longest reserved names, and one unit longer.
     {Text(u"$attrdef.x"), false, true}, {Text(u"$MFTMirrX"), true, false},
 };
@@ -284,6 +299,40 @@ TEST(WinPathRules, LongFormOfAnExistingPath)
 
     EXPECT_FAILURE(WinGetLongPathName(scratch.PathOf(u"missing.txt")), kFailureCode_RuntimeError_NotFound,
                    "WinThrowExceptionForKnownError(ERROR_FILE_NOT_FOUND)");
+}
+
+// Below a folder named as a device, the platform's own lookup answers the device for the folder
+// ("com3.d\" comes back "com3\") and finds nothing below it: the folder keeps its name as
+// asked, and the names below it take the case on disk.
+TEST(WinPathRules, LongFormThroughFoldersNamedAsDevices)
+{
+    CScratchFolder scratch;
+    const TUTF16String top = scratch.FolderPath();
+    for (const char16_t* folder : {u"com3.d\\", u"com3.d\\Aux\\", u"com3.d\\Aux\\Deep\\", u"nul.x\\"})
+        ASSERT_TRUE(::CreateDirectoryW(NSTextPackage::AsWide(top + Text(folder)), nullptr));
+    scratch.Write(u"com3.d\\Aux\\Deep\\Reverb Tail.aif", "x");
+    scratch.Write(u"nul.x\\Reverb Tail.aif", "x");
+    struct TLongCase
+    {
+        const char16_t* asked;
+        const char16_t* longForm;
+    };
+    const TLongCase cases[] = {
+        {u"com3.d\\", u"com3.d\\"},
+        {u"nul.x\\Reverb Tail.aif", u"nul.x\\Reverb Tail.aif"},
+        {u"com3.d\\Aux\\Deep\\", u"com3.d\\Aux\\Deep\\"},
+        {u"COM3.D\\aux\\DEEP\\REVERB TAIL.AIF", u"COM3.D\\aux\\Deep\\Reverb Tail.aif"},
+    };
+    for (const TLongCase& c : cases)
+        EXPECT_EQ(NSTextPackage::UTF16ToUTF8(WinGetLongPathName(top + Text(c.asked))),
+                  NSTextPackage::UTF16ToUTF8(top + Text(c.longForm)));
+    EXPECT_FAILURE(WinGetLongPathName(top + Text(u"com3.d\\missing.aif")), kFailureCode_RuntimeError_NotFound,
+                   "WinThrowExceptionForKnownError(ERROR_FILE_NOT_FOUND)");
+    // Taken away by their folder paths: the scratch folder's own removal would open the devices.
+    for (const char16_t* file : {u"com3.d\\Aux\\Deep\\Reverb Tail.aif", u"nul.x\\Reverb Tail.aif"})
+        EXPECT_TRUE(::DeleteFileW(NSTextPackage::AsWide(top + Text(file))));
+    for (const char16_t* folder : {u"com3.d\\Aux\\Deep\\", u"com3.d\\Aux\\", u"com3.d\\", u"nul.x\\"})
+        EXPECT_TRUE(::RemoveDirectoryW(NSTextPackage::AsWide(top + Text(folder))));
 }
 
 namespace

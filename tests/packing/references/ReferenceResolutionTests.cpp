@@ -312,29 +312,20 @@ std::wstring DeviceOf(std::wstring name)
     return name;
 }
 
-// The touched paths with a name on the way that stands for the device.
-std::vector<std::wstring> TouchedThrough(const std::wstring& device)
+// The touched paths that name the device: those whose last name stands for it. A name on the way,
+// or before a closing "\", is a folder for the platform.
+std::vector<std::wstring> TouchedDevice(const std::wstring& device)
 {
-    std::vector<std::wstring> through;
+    std::vector<std::wstring> touched;
     for (const std::wstring& path : gTouched)
-    {
-        for (std::size_t start = 0; start <= path.size();)
-        {
-            const std::size_t end = std::min(path.find(L'\\', start), path.size());
-            if (DeviceOf(path.substr(start, end - start)) == device)
-            {
-                through.push_back(path);
-                break;
-            }
-            start = end + 1;
-        }
-    }
-    return through;
+        if (DeviceOf(path.substr(path.rfind(L'\\') + 1)) == device)
+            touched.push_back(path);
+    return touched;
 }
 
-// A reference naming a device names no file, as a file or as a folder on the way, whether a
-// device of that name answers here or not: nothing is found, and the device is neither asked about
-// nor opened (a read of the console waits for its input; the resolver once spent 19 s on one).
+// A reference naming a device names no file, as a file or as a folder on the way (none is there),
+// whether a device of that name answers here or not: nothing is found, and the device is neither
+// asked about nor opened (a read of the console waits for its input; the resolver once spent 19 s on one).
 TEST_F(ReferenceResolutionTest, ADeviceNameResolvesToNothingAndIsNeverTouched)
 {
     const CItemPtr desktop = Database().GetShellRootItem();
@@ -372,7 +363,7 @@ TEST_F(ReferenceResolutionTest, ADeviceNameResolvesToNothingAndIsNeverTouched)
                 const CWin32CallsOverride recording(RecordingCalls());
                 EXPECT_EQ(Resolved(c.fReference), c.fExpected) << c.fWhat << ": " << device;
             }
-            EXPECT_EQ(TouchedThrough(named), std::vector<std::wstring>()) << c.fWhat << ": " << device;
+            EXPECT_EQ(TouchedDevice(named), std::vector<std::wstring>()) << c.fWhat << ": " << device;
         }
     }
 }

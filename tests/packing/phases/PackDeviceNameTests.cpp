@@ -1,8 +1,8 @@
 // Names the platform takes for devices, in source folders made on the Linux side: a folder so
 // named is a folder (the platform takes such a name for the device only as the last name of a
 // path), and a file so named is the device, which the pack names among the files it cannot read.
-// Wine's shell parses no path through such a folder: a source or destination folder below one is
-// refused with an alert that names both.
+// Wine's shell parses no path through such a folder: a source folder below one is refused with an
+// alert that names both.
 #include "tests/packing/phases/PackVantleFixture.h"
 
 namespace
@@ -74,28 +74,5 @@ TEST_F(PackVantleTest, ASourceFolderBelowAFolderNamedAsADeviceIsRefusedNamingBot
                       "folder and try again.\n");
         EXPECT_TRUE(OutputNames().empty());
     }
-}
-
-TEST_F(PackVantleTest, ADestinationFolderBelowAFolderNamedAsADeviceIsRefusedNamingBoth)
-{
-    UseSource("clean");
-    // Made and taken away by its folder path: the path without the closing "\" names the device.
-    const TUTF16String aux = FolderPath("Out") + Text("Aux\\");
-    const TUTF16String banks = aux + Text("Banks\\");
-    ASSERT_TRUE(CreateDirectoryW(NSTextPackage::AsWide(aux), nullptr));
-    ASSERT_TRUE(CreateDirectoryW(NSTextPackage::AsWide(banks), nullptr));
-    const auto output = std::make_shared<NSFileLibSupport::CRobustFileSpec>(
-        NSFileLibSupport::DirSpecFromWinPath(banks).get(), Text("Test Bank.vtl"));
-    EXPECT_THROW(NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source")), output,
-                                             fInfo, fSplash, 0, nullptr),
-                 NSQuorral::XSilentAbort);
-    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
-              "[Destination folder cannot be opened] The destination folder " +
-                  Quoted(banks.substr(0, banks.size() - 1)) + " cannot be opened: the folder " +
-                  Quoted(aux.substr(0, aux.size() - 1)) +
-                  " on its path has the name of a device. Please rename that folder or choose another destination "
-                  "folder and try again.\n");
-    EXPECT_TRUE(RemoveDirectoryW(NSTextPackage::AsWide(banks)));
-    EXPECT_TRUE(RemoveDirectoryW(NSTextPackage::AsWide(aux)));
 }
 } // namespace

@@ -386,6 +386,12 @@ TUTF16String WinGetLongPathNameInLongFolder(const TUTF16String& path)
     return longPath.size() > kWinMaxPathUnits ? path : longPath;
 }
 
+TUTF16String WinFolderNamedAsDevice(const TUTF16String& path)
+{
+    const auto start = FindFolderNamedAsDevice(path);
+    return start == npos ? TUTF16String() : path.substr(0, path.find(kBackslash, start));
+}
+
 TUTF16String WinGetLongPathName(const TUTF16String& path)
 {
     const auto deviceNamed = FindFolderNamedAsDevice(path);

@@ -61,6 +61,10 @@ NSTextPackage::TUTF16String WinGetDirParentDirectory(const NSTextPackage::TUTF16
 // unreachable share keeps the path as it came; a missing path raises NSQuorral::XNotFound. A
 // folder on the way named as a device keeps its name as it came.
 NSTextPackage::TUTF16String WinGetLongPathName(const NSTextPackage::TUTF16String& path);
+// The path (without its closing "\") of the first folder on the way of the path whose name is
+// reserved (WinIsReservedFileName); empty when none is. Wine's shell parses no path through such
+// a folder, though the file system reads it.
+NSTextPackage::TUTF16String WinFolderNamedAsDevice(const NSTextPackage::TUTF16String& path);
 // WinGetLongPathName of an existing path whose folder part (up to its last "\") is already in
 // long form. GetLongPathNameW looks up each name in turn and the long form of a folder does not
 // change, so only the last name is looked up; a long form beyond the path limit keeps the path as

@@ -77,9 +77,19 @@ CSourceSampleCheckAhead::CSourceSampleCheckAhead(std::vector<TSourceFile> files,
         if (verifier == nullptr)
             return std::nullopt;
         const auto* packer = dynamic_cast<const CSampleFileTypePacker*>(processors->fPacker);
+        std::shared_ptr<NSFerrant::CMedia> opened;
+        try
+        {
+            opened = OpenSourceMedia(file);
+        }
+        catch (const std::exception&)
+        {
+            // Opened here ahead of the file's turn, outside it: a file that cannot be opened is
+            // checked in its turn, which names it among the files that failed.
+            return std::nullopt;
+        }
         // Closed by the worker once checked: no file is held open until its packing.
-        auto check =
-            [this, item = file.Get(), index, verifier, packer, source = OpenSourceMedia(file)]() mutable
+        auto check = [this, item = file.Get(), index, verifier, packer, source = std::move(opened)]() mutable
         {
             std::shared_ptr<NSFerrant::CMedia> media = std::move(source);
             const u64 size = u64(media->GetSize());

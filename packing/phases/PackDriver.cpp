@@ -9,6 +9,7 @@
 #include "content/vfs/ItemDatabase.h"
 #include "filelib/WinFileLocks.h"
 #include "filelib/WinFiles.h"
+#include "filelib/WinPaths.h"
 #include "gui/Alerts.h"
 #include "packing/phases/CollectPhases.h"
 #include "packing/phases/PackFailures.h"
@@ -52,6 +53,8 @@ constexpr u16 kAlertInformationFileTooLarge = 35;
 constexpr u16 kAlertTooManyFolders = 36;
 constexpr u16 kAlertFileGone = 37;
 constexpr u16 kAlertPackageUnreadable = 38;
+constexpr u16 kAlertInputFolderThroughDevice = 40;
+constexpr u16 kAlertOutputFolderThroughDevice = 41;
 // The longest name a file of a folder may have: in UTF-16 units, and in the UTF-8 bytes that
 // the file systems under Wine count.
 constexpr std::size_t kMaxFileNameUnits = 255;
@@ -227,6 +230,20 @@ void ReportOutputFolderFailure(const TUTF16String& outputFolder, const std::exce
         RefuseWithAlert(kAlertDiskFull, {outputFolder});
 }
 
+// A folder's item is made from its path, which Wine's shell parses through no folder named as a
+// device (the file system reads such a folder, but the shell answers "not found"): such a
+// folder is named, with the folder on its path that the shell takes for a device.
+void RefuseFolderThroughDevice(u16 alert, const TUTF16String& folderPath)
+{
+    const TUTF16String deviceFolder = WinFolderNamedAsDevice(folderPath);
+    if (deviceFolder.empty())
+        return;
+    TUTF16String written = folderPath;
+    if (!written.empty() && written.back() == u'\\')
+        written.pop_back();
+    RefuseWithAlert(alert, {written, deviceFolder});
+}
+
 // One pack at a time writes a package into a folder: a second one would share its temporary
 // file with the first.
 std::unique_ptr<CWinFileLock> TakeOutputLock(const TUTF16String& outputFolder, const TUTF16String& fileName)
@@ -354,10 +371,21 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     catch (const std::exception& failure)
     {
         ReportOutputFolderFailure(outputFolderPath, failure);
+        RefuseFolderThroughDevice(kAlertOutputFolderThroughDevice, outputFolderPath);
         throw;
     }
-    TPackJobHandle job = std::make_unique<CPackJob>(GetItemForFolder(inputFolder), outputFolderItem, fileName,
-                                                    warnExternalReferences);
+    CItemPtr inputFolderItem;
+    try
+    {
+        inputFolderItem = GetItemForFolder(inputFolder);
+    }
+    catch (const std::exception&)
+    {
+        RefuseFolderThroughDevice(kAlertInputFolderThroughDevice, NSFileLibSupport::GetDirWinPath(inputFolder.get()));
+        throw;
+    }
+    TPackJobHandle job =
+        std::make_unique<CPackJob>(inputFolderItem, outputFolderItem, fileName, warnExternalReferences);
     DiscardUnfinishedPackage(*job);
     try
     {

@@ -14,6 +14,7 @@
 #include "packing/phases/PackFailures.h"
 #include "packing/progress/PhaseProgress.h"
 #include "packing/processors/ProcessorRegistry.h"
+#include "packing/processors/ProcessorSupport.h"
 #include "packing/references/ReferenceRelocation.h"
 #include "packing/ahead/SourceSampleCheckAhead.h"
 #include "packing/ahead/SampleChecksAhead.h"
@@ -233,9 +234,7 @@ void VerifySourceFile(const CItemPtr& item, IFileTypeVerifier* verifier, const T
     if (verifier == nullptr)
         NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})
                                   << NSQuorral::XUnsupportedFormat("No verifier found for format"));
-    const std::shared_ptr<NSFerrant::CMedia> media = item->OpenMedia();
-    if (!media)
-        NSQuorral::Throw<NSQuorral::XOpen>();
+    const std::shared_ptr<NSFerrant::CMedia> media = OpenSourceMedia(item);
     verifier->Verify(*media, prohibited, resolver, resolved, unresolved, external, prohibitedFound,
                      refersToSkipped);
 }

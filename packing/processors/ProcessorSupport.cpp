@@ -5,6 +5,7 @@
 #include "base/Media.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace NSVantlePacking
 {
@@ -15,7 +16,16 @@ constexpr i64 kProbeSize = 4096;
 
 std::shared_ptr<NSFerrant::CMedia> OpenSourceMedia(const CItemPtr& source)
 {
-    std::shared_ptr<NSFerrant::CMedia> media = source->OpenMedia();
+    std::shared_ptr<NSFerrant::CMedia> media;
+    try
+    {
+        media = source->OpenMedia();
+    }
+    catch (const std::invalid_argument&)
+    {
+        // A path the platform cannot open as a file (its last name a device's, CON.aif, or a
+        // name ending in a blank): the file cannot be opened.
+    }
     if (!media)
         NSQuorral::Throw<NSQuorral::XOpen>();
     media->fPosition = 0;

@@ -19,7 +19,8 @@ namespace NSVantlePacking
 // of a file is a system call with a large overhead.
 constexpr i64 kCopyPieceSize = 64 * 1024;
 
-// The source item's content for reading, at position 0; XOpen when the item gives none.
+// The source item's content for reading, at position 0; XOpen when the item gives none, or
+// when its path is one the platform opens as no file.
 std::shared_ptr<NSFerrant::CMedia> OpenSourceMedia(const CItemPtr& source);
 
 // Copies the source from its position to its end to the destination's position in pieces of

@@ -231,8 +231,9 @@ void ReportOutputFolderFailure(const TUTF16String& outputFolder, const std::exce
 }
 
 // A folder's item is made from its path, which Wine's shell parses through no folder named as a
-// device (the file system reads such a folder, but the shell answers "not found"): such a
-// folder is named, with the folder on its path that the shell takes for a device.
+// device (the file system reads such a folder, but the shell answers "not found"), and a source
+// folder so named lists nothing through it: a pack from or into such a path is refused before any
+// work, naming the folder and the folder on its path that the shell takes for a device.
 void RefuseFolderThroughDevice(u16 alert, const TUTF16String& folderPath)
 {
     const TUTF16String deviceFolder = WinFolderNamedAsDevice(folderPath);
@@ -356,6 +357,8 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     // Refused before any work: a pack that cannot write its files would fail only at its end.
     if (!WinDoesDirectoryExist(outputFolderPath))
         RefuseWithAlert(kAlertNoOutputFolder, {outputFolderPath});
+    RefuseFolderThroughDevice(kAlertInputFolderThroughDevice, NSFileLibSupport::GetDirWinPath(inputFolder.get()));
+    RefuseFolderThroughDevice(kAlertOutputFolderThroughDevice, outputFolderPath);
     RefuseNamesOutOfReach(outputFolderPath, fileName, PackageNameOfFile(fileName));
     RefuseSourceFolderOutOfReach(inputFolder);
     const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(outputFolderPath, fileName);
@@ -371,21 +374,10 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     catch (const std::exception& failure)
     {
         ReportOutputFolderFailure(outputFolderPath, failure);
-        RefuseFolderThroughDevice(kAlertOutputFolderThroughDevice, outputFolderPath);
         throw;
     }
-    CItemPtr inputFolderItem;
-    try
-    {
-        inputFolderItem = GetItemForFolder(inputFolder);
-    }
-    catch (const std::exception&)
-    {
-        RefuseFolderThroughDevice(kAlertInputFolderThroughDevice, NSFileLibSupport::GetDirWinPath(inputFolder.get()));
-        throw;
-    }
-    TPackJobHandle job =
-        std::make_unique<CPackJob>(inputFolderItem, outputFolderItem, fileName, warnExternalReferences);
+    TPackJobHandle job = std::make_unique<CPackJob>(GetItemForFolder(inputFolder), outputFolderItem, fileName,
+                                                    warnExternalReferences);
     DiscardUnfinishedPackage(*job);
     try
     {

@@ -1,8 +1,8 @@
 // Names the platform takes for devices, in source folders made on the Linux side: a folder so
 // named is a folder (the platform takes such a name for the device only as the last name of a
 // path), and a file so named is the device, which the pack names among the files it cannot read.
-// Wine's shell parses no path through such a folder: a source folder below one is refused with an
-// alert that names both.
+// Wine's shell parses no path through such a folder: a source or destination folder below one,
+// or itself so named, is refused with an alert that names both.
 #include "tests/packing/phases/PackVantleFixture.h"
 
 namespace
@@ -57,22 +57,58 @@ std::string Quoted(const TUTF16String& text)
     return "\xE2\x80\x9C" + NSTextPackage::UTF16ToUTF8(text) + "\xE2\x80\x9D";
 }
 
-TEST_F(PackVantleTest, ASourceFolderBelowAFolderNamedAsADeviceIsRefusedNamingBoth)
+std::string ThroughDeviceAlert(const char* title, const char* role, const TUTF16String& folder,
+                               const TUTF16String& named)
 {
-    for (const char* folder : {"Aux", "com3.d", "nul.x"})
+    return std::string("[") + title + "] The " + role + " folder " + Quoted(folder) + " cannot be opened: the folder " +
+           Quoted(named) + " on its path has the name of a device. Please rename that folder or choose another " +
+           role + " folder and try again.\n";
+}
+
+// Below such a folder, or itself so named: the source folder's own name counts too, since the
+// shell takes it for the device and lists nothing of it.
+TEST_F(PackVantleTest, ASourceFolderOnAPathThroughAFolderNamedAsADeviceIsRefusedNamingBoth)
+{
+    struct TCase
     {
-        SCOPED_TRACE(folder);
+        const char* fSource;     // below device-paths
+        const char* fDeviceNamed; // the folder the alert names, below device-paths
+    };
+    const TCase kCases[] = {{"Aux/Drums", "Aux"}, {"com3.d/Drums", "com3.d"}, {"nul.x/Drums", "nul.x"}, {"Aux", "Aux"}};
+    for (const TCase& test : kCases)
+    {
+        SCOPED_TRACE(test.fSource);
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
-        const TUTF16String source = FixturePath(fs::path("device-paths") / folder / "Drums");
+        const TUTF16String source = FixturePath(fs::path("device-paths") / test.fSource);
         EXPECT_FALSE(PackFolder(source, nullptr));
-        const TUTF16String drums = source.substr(0, source.size() - 1);
-        const TUTF16String named = drums.substr(0, drums.rfind(u'\\'));
+        const TUTF16String named = FixturePath(fs::path("device-paths") / test.fDeviceNamed);
         EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
-                  "[Input folder cannot be opened] The input folder " + Quoted(drums) + " cannot be opened: the folder " +
-                      Quoted(named) +
-                      " on its path has the name of a device. Please rename that folder or choose another input "
-                      "folder and try again.\n");
+                  ThroughDeviceAlert("Input folder cannot be opened", "input", source.substr(0, source.size() - 1),
+                                     named.substr(0, named.size() - 1)));
         EXPECT_TRUE(OutputNames().empty());
     }
+}
+
+// Refused before the pack writes anything there, its lock included.
+TEST_F(PackVantleTest, ADestinationFolderBelowAFolderNamedAsADeviceIsRefusedNamingBoth)
+{
+    const fs::path drums = PackFixtures() / "device-paths" / "Aux" / "Drums";
+    std::vector<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(drums))
+        before.push_back(entry.path());
+    const TUTF16String destination = FixturePath(fs::path("device-paths") / "Aux" / "Drums");
+    const auto output = std::make_shared<NSFileLibSupport::CRobustFileSpec>(
+        NSFileLibSupport::DirSpecFromWinPath(destination).get(), Text("Test Bank.vtl"));
+    EXPECT_THROW(NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(FixturePath("clean")), output,
+                                             fInfo, fSplash, 0, nullptr),
+                 NSQuorral::XSilentAbort);
+    const TUTF16String named = FixturePath(fs::path("device-paths") / "Aux");
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+              ThroughDeviceAlert("Destination folder cannot be opened", "destination",
+                                 destination.substr(0, destination.size() - 1), named.substr(0, named.size() - 1)));
+    std::vector<fs::path> after;
+    for (const auto& entry : fs::directory_iterator(drums))
+        after.push_back(entry.path());
+    EXPECT_EQ(after, before);
 }
 } // namespace

@@ -200,6 +200,11 @@ bool WinIsReservedFileName(const TUTF16String& name)
     return IsReservedFileName(name);
 }
 
+bool WinIsNameReachedAtPathEnd(const TUTF16String& name)
+{
+    return !name.empty() && name.back() != u' ' && name.back() != kDot;
+}
+
 TUTF16String WinMakeValidName(const TUTF16String& name)
 {
     if (name.empty())

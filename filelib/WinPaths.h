@@ -28,6 +28,10 @@ bool WinIsValidPathComponent(const NSTextPackage::TUTF16String& name);
 // without its trailing blanks, is a device or file-system name. The platform reaches such a device
 // under any folder, by a path whose last name it is.
 bool WinIsReservedFileName(const NSTextPackage::TUTF16String& name);
+// Whether a path whose last name this is reaches the entry of this name. The platform drops the
+// blanks and dots that end a path's last name, so that "Kick.aif " reaches "Kick.aif" and
+// "LPT1 " the device: a name so ended is reached by no path of its own.
+bool WinIsNameReachedAtPathEnd(const NSTextPackage::TUTF16String& name);
 
 // A caller's name cleaned into one that passes WinIsValidPathComponent; the result is empty
 // for a name made only of blanks and dots. May raise NSQuorral::XOutOfSpace.

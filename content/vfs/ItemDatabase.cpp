@@ -58,6 +58,12 @@ bool IsVouchedByListing(NSFerrant::CShellItem& shellItem, const TUTF16String& na
     }
 }
 
+bool IsFileSystemEntry(NSFerrant::CShellItem& shellItem)
+{
+    const u32 kind = shellItem.GetKind();
+    return kind == NSFerrant::kShellItemFile || kind == NSFerrant::kShellItemFolder;
+}
+
 bool IsDesktop(const NSFerrant::CShellItem& shellItem)
 {
     return shellItem.GetLevelCount() == 0;
@@ -141,6 +147,10 @@ CItemPtr CItemDatabase::GetItem(const TShellItemPtr& shellItem, const TUTF16Stri
         if (file && *file->GetShellItem() == *shellItem)
             return package;
     }
+    // Its path reaches another entry or a device, which would be read in its place: such an entry
+    // is left to the walk's look at the disk, which names it.
+    if (IsFileSystemEntry(*shellItem) && !WinIsNameReachedAtPathEnd(name))
+        return {};
     const bool vouched = presence == EPresence::kJustListed && IsVouchedByListing(*shellItem, name);
     if (!vouched && !shellItem->IsValid())
         return {};

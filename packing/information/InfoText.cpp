@@ -139,10 +139,21 @@ TUTF16String TrimText(const TUTF16String& text)
 {
     constexpr u16 kDOSEndOfFile = 0x1A;
     const auto trailing = [](u16 c) { return c == 0 || IsLineBreak(c) || c == kDOSEndOfFile; };
+    const auto blank = [](u16 c) { return c == u' ' || c == u'\t'; };
     std::size_t length = text.size();
-    while (length > 0 && trailing(text[length - 1]))
-        --length;
-    return text.substr(0, length);
+    for (;;)
+    {
+        while (length > 0 && trailing(text[length - 1]))
+            --length;
+        // Blanks after the last line break make a line of their own, no part of the text; those
+        // that end a line of text are kept.
+        std::size_t lineStart = length;
+        while (lineStart > 0 && blank(text[lineStart - 1]))
+            --lineStart;
+        if (lineStart == length || lineStart == 0 || !IsLineBreak(text[lineStart - 1]))
+            return text.substr(0, length);
+        length = lineStart;
+    }
 }
 
 CVantleInfo ParseInfoText(NSFerrant::CMedia& media, SPackSettings& settings)

@@ -29,8 +29,9 @@ struct SPackSettings
 namespace NSVantlePacking
 {
 // The text without the NUL, LF, CR and DOS end-of-file (0x1A) characters at its end, in any order
-// and number: an old DOS editor closes the last line with CR LF and the file with 0x1A, none of
-// them part of the text. Everything else is kept, blanks and tabs at the end included.
+// and number, nor the lines of blanks and tabs alone among them: an old DOS editor closes the last
+// line with CR LF and the file with 0x1A, none of them part of the text. Everything else is kept,
+// the blanks and tabs that end a line of text included.
 NSTextPackage::TUTF16String TrimText(const NSTextPackage::TUTF16String& text);
 
 // Reads the media in the encoding it declares and applies its keys to the settings; a media of

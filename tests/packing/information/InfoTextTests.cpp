@@ -189,12 +189,16 @@ TEST(InfoTextTest, SniffingReadsOnlyTheStartAndLeavesThePosition)
     }
 }
 
-TEST(InfoTextTest, TrimTextRemovesOnlyLineBreaksAndNULsAtTheEnd)
+TEST(InfoTextTest, TrimTextRemovesOnlyLineBreaksNULsAndBlankLinesAtTheEnd)
 {
     const auto trimmed = [](const std::string& text)
     { return NSTextPackage::UTF16ToUTF8(NSVantlePacking::TrimText(NSTextPackage::UTF8ToUTF16(text))); };
     EXPECT_EQ(trimmed(std::string("\r\n Bank \t\r\n\0\n", 12)), "\r\n Bank \t");
     EXPECT_EQ(trimmed("\r\n"), "");
     EXPECT_EQ(trimmed("a\rb"), "a\rb");
+    EXPECT_EQ(trimmed("Old Bank\r\n \r\n\x1A"), "Old Bank");
+    EXPECT_EQ(trimmed("Old Bank \r\n\t \r\n\r\n  "), "Old Bank ");
+    EXPECT_EQ(trimmed(" \t"), " \t");
+    EXPECT_EQ(trimmed("\r\n \r\n"), "");
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include "packing/phases/PackageFilePhases.h"
 #include "packing/phases/PackingLog.h"
 #include "packing/phases/SourceFolderReach.h"
+#include "packing/phases/UnexpectedFailures.h"
 #include "packing/phases/VerifyAndPackPhases.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ constexpr u16 kAlertFileGone = 37;
 constexpr u16 kAlertPackageUnreadable = 38;
 constexpr u16 kAlertInputFolderThroughDevice = 40;
 constexpr u16 kAlertOutputFolderThroughDevice = 41;
+constexpr u16 kAlertUnexpectedFailure = 42;
 // The longest name a file of a folder may have: in UTF-16 units, and in the UTF-8 bytes that
 // the file systems under Wine count.
 constexpr std::size_t kMaxFileNameUnits = 255;
@@ -326,9 +328,13 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
         OfferLog(kAlertPackAborted, {}, WriteJobLog(job, 0));
         ThrowSilentAbort();
     }
+    if (IsKind<NSQuorral::XSilentAbort>(failure))
+        throw;
+    // A failure no alert of the pack's own names is told by its kind, never passed on without a
+    // cause: what the caller would show of it names neither the pack nor, often, anything else.
     const std::optional<TFailureAlert> alert = MapFailureToAlert(failure);
     if (!alert)
-        throw;
+        RefuseWithAlert(kAlertUnexpectedFailure, {DescribeUnexpectedFailure(&failure)});
     Alert(alert->fAlert, alert->fParameters);
     ThrowSilentAbort();
 }
@@ -409,7 +415,7 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
             catch (...)
             {
                 DiscardUnfinishedPackage(*job);
-                throw;
+                RefuseWithAlert(kAlertUnexpectedFailure, {DescribeUnexpectedFailure(nullptr)});
             }
         }
         ForgetPackage(*job);

@@ -768,6 +768,58 @@ private:
     CWin32CallsOverride fOverride;
 };
 
+// A failure that none of the pack's alerts names, wherever it comes, ends the pack with an alert
+// giving its kind and what it names, and leaves nothing behind; a Stop and a declined warning
+// about other packages stay the quiet ends they are.
+TEST_F(PackVantleTest, EveryWayOutOfAPackEndsWithAnAlertGivingItsCause)
+{
+    UseSource("clean");
+    const auto throwKind = [](auto failure) { return [failure] { NSQuorral::Throw(failure); }; };
+    const auto throwAt = [](const char* object)
+    {
+        return [object]
+        {
+            NSQuorral::CThrowContext context(NSQuorral::TThrowSite{});
+            context << NSQuorral::XRead("");
+            context.SetTargetObjectType(NSQuorral::GetFileObjectType());
+            context.SetProperty(NSQuorral::MakeStringProperty(NSQuorral::GetTargetObjectIDKey(), object));
+            NSQuorral::ThrowException(context);
+        };
+    };
+    const std::string stopped = "[Pack has been aborted] The packing of the Vantle was stopped by ";
+    struct TCase
+    {
+        const char* fWhat;
+        u32 fPhase; // the failure comes as this phase ends
+        std::function<void()> fFail;
+        std::string fAlerts;
+    };
+    const TCase cases[] = {
+        {"a library's refusal, which names nothing", 2, throwKind(std::invalid_argument("")),
+         stopped + "an internal error. Packing is cancelled.\n"},
+        {"a failure naming a file", 4, throwAt("Z:\\Bank\\Kick.aif"),
+         stopped + "a read failure at \xE2\x80\x9CZ:\\Bank\\Kick.aif\xE2\x80\x9D. Packing is cancelled.\n"},
+        {"no memory", 6, [] { throw std::bad_alloc(); }, stopped + "a lack of memory. Packing is cancelled.\n"},
+        {"no std::exception", 8, [] { throw 7; }, stopped + "an unknown failure. Packing is cancelled.\n"},
+        {"a Stop", 3, throwKind(NSQuorral::XSilentAbort("User aborted")), ""},
+        {"a declined warning about other packages", 3, throwKind(NSQuorral::XAbort("")), ""},
+    };
+    for (const TCase& test : cases)
+    {
+        SCOPED_TRACE(test.fWhat);
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
+        CRecordingProgress progress;
+        progress.fOnEndPhase = [&](u32 phase)
+        {
+            if (phase == test.fPhase)
+                test.fFail();
+        };
+        EXPECT_FALSE(Pack(&progress));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), test.fAlerts);
+        EXPECT_TRUE(OutputNames().empty());
+    }
+}
+
 // Causes the program knows are told by their own alerts, naming the file or folder: an output
 // folder gone during the pack, a package name too long for the files written beside it.
 TEST_F(PackVantleTest, AGoneOutputFolderAndATooLongNameHaveTheirOwnAlerts)

@@ -435,8 +435,7 @@ protected:
         }
     }
 
-    // The pack as the program runs it: a failure that no alert of the pack tells passes to the
-    // program, which tells it.
+    // The pack as the program runs it.
     void RunPack(const TUTF16String& source, NSVantlePacking::IVantlePackingProgress* progress)
     {
         const auto output = std::make_shared<NSFileLibSupport::CRobustFileSpec>(

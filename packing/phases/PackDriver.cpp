@@ -57,6 +57,7 @@ constexpr u16 kAlertPackageUnreadable = 38;
 constexpr u16 kAlertInputFolderThroughDevice = 40;
 constexpr u16 kAlertOutputFolderThroughDevice = 41;
 constexpr u16 kAlertUnexpectedFailure = 42;
+constexpr u16 kAlertUnexpectedFailureWithLog = 43;
 // The longest name a file of a folder may have: in UTF-16 units, and in the UTF-8 bytes that
 // the file systems under Wine count.
 constexpr std::size_t kMaxFileNameUnits = 255;
@@ -313,6 +314,32 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
         Alert(kAlertPackComplete, {count});
 }
 
+// A failure that none of the pack's alerts names is told by its kind and what it names: passed
+// on, it would be told without naming the pack, often naming nothing at all. Once the NAME is
+// known the pack leaves its log, as far as it came, wherever it can be written.
+[[noreturn]] void ReportUnexpectedFailure(const std::exception* failure)
+{
+    RefuseWithAlert(kAlertUnexpectedFailure, {DescribeUnexpectedFailure(failure)});
+}
+
+[[noreturn]] void ReportUnexpectedFailure(CPackJob& job, const std::exception* failure)
+{
+    NSFileLibSupport::TFileSpecPtr log;
+    try
+    {
+        if (!job.fInfo.fName.empty())
+            log = WriteJobLog(job, 0);
+    }
+    catch (const std::exception&)
+    {
+        // The failure told is the one that ended the pack.
+    }
+    if (!log)
+        ReportUnexpectedFailure(failure);
+    OfferLog(kAlertUnexpectedFailureWithLog, {DescribeUnexpectedFailure(failure)}, log);
+    ThrowSilentAbort();
+}
+
 [[noreturn]] void ReportFailure(CPackJob& job, const std::exception& failure)
 {
     // Whatever failed in a folder that is gone failed because it is gone; a full disk or a
@@ -325,16 +352,24 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
     {
         if (!job.HasProblems() && !job.HasWarnings())
             ThrowSilentAbort();
-        OfferLog(kAlertPackAborted, {}, WriteJobLog(job, 0));
+        NSFileLibSupport::TFileSpecPtr log;
+        try
+        {
+            log = WriteJobLog(job, 0);
+        }
+        catch (const std::exception& logFailure)
+        {
+            ReportOutputFolderFailure(outputFolder, logFailure);
+            throw;
+        }
+        OfferLog(kAlertPackAborted, {}, log);
         ThrowSilentAbort();
     }
     if (IsKind<NSQuorral::XSilentAbort>(failure))
         throw;
-    // A failure no alert of the pack's own names is told by its kind, never passed on without a
-    // cause: what the caller would show of it names neither the pack nor, often, anything else.
     const std::optional<TFailureAlert> alert = MapFailureToAlert(failure);
     if (!alert)
-        RefuseWithAlert(kAlertUnexpectedFailure, {DescribeUnexpectedFailure(&failure)});
+        ReportUnexpectedFailure(job, &failure);
     Alert(alert->fAlert, alert->fParameters);
     ThrowSilentAbort();
 }
@@ -352,10 +387,12 @@ TLogOpener SetLogOpener(TLogOpener opener)
     return previous;
 }
 
-void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
-                const std::shared_ptr<NSFileLibSupport::CRobustFileSpec>& outputFile, CVantleInfo& info,
-                std::shared_ptr<NSFerrant::CVRAMBitmap>& splash, u8 warnExternalReferences,
-                IVantlePackingProgress* progress)
+namespace
+{
+void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
+                   const std::shared_ptr<NSFileLibSupport::CRobustFileSpec>& outputFile, CVantleInfo& info,
+                   std::shared_ptr<NSFerrant::CVRAMBitmap>& splash, u8 warnExternalReferences,
+                   IVantlePackingProgress* progress)
 {
     const NSFileLibSupport::TDirSpecPtr outputFolder = outputFile->GetDirSpec();
     const TUTF16String fileName = outputFile->GetFileName();
@@ -415,7 +452,7 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
             catch (...)
             {
                 DiscardUnfinishedPackage(*job);
-                RefuseWithAlert(kAlertUnexpectedFailure, {DescribeUnexpectedFailure(nullptr)});
+                ReportUnexpectedFailure(*job, nullptr);
             }
         }
         ForgetPackage(*job);
@@ -426,6 +463,32 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
         ForgetPackage(*job);
         FinishJob(*job, info, splash);
         throw;
+    }
+}
+} // namespace
+
+void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
+                const std::shared_ptr<NSFileLibSupport::CRobustFileSpec>& outputFile, CVantleInfo& info,
+                std::shared_ptr<NSFerrant::CVRAMBitmap>& splash, u8 warnExternalReferences,
+                IVantlePackingProgress* progress)
+{
+    // What the pack's own reports let pass: a failure before the job exists, or one met while a
+    // failure was being reported, such as a log that could not be written.
+    try
+    {
+        PackAndReport(inputFolder, outputFile, info, splash, warnExternalReferences, progress);
+    }
+    catch (const NSQuorral::XSilentAbort&)
+    {
+        throw;
+    }
+    catch (const std::exception& failure)
+    {
+        ReportUnexpectedFailure(&failure);
+    }
+    catch (...)
+    {
+        ReportUnexpectedFailure(nullptr);
     }
 }
 } // namespace NSVantlePacking

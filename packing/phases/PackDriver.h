@@ -17,9 +17,9 @@ class CVRAMBitmap;
 
 namespace NSVantlePacking
 {
-// Returns after a finished pack, with or without warnings. Every other outcome leaves by an
-// exception; a failure already shown as an alert (and a Stop or a declined "Replace") is
-// XSilentAbort with an empty message. The previous package stays untouched until the new one is
+// Returns after a finished pack, with or without warnings. Every other outcome is told by an
+// alert giving its cause (none for a Stop, a declined "Replace" or a declined warning about other
+// packages) and leaves by XSilentAbort with an empty message. The previous package stays untouched until the new one is
 // complete; a pack that ends early leaves no part of its package behind.
 void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
                 const std::shared_ptr<NSFileLibSupport::CRobustFileSpec>& outputFile, CVantleInfo& info,

@@ -768,9 +768,45 @@ private:
     CWin32CallsOverride fOverride;
 };
 
+// Refuses, with the error given, every file the pack would make in a folder but its lock and its
+// temporary package: the log, above all.
+class CRefusedFilesBeside
+{
+public:
+    CRefusedFilesBeside(const TUTF16String& folder, DWORD error) : fOverride(MakeCalls())
+    {
+        sFolder = NSTextPackage::AsWide(folder);
+        sError = error;
+    }
+
+private:
+    static TWin32Calls MakeCalls()
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.CreateFileW = &CreateFileW;
+        return calls;
+    }
+    static HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
+                                     DWORD disposition, DWORD flags, HANDLE templateFile)
+    {
+        const std::wstring_view asked(path);
+        if (asked.starts_with(sFolder) && (access & GENERIC_WRITE) != 0 && !asked.ends_with(L".packing.tmp") &&
+            !asked.ends_with(L".packing.lock"))
+        {
+            ::SetLastError(sError);
+            return INVALID_HANDLE_VALUE;
+        }
+        return RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+    }
+    static inline std::wstring sFolder;
+    static inline DWORD sError = 0;
+    CWin32CallsOverride fOverride;
+};
+
 // A failure that none of the pack's alerts names, wherever it comes, ends the pack with an alert
-// giving its kind and what it names, and leaves nothing behind; a Stop and a declined warning
-// about other packages stay the quiet ends they are.
+// giving its kind and what it names, with the log of the pack as far as it came once the NAME is
+// known and the log can be written; the package is left out. A Stop and a declined warning about
+// other packages stay the quiet ends they are.
 TEST_F(PackVantleTest, EveryWayOutOfAPackEndsWithAnAlertGivingItsCause)
 {
     UseSource("clean");
@@ -787,22 +823,38 @@ TEST_F(PackVantleTest, EveryWayOutOfAPackEndsWithAnAlertGivingItsCause)
         };
     };
     const std::string stopped = "[Pack has been aborted] The packing of the Vantle was stopped by ";
+    const std::string seeLog = " See the generated log file in the destination folder for more info.\n";
+    const std::string abortedLog = "Packing aborted\r\n";
+    std::optional<CRefusedFilesBeside> refused;
     struct TCase
     {
         const char* fWhat;
-        u32 fPhase; // the failure comes as this phase ends
+        std::optional<u32> fPhase; // the failure comes as this phase ends; none: before any phase
         std::function<void()> fFail;
         std::string fAlerts;
+        std::string fLog; // none: no log
     };
     const TCase cases[] = {
+        {"the lock refused by a library, before the job", std::nullopt,
+         [&] { refused.emplace(FolderPath("Out"), ERROR_INVALID_PARAMETER); },
+         stopped + "an internal error. Packing is cancelled.\n", ""},
+        {"a failure before the NAME is read", 0, throwKind(std::invalid_argument("")),
+         stopped + "an internal error. Packing is cancelled.\n", ""},
         {"a library's refusal, which names nothing", 2, throwKind(std::invalid_argument("")),
-         stopped + "an internal error. Packing is cancelled.\n"},
+         stopped + "an internal error." + seeLog, abortedLog},
         {"a failure naming a file", 4, throwAt("Z:\\Bank\\Kick.aif"),
-         stopped + "a read failure at \xE2\x80\x9CZ:\\Bank\\Kick.aif\xE2\x80\x9D. Packing is cancelled.\n"},
-        {"no memory", 6, [] { throw std::bad_alloc(); }, stopped + "a lack of memory. Packing is cancelled.\n"},
-        {"no std::exception", 8, [] { throw 7; }, stopped + "an unknown failure. Packing is cancelled.\n"},
-        {"a Stop", 3, throwKind(NSQuorral::XSilentAbort("User aborted")), ""},
-        {"a declined warning about other packages", 3, throwKind(NSQuorral::XAbort("")), ""},
+         stopped + "a read failure at \xE2\x80\x9CZ:\\Bank\\Kick.aif\xE2\x80\x9D." + seeLog, abortedLog},
+        {"no memory", 6, [] { throw std::bad_alloc(); }, stopped + "a lack of memory." + seeLog, abortedLog},
+        {"no std::exception", 8, [] { throw 7; }, stopped + "an unknown failure." + seeLog, abortedLog},
+        {"a log that cannot be written", 5,
+         [&]
+         {
+             refused.emplace(FolderPath("Out"), ERROR_ACCESS_DENIED);
+             NSQuorral::Throw(std::invalid_argument(""));
+         },
+         stopped + "an internal error. Packing is cancelled.\n", ""},
+        {"a Stop", 3, throwKind(NSQuorral::XSilentAbort("User aborted")), "", ""},
+        {"a declined warning about other packages", 3, throwKind(NSQuorral::XAbort("")), "", ""},
     };
     for (const TCase& test : cases)
     {
@@ -811,13 +863,31 @@ TEST_F(PackVantleTest, EveryWayOutOfAPackEndsWithAnAlertGivingItsCause)
         CRecordingProgress progress;
         progress.fOnEndPhase = [&](u32 phase)
         {
-            if (phase == test.fPhase)
+            if (test.fPhase == phase)
                 test.fFail();
         };
+        if (!test.fPhase)
+            test.fFail();
         EXPECT_FALSE(Pack(&progress));
+        refused.reset();
         EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), test.fAlerts);
+        EXPECT_EQ(LogTexts(), test.fLog);
+        for (const fs::path& log : Logs())
+            fs::remove(log);
         EXPECT_TRUE(OutputNames().empty());
     }
+    // The log of a pack that found problems, refused: told as the folder that cannot be written.
+    ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+    {
+        const CRefusedFilesBeside refusedLog(FolderPath("Out"), ERROR_ACCESS_DENIED);
+        EXPECT_FALSE(PackFolder(NSTextPackage::FromWide((PackFixtures() / "broken").make_preferred().c_str()) +
+                                    u16('\\'),
+                                nullptr));
+    }
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), "[Destination folder not writable] The destination folder \xE2\x80\x9C" +
+                                                    Narrow(FolderPath("Out")) +
+                                                    "\xE2\x80\x9D cannot be written to. Packing is cancelled.\n");
+    EXPECT_TRUE(OutputNames().empty());
 }
 
 // Causes the program knows are told by their own alerts, naming the file or folder: an output

@@ -58,6 +58,7 @@ constexpr u16 kAlertInputFolderThroughDevice = 40;
 constexpr u16 kAlertOutputFolderThroughDevice = 41;
 constexpr u16 kAlertUnexpectedFailure = 42;
 constexpr u16 kAlertUnexpectedFailureWithLog = 43;
+constexpr u16 kAlertNoInputFolder = 44;
 // The longest name a file of a folder may have: in UTF-16 units, and in the UTF-8 bytes that
 // the file systems under Wine count.
 constexpr std::size_t kMaxFileNameUnits = 255;
@@ -194,6 +195,15 @@ void ForgetPackage(const CPackJob& job) noexcept
     ThrowSilentAbort();
 }
 
+// A folder's path as it is written and typed: without the closing "\".
+TUTF16String AsWritten(const TUTF16String& folderPath)
+{
+    TUTF16String written = folderPath;
+    if (!written.empty() && written.back() == u'\\')
+        written.pop_back();
+    return written;
+}
+
 // Every file the pack writes beside the package must be one the system can make there: its
 // hidden temporary file, lock and pending log, and its log, numbered as a repeat pack numbers it.
 void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String& fileName,
@@ -210,11 +220,9 @@ void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String&
     }
     if (outputFolder.size() + longest <= kMaxPathUnits)
         return;
-    // The alert names the folder, and counts its path, as it is written and typed: without the
-    // closing "\" of a folder's path, as the source folder's alert does.
-    TUTF16String written = outputFolder;
-    if (!written.empty() && written.back() == u'\\')
-        written.pop_back();
+    // The alert names the folder, and counts its path, as it is written and typed, as the source
+    // folder's alert does.
+    const TUTF16String written = AsWritten(outputFolder);
     RefuseWithAlert(kAlertFolderPathTooLong,
                     {written, NSTextPackage::FormatGroupedNumber(
                                   i64(kMaxPathUnits - longest - (outputFolder.size() - written.size())))});
@@ -242,10 +250,7 @@ void RefuseFolderThroughDevice(u16 alert, const TUTF16String& folderPath)
     const TUTF16String deviceFolder = WinFolderNamedAsDevice(folderPath);
     if (deviceFolder.empty())
         return;
-    TUTF16String written = folderPath;
-    if (!written.empty() && written.back() == u'\\')
-        written.pop_back();
-    RefuseWithAlert(alert, {written, deviceFolder});
+    RefuseWithAlert(alert, {AsWritten(folderPath), deviceFolder});
 }
 
 // One pack at a time writes a package into a folder: a second one would share its temporary
@@ -400,7 +405,10 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     // Refused before any work: a pack that cannot write its files would fail only at its end.
     if (!WinDoesDirectoryExist(outputFolderPath))
         RefuseWithAlert(kAlertNoOutputFolder, {outputFolderPath});
-    RefuseFolderThroughDevice(kAlertInputFolderThroughDevice, NSFileLibSupport::GetDirWinPath(inputFolder.get()));
+    const TUTF16String inputFolderPath = NSFileLibSupport::GetDirWinPath(inputFolder.get());
+    if (!WinDoesDirectoryExist(inputFolderPath))
+        RefuseWithAlert(kAlertNoInputFolder, {AsWritten(inputFolderPath)});
+    RefuseFolderThroughDevice(kAlertInputFolderThroughDevice, inputFolderPath);
     RefuseFolderThroughDevice(kAlertOutputFolderThroughDevice, outputFolderPath);
     RefuseNamesOutOfReach(outputFolderPath, fileName, PackageNameOfFile(fileName));
     RefuseSourceFolderOutOfReach(inputFolder);

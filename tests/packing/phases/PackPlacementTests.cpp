@@ -888,6 +888,18 @@ TEST_F(PackVantleTest, EveryWayOutOfAPackEndsWithAnAlertGivingItsCause)
                                                     Narrow(FolderPath("Out")) +
                                                     "\xE2\x80\x9D cannot be written to. Packing is cancelled.\n");
     EXPECT_TRUE(OutputNames().empty());
+    // A source folder gone once chosen is named.
+    ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+    const NSFileLibSupport::TDirSpecPtr chosen = NSFileLibSupport::DirSpecFromWinPath(FolderPath("Source"));
+    fs::remove_all(Scratch().Path() / "Source");
+    const auto output = std::make_shared<NSFileLibSupport::CRobustFileSpec>(
+        NSFileLibSupport::DirSpecFromWinPath(FolderPath("Out")).get(), Text("Test Bank.vtl"));
+    EXPECT_THROW(NSVantlePacking::PackVantle(chosen, output, fInfo, fSplash, 0, nullptr), NSQuorral::XSilentAbort);
+    const TUTF16String source = FolderPath("Source");
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), "[Input folder not found] The input folder \xE2\x80\x9C" +
+                                                    Narrow(source.substr(0, source.size() - 1)) +
+                                                    "\xE2\x80\x9D could not be found. Packing is cancelled.\n");
+    EXPECT_TRUE(OutputNames().empty());
 }
 
 // Causes the program knows are told by their own alerts, naming the file or folder: an output

@@ -677,6 +677,17 @@ std::wstring FolderPrefix(const std::wstring& folder)
     return folder.empty() || folder.back() == L'\\' ? folder : folder + L'\\';
 }
 
+// A folder's full path. Asked as a folder path, ending in "\": a folder named as a device (Aux)
+// is the device as the last name of a path ("\\.\Aux"). Given without the "\" but for a root.
+std::wstring FolderFullPath(const std::wstring& folder)
+{
+    std::wstring full = FullPath(FolderPrefix(folder));
+    const bool root = full.size() <= 3 || full[full.size() - 2] == L':';
+    if (!root && !full.empty() && full.back() == L'\\')
+        full.pop_back();
+    return full;
+}
+
 // The program this sender started: ended on every way out unless it has quit when asked.
 class CStartedProgram
 {
@@ -736,7 +747,7 @@ int ReportPackLeft(const std::wstring& outputFolder, const std::wstring& package
               noteFile);
         return 2;
     }
-    return PrintPackLeft(L"left: ", FindPackLeft(package, *before, FolderPrefix(FullPath(outputFolder))));
+    return PrintPackLeft(L"left: ", FindPackLeft(package, *before, FolderPrefix(FolderFullPath(outputFolder))));
 }
 } // namespace
 
@@ -776,8 +787,8 @@ int main()
     std::string sourcePath, outputPath;
     if (words.size() == 2)
     {
-        sourcePath = CarriedPath(FullPath(words[0]));
-        outputPath = CarriedPath(FullPath(words[1]));
+        sourcePath = CarriedPath(FolderFullPath(words[0]));
+        outputPath = CarriedPath(FolderFullPath(words[1]));
         if (sourcePath.empty() || outputPath.empty())
             return Told(2);
     }
@@ -791,7 +802,7 @@ int main()
             return Told(2);
         }
     }
-    const std::wstring output = words.size() == 2 ? FolderPrefix(FullPath(words[1])) : std::wstring();
+    const std::wstring output = words.size() == 2 ? FolderPrefix(FolderFullPath(words[1])) : std::wstring();
     // The started program's alerts are answered from its start, those of a program found once
     // it has been found.
     std::optional<CAlertAnswerer> answerer;

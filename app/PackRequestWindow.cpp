@@ -76,15 +76,18 @@ LRESULT AnswerPackRequest(HANDLE source, const TPackRequestRunner& runner) noexc
     CWinFileHandle request(source);
     try
     {
+        // Taken as folder paths, ending in "\": a folder named as a device (Aux) is a folder
+        // there, while its path without the "\" names the device.
         NSTextPackage::TUTF16String path;
         ReadPackRequestString(path, source);
-        const NSFileLibSupport::TDirSpecPtr input = NSFileLibSupport::DirSpecFromWinPath(path);
+        const NSFileLibSupport::TDirSpecPtr input = NSFileLibSupport::DirSpecFromWinPath(AsFolderPath(path));
         ReadPackRequestString(path, source);
+        path = AsFolderPath(path);
         // An output folder gone since the request was made (removed after the sender made it) is
         // told as a pack into it tells it, and no pack starts.
         if (!WinDoesDirectoryExist(path))
         {
-            NSVantlePacking::AlertOutputFolderNotFound(AsFolderPath(path));
+            NSVantlePacking::AlertOutputFolderNotFound(path);
             return request.Close() ? 0 : -1;
         }
         const NSFileLibSupport::TDirSpecPtr output = NSFileLibSupport::DirSpecFromWinPath(path);

@@ -7,6 +7,7 @@
 #include "content/vfs/ItemDatabase.h"
 #include "gui/Alerts.h"
 #include "packing/phases/CollectPhases.h"
+#include "packing/phases/FoldersThroughDevices.h"
 #include "packing/phases/PackFailures.h"
 #include "packing/phases/PackageFileNames.h"
 #include "packing/phases/SourceFolderReach.h"
@@ -61,6 +62,7 @@ void ThrowIfInformationFileUnopened(const CPackJob& job)
 
 void ReadSettingsInto(CCreateWindowData& data, const NSFileLibSupport::TDirSpecPtr& folder)
 {
+    RefuseFolderThroughDevice(EPackFolder::kInput, NSFileLibSupport::GetDirWinPath(folder.get()));
     RefuseSourceFolderOutOfReach(folder);
     TPackJobHandle job = MakeLightPackJob(GetItemForFolder(folder));
     try

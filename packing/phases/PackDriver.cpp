@@ -12,6 +12,7 @@
 #include "filelib/WinPaths.h"
 #include "gui/Alerts.h"
 #include "packing/phases/CollectPhases.h"
+#include "packing/phases/FoldersThroughDevices.h"
 #include "packing/phases/PackFailures.h"
 #include "packing/phases/PackageFileMedia.h"
 #include "packing/phases/PackageFileNames.h"
@@ -54,8 +55,6 @@ constexpr u16 kAlertInformationFileTooLarge = 35;
 constexpr u16 kAlertTooManyFolders = 36;
 constexpr u16 kAlertFileGone = 37;
 constexpr u16 kAlertPackageUnreadable = 38;
-constexpr u16 kAlertInputFolderThroughDevice = 40;
-constexpr u16 kAlertOutputFolderThroughDevice = 41;
 constexpr u16 kAlertUnexpectedFailure = 42;
 constexpr u16 kAlertUnexpectedFailureWithLog = 43;
 constexpr u16 kAlertNoInputFolder = 44;
@@ -241,18 +240,6 @@ void ReportOutputFolderFailure(const TUTF16String& outputFolder, const std::exce
         RefuseWithAlert(kAlertDiskFull, {outputFolder});
 }
 
-// A folder's item is made from its path, which Wine's shell parses through no folder named as a
-// device (the file system reads such a folder, but the shell answers "not found"), and a source
-// folder so named lists nothing through it: a pack from or into such a path is refused before any
-// work, naming the folder and the folder on its path that the shell takes for a device.
-void RefuseFolderThroughDevice(u16 alert, const TUTF16String& folderPath)
-{
-    const TUTF16String deviceFolder = WinFolderNamedAsDevice(folderPath);
-    if (deviceFolder.empty())
-        return;
-    RefuseWithAlert(alert, {AsWritten(folderPath), deviceFolder});
-}
-
 // One pack at a time writes a package into a folder: a second one would share its temporary
 // file with the first.
 std::unique_ptr<CWinFileLock> TakeOutputLock(const TUTF16String& outputFolder, const TUTF16String& fileName)
@@ -408,8 +395,8 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     const TUTF16String inputFolderPath = NSFileLibSupport::GetDirWinPath(inputFolder.get());
     if (!WinDoesDirectoryExist(inputFolderPath))
         RefuseWithAlert(kAlertNoInputFolder, {AsWritten(inputFolderPath)});
-    RefuseFolderThroughDevice(kAlertInputFolderThroughDevice, inputFolderPath);
-    RefuseFolderThroughDevice(kAlertOutputFolderThroughDevice, outputFolderPath);
+    RefuseFolderThroughDevice(EPackFolder::kInput, inputFolderPath);
+    RefuseFolderThroughDevice(EPackFolder::kOutput, outputFolderPath);
     RefuseNamesOutOfReach(outputFolderPath, fileName, PackageNameOfFile(fileName));
     RefuseSourceFolderOutOfReach(inputFolder);
     const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(outputFolderPath, fileName);

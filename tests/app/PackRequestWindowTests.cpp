@@ -283,6 +283,38 @@ TEST_F(PackRequestWindowTest, PathsArriveInTheANSICodePage)
     EXPECT_EQ(fRuns, std::vector<std::string>{Ran(cafe, Out())});
 }
 
+// A folder named as a device, made and removed past the parse of device names, as one made on
+// the Linux side is: a path that ends in its name reaches the device (which may never answer).
+class CDeviceNamedFolder
+{
+public:
+    explicit CDeviceNamedFolder(const TUTF16String& path) : fPath(L"\\\\?\\" + std::wstring(NSTextPackage::AsWide(path)))
+    {
+        EXPECT_TRUE(CreateDirectoryW(fPath.c_str(), nullptr));
+    }
+    ~CDeviceNamedFolder() { RemoveDirectoryW(fPath.c_str()); }
+    CDeviceNamedFolder(const CDeviceNamedFolder&) = delete;
+    CDeviceNamedFolder& operator=(const CDeviceNamedFolder&) = delete;
+
+private:
+    std::wstring fPath;
+};
+
+// Folders named as devices, carried without their closing "\": each is taken as the folder, which
+// its path without the "\" is not (it names the device), and reaches the pack, which tells why it
+// cannot pack from or into it.
+TEST_F(PackRequestWindowTest, FoldersNamedAsDevicesReachThePack)
+{
+    const TUTF16String aux = fScratch.PathOf(u"Aux");
+    const TUTF16String nul = fScratch.PathOf(u"nul.x");
+    const CDeviceNamedFolder auxFolder(aux);
+    const CDeviceNamedFolder nulFolder(nul);
+    CPipe pipe;
+    pipe.Write(Request(ANSI(aux), ANSI(nul)));
+    EXPECT_EQ(Send(pipe.fRead), 1);
+    EXPECT_EQ(fRuns, std::vector<std::string>{Ran(aux + u16('\\'), nul + u16('\\'))});
+}
+
 // An output folder gone between its making and the request (scripts/run makes it) is told as a
 // pack into it tells it, by the alert that names the folder; no pack starts, and the request is
 // answered as one that started none.

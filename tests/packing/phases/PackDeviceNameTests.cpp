@@ -66,7 +66,7 @@ std::string ThroughDeviceAlert(const char* title, const char* role, const TUTF16
 }
 
 // Below such a folder, or itself so named: the source folder's own name counts too, since the
-// shell takes it for the device and lists nothing of it.
+// shell takes it for the device and lists nothing of it. Packed, or chosen in the window.
 TEST_F(PackVantleTest, ASourceFolderOnAPathThroughAFolderNamedAsADeviceIsRefusedNamingBoth)
 {
     struct TCase
@@ -82,10 +82,18 @@ TEST_F(PackVantleTest, ASourceFolderOnAPathThroughAFolderNamedAsADeviceIsRefused
         const TUTF16String source = FixturePath(fs::path("device-paths") / test.fSource);
         EXPECT_FALSE(PackFolder(source, nullptr));
         const TUTF16String named = FixturePath(fs::path("device-paths") / test.fDeviceNamed);
-        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
-                  ThroughDeviceAlert("Input folder cannot be opened", "input", source.substr(0, source.size() - 1),
-                                     named.substr(0, named.size() - 1)));
+        const std::string alert = ThroughDeviceAlert("Input folder cannot be opened", "input",
+                                                     source.substr(0, source.size() - 1),
+                                                     named.substr(0, named.size() - 1));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), alert);
         EXPECT_TRUE(OutputNames().empty());
+        // Chosen in the window, the folder is refused alike and the window keeps its source.
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        CCreateWindowData data;
+        EXPECT_THROW(NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(source)),
+                     NSQuorral::XSilentAbort);
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), alert);
+        EXPECT_FALSE(data.fInputFolder);
     }
 }
 

@@ -1,0 +1,32 @@
+#include "packing/phases/FoldersThroughDevices.h"
+
+#include "base/Quorral.h"
+#include "base/ResourceID.h"
+#include "filelib/WinPaths.h"
+#include "gui/Alerts.h"
+
+namespace NSVantlePacking
+{
+namespace
+{
+constexpr u16 kAlertTable = 128;
+constexpr u16 kAlertInputFolderThroughDevice = 40;
+constexpr u16 kAlertOutputFolderThroughDevice = 41;
+} // namespace
+
+void RefuseFolderThroughDevice(EPackFolder folder, const NSTextPackage::TUTF16String& folderPath)
+{
+    const NSTextPackage::TUTF16String deviceFolder = WinFolderNamedAsDevice(folderPath);
+    if (deviceFolder.empty())
+        return;
+    // Named as it is written and typed: without the closing "\".
+    NSTextPackage::TUTF16String written = folderPath;
+    if (!written.empty() && written.back() == u'\\')
+        written.pop_back();
+    NSTrellisUtils::DoAlert(
+        NSFerrant::MakeAlertID(kAlertTable, folder == EPackFolder::kInput ? kAlertInputFolderThroughDevice
+                                                                          : kAlertOutputFolderThroughDevice),
+        {written, deviceFolder});
+    NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{}) << NSQuorral::XSilentAbort(""));
+}
+} // namespace NSVantlePacking

@@ -35,6 +35,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -688,6 +689,40 @@ std::wstring FolderFullPath(const std::wstring& folder)
     return full;
 }
 
+// The folder as given, up to the first name on its way (itself included) that ends in a blank or
+// a dot, as a name made on the Linux side may; empty when none does. No Windows path reaches such
+// a folder: the platform drops those characters from a name (its full path already has), and the
+// path leads to another folder or none.
+std::wstring FolderOfNameEndingInBlankOrDot(const std::wstring& folder)
+{
+    std::wstring given = folder;
+    std::replace(given.begin(), given.end(), L'/', L'\\');
+    for (std::size_t start = 0; start < given.size();)
+    {
+        const std::size_t end = std::min(given.find(L'\\', start), given.size());
+        const std::wstring_view name = std::wstring_view(given).substr(start, end - start);
+        if (!name.empty() && name != L"." && name != L".." && (name.back() == L' ' || name.back() == L'.'))
+            return given.substr(0, end);
+        start = end + 1;
+    }
+    return {};
+}
+
+// The folder's path as the request carries it (CarriedPath); empty, with the reason printed, for
+// a folder that no Windows path reaches.
+std::string CarriedFolderPath(const std::wstring& folder)
+{
+    const std::wstring unreached = FolderOfNameEndingInBlankOrDot(folder);
+    if (!unreached.empty())
+    {
+        Print(L"failure: the folder " + folder + L" cannot be packed: the name of the folder " + unreached +
+              L" ends in " + (unreached.back() == L' ' ? L"a blank" : L"a dot") +
+              L", which Windows drops from a path, so that Vantle Packer cannot reach it; rename it");
+        return {};
+    }
+    return CarriedPath(FolderFullPath(folder));
+}
+
 // The program this sender started: ended on every way out unless it has quit when asked.
 class CStartedProgram
 {
@@ -787,8 +822,8 @@ int main()
     std::string sourcePath, outputPath;
     if (words.size() == 2)
     {
-        sourcePath = CarriedPath(FolderFullPath(words[0]));
-        outputPath = CarriedPath(FolderFullPath(words[1]));
+        sourcePath = CarriedFolderPath(words[0]);
+        outputPath = CarriedFolderPath(words[1]);
         if (sourcePath.empty() || outputPath.empty())
             return Told(2);
     }

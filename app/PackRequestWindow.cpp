@@ -78,19 +78,25 @@ LRESULT AnswerPackRequest(HANDLE source, const TPackRequestRunner& runner) noexc
     {
         // Taken as folder paths, ending in "\": a folder named as a device (Aux) is a folder
         // there, while its path without the "\" names the device.
-        NSTextPackage::TUTF16String path;
-        ReadPackRequestString(path, source);
-        const NSFileLibSupport::TDirSpecPtr input = NSFileLibSupport::DirSpecFromWinPath(AsFolderPath(path));
-        ReadPackRequestString(path, source);
-        path = AsFolderPath(path);
-        // An output folder gone since the request was made (removed after the sender made it) is
-        // told as a pack into it tells it, and no pack starts.
-        if (!WinDoesDirectoryExist(path))
+        NSTextPackage::TUTF16String inputPath;
+        ReadPackRequestString(inputPath, source);
+        inputPath = AsFolderPath(inputPath);
+        NSTextPackage::TUTF16String outputPath;
+        ReadPackRequestString(outputPath, source);
+        outputPath = AsFolderPath(outputPath);
+        // A folder gone since the request was made (removed after the sender looked, or made it) is
+        // told as a pack from or into it tells it, and no pack starts.
+        const bool inputGone = !WinDoesDirectoryExist(inputPath);
+        if (inputGone || !WinDoesDirectoryExist(outputPath))
         {
-            NSVantlePacking::AlertOutputFolderNotFound(path);
+            if (inputGone)
+                NSVantlePacking::AlertInputFolderNotFound(inputPath);
+            else
+                NSVantlePacking::AlertOutputFolderNotFound(outputPath);
             return request.Close() ? 0 : -1;
         }
-        const NSFileLibSupport::TDirSpecPtr output = NSFileLibSupport::DirSpecFromWinPath(path);
+        const NSFileLibSupport::TDirSpecPtr input = NSFileLibSupport::DirSpecFromWinPath(inputPath);
+        const NSFileLibSupport::TDirSpecPtr output = NSFileLibSupport::DirSpecFromWinPath(outputPath);
         const bool ran = RunGuarded(runner, input, output);
         if (!request.Close())
             return -1;

@@ -367,6 +367,11 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
 }
 } // namespace
 
+void AlertInputFolderNotFound(const TUTF16String& inputFolder)
+{
+    Alert(kAlertNoInputFolder, {AsWritten(inputFolder)});
+}
+
 void AlertOutputFolderNotFound(const TUTF16String& outputFolder)
 {
     Alert(kAlertNoOutputFolder, {outputFolder});

@@ -26,8 +26,10 @@ void PackVantle(const NSFileLibSupport::TDirSpecPtr& inputFolder,
                 std::shared_ptr<NSFerrant::CVRAMBitmap>& splash, u8 warnExternalReferences,
                 IVantlePackingProgress* progress);
 
-// Shows the alert of an output folder that is not there, naming it by its Windows path (ending
-// in "\"), as a pack into it would: for a request whose folder is gone before any pack begins.
+// Show the alert of a source or output folder that is not there, naming it by its Windows path
+// (ending in "\"), as a pack from or into it would: for a request whose folder is gone before any
+// pack begins.
+void AlertInputFolderNotFound(const NSTextPackage::TUTF16String& inputFolder);
 void AlertOutputFolderNotFound(const NSTextPackage::TUTF16String& outputFolder);
 
 // What "Open Log File" does; tests replace it to see the log asked for without opening a viewer.

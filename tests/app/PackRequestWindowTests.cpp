@@ -315,10 +315,10 @@ TEST_F(PackRequestWindowTest, FoldersNamedAsDevicesReachThePack)
     EXPECT_EQ(fRuns, std::vector<std::string>{Ran(aux + u16('\\'), nul + u16('\\'))});
 }
 
-// An output folder gone between its making and the request (scripts/run makes it) is told as a
-// pack into it tells it, by the alert that names the folder; no pack starts, and the request is
-// answered as one that started none.
-TEST(PackRequestOfAGoneFolder, IsToldByTheAlertOfAMissingOutputFolderAndStartsNoPack)
+// An output folder gone between its making and the request (scripts/run makes it), or a source
+// folder gone since the sender looked, is told as a pack tells it, by the alert that names the
+// folder; no pack starts, and the request is answered as one that started none.
+TEST(PackRequestOfAGoneFolder, IsToldByTheAlertOfTheMissingFolderAndStartsNoPack)
 {
     const auto module = MakeProgramCodeModule(GetModuleHandleW(nullptr));
     CreateTrellisInterface();
@@ -334,17 +334,23 @@ TEST(PackRequestOfAGoneFolder, IsToldByTheAlertOfAMissingOutputFolderAndStartsNo
                                 return true;
                             });
     const TUTF16String gone = scratch.PathOf(u"Gone");
+    const auto send = [&](const TUTF16String& input, const TUTF16String& output)
     {
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
         CPipe pipe;
-        pipe.Write(Request(ANSI(scratch.PathOf(u"In")), ANSI(gone)));
+        pipe.Write(Request(ANSI(input), ANSI(output)));
         EXPECT_EQ(SendMessageW(holder.fWindow, kPackRequestMessage, 0, reinterpret_cast<LPARAM>(pipe.fRead)),
                   0);
         EXPECT_FALSE(IsHandleOpen(pipe.fRead));
-    }
-    EXPECT_TRUE(runs.empty());
+    };
+    send(scratch.PathOf(u"In"), gone);
     EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
               "[Destination folder not found] The destination folder \xE2\x80\x9C" + UTF8(gone) +
                   "\\\xE2\x80\x9D could not be found. Packing is cancelled.\n");
+    send(gone, scratch.PathOf(u"In"));
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), "[Input folder not found] The input folder \xE2\x80\x9C" + UTF8(gone) +
+                                                    "\xE2\x80\x9D could not be found. Packing is cancelled.\n");
+    EXPECT_TRUE(runs.empty());
     DestroyPackRequestWindow(&holder);
     TrellisHeadless_Enable(0);
     ReleaseTrellisInterface();

@@ -44,15 +44,6 @@ bool WasThereBefore(const std::wstring& folder, const std::wstring& name, const 
     return false;
 }
 
-std::string ToUTF8(const std::wstring& text)
-{
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), utf8.data(), size, nullptr, nullptr);
-    return utf8;
-}
-
 std::optional<std::wstring> FromUTF8(const std::string& utf8)
 {
     const int size =
@@ -90,6 +81,15 @@ std::optional<TNotedFile> ReadNotedFile(const std::string& line)
     return noted;
 }
 } // namespace
+
+std::string ToUTF8(const std::wstring& text)
+{
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(size_t(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
 
 TFolderNote NoteFolderFiles(const std::wstring& folder)
 {

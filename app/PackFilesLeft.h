@@ -51,6 +51,9 @@ struct TPackLeft
     std::wstring fHolds;
 };
 
+// The text in UTF-8, as the note holds names and the sender prints its lines.
+std::string ToUTF8(const std::wstring& text);
+
 // The files the folder (its path ending in "\") holds now.
 TFolderNote NoteFolderFiles(const std::wstring& folder);
 

@@ -50,6 +50,7 @@ using NSVantleApp::ReadFolderNote;
 using NSVantleApp::TFolderNote;
 using NSVantleApp::TPackFiles;
 using NSVantleApp::TPackLeft;
+using NSVantleApp::ToUTF8;
 using NSVantleApp::WriteFolderNote;
 constexpr int kAlertMessageID = 100;
 constexpr DWORD kWindowWaitMilliseconds = 120000;
@@ -68,10 +69,7 @@ std::atomic<HANDLE> gStartedProcess{nullptr};
 
 void Print(const std::wstring& line)
 {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), utf8.data(), size, nullptr, nullptr);
-    std::printf("%s\n", utf8.c_str());
+    std::printf("%s\n", ToUTF8(line).c_str());
     std::fflush(stdout);
 }
 

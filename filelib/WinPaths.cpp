@@ -205,6 +205,14 @@ bool WinIsNameReachedAtPathEnd(const TUTF16String& name)
     return !name.empty() && name.back() != u' ' && name.back() != kDot;
 }
 
+TUTF16String WinFolderPathAsWritten(const TUTF16String& folderPath)
+{
+    TUTF16String written = folderPath;
+    if (!written.empty() && written.back() == kBackslash)
+        written.pop_back();
+    return written;
+}
+
 TUTF16String WinMakeValidName(const TUTF16String& name)
 {
     if (name.empty())

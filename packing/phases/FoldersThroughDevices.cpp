@@ -19,14 +19,10 @@ void RefuseFolderThroughDevice(EPackFolder folder, const NSTextPackage::TUTF16St
     const NSTextPackage::TUTF16String deviceFolder = WinFolderNamedAsDevice(folderPath);
     if (deviceFolder.empty())
         return;
-    // Named as it is written and typed: without the closing "\".
-    NSTextPackage::TUTF16String written = folderPath;
-    if (!written.empty() && written.back() == u'\\')
-        written.pop_back();
     NSTrellisUtils::DoAlert(
         NSFerrant::MakeAlertID(kAlertTable, folder == EPackFolder::kInput ? kAlertInputFolderThroughDevice
                                                                           : kAlertOutputFolderThroughDevice),
-        {written, deviceFolder});
+        {WinFolderPathAsWritten(folderPath), deviceFolder});
     NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{}) << NSQuorral::XSilentAbort(""));
 }
 } // namespace NSVantlePacking

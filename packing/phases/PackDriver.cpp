@@ -194,15 +194,6 @@ void ForgetPackage(const CPackJob& job) noexcept
     ThrowSilentAbort();
 }
 
-// A folder's path as it is written and typed: without the closing "\".
-TUTF16String AsWritten(const TUTF16String& folderPath)
-{
-    TUTF16String written = folderPath;
-    if (!written.empty() && written.back() == u'\\')
-        written.pop_back();
-    return written;
-}
-
 // Every file the pack writes beside the package must be one the system can make there: its
 // hidden temporary file, lock and pending log, and its log, numbered as a repeat pack numbers it.
 void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String& fileName,
@@ -221,7 +212,7 @@ void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String&
         return;
     // The alert names the folder, and counts its path, as it is written and typed, as the source
     // folder's alert does.
-    const TUTF16String written = AsWritten(outputFolder);
+    const TUTF16String written = WinFolderPathAsWritten(outputFolder);
     RefuseWithAlert(kAlertFolderPathTooLong,
                     {written, NSTextPackage::FormatGroupedNumber(
                                   i64(kMaxPathUnits - longest - (outputFolder.size() - written.size())))});
@@ -369,7 +360,7 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
 
 void AlertInputFolderNotFound(const TUTF16String& inputFolder)
 {
-    Alert(kAlertNoInputFolder, {AsWritten(inputFolder)});
+    Alert(kAlertNoInputFolder, {WinFolderPathAsWritten(inputFolder)});
 }
 
 void AlertOutputFolderNotFound(const TUTF16String& outputFolder)
@@ -399,7 +390,10 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
         RefuseWithAlert(kAlertNoOutputFolder, {outputFolderPath});
     const TUTF16String inputFolderPath = NSFileLibSupport::GetDirWinPath(inputFolder.get());
     if (!WinDoesDirectoryExist(inputFolderPath))
-        RefuseWithAlert(kAlertNoInputFolder, {AsWritten(inputFolderPath)});
+    {
+        AlertInputFolderNotFound(inputFolderPath);
+        ThrowSilentAbort();
+    }
     RefuseFolderThroughDevice(EPackFolder::kInput, inputFolderPath);
     RefuseFolderThroughDevice(EPackFolder::kOutput, outputFolderPath);
     RefuseNamesOutOfReach(outputFolderPath, fileName, PackageNameOfFile(fileName));

@@ -3,6 +3,7 @@
 #include "base/GroupedNumbers.h"
 #include "base/Quorral.h"
 #include "base/ResourceID.h"
+#include "filelib/WinPaths.h"
 #include "gui/Alerts.h"
 #include "packing/information/InformationFiles.h"
 
@@ -20,9 +21,7 @@ void RefuseSourceFolderOutOfReach(const NSFileLibSupport::TDirSpecPtr& folder)
 {
     // The splash's path is the folder's, its "\" and the name. The alert names the folder, and
     // counts its path, as it is written and typed: without the closing "\" of GetDirWinPath.
-    NSTextPackage::TUTF16String path = NSFileLibSupport::GetDirWinPath(folder.get());
-    if (!path.empty() && path.back() == u'\\')
-        path.pop_back();
+    const NSTextPackage::TUTF16String path = WinFolderPathAsWritten(NSFileLibSupport::GetDirWinPath(folder.get()));
     const std::size_t longest = kMaxPathUnits - std::string_view(kSplashFileName).size() - 1;
     if (path.size() <= longest)
         return;

@@ -2,6 +2,7 @@
 
 #include "base/TextCompare.h"
 #include "base/TextConversions.h"
+#include "base/Win32Calls.h"
 #include "filelib/ShellErrors.h"
 
 #include <shlwapi.h>
@@ -105,7 +106,7 @@ NSTextPackage::TUTF16String GetDisplayNameOf(u32 flags, IShellFolder* folder, LP
     if (FAILED(folder->GetDisplayNameOf(id, flags, &name)))
         return {};
     wchar_t buffer[MAX_PATH] = {};
-    if (FAILED(::StrRetToBufW(&name, id, buffer, MAX_PATH)))
+    if (FAILED(Win32Calls().StrRetToBufW(&name, id, buffer, MAX_PATH)))
         return {};
     return NSTextPackage::FromWide(buffer);
 }

@@ -3,6 +3,7 @@
 #include "filelib/FileLibImpl.h"
 #include "filelib/ShellErrors.h"
 #include "filelib/ShellIDLists.h"
+#include "filelib/ShellPathParse.h"
 #include "base/Win32Calls.h"
 #include "base/WinHandles.h"
 #include "filelib/WinPaths.h"
@@ -168,20 +169,7 @@ u32 CShellItem::InitFromIDList(LPCITEMIDLIST list)
 u32 CShellItem::InitFromPath(const TUTF16String& path)
 {
     AcquireShellObjects();
-    TUTF16String writable = path; // the shell takes a writable text
-    LPITEMIDLIST parsedList = nullptr;
-    const HRESULT parsed = fDesktopFolder->ParseDisplayName(
-        nullptr, nullptr, const_cast<wchar_t*>(NSTextPackage::AsWide(writable)), nullptr, &parsedList,
-        nullptr);
-    if (FAILED(parsed))
-    {
-        // Whatever a failed parse left in the list is not ours to free.
-        if (parsed == E_FAIL || (u32(parsed) & 0xFFFF) == ERROR_FILE_NOT_FOUND)
-            ThrowShellItemFailure<NSQuorral::XNotFound>();
-        ThrowIfFailedHRESULT(parsed);
-    }
-    CShellIDList parsedIDs(fMalloc.Get());
-    *parsedIDs.Receive() = parsedList;
+    const CShellIDList parsedIDs = ParseShellPath(fDesktopFolder.Get(), fMalloc.Get(), path);
     SplitIDList(parsedIDs.Get());
     BindParentFolder();
     const u32 attributes = GetAttributesOfLastID(kShellItemAttributeMask);

@@ -68,8 +68,8 @@ NSTextPackage::TUTF16String WinGetDirParentDirectory(const NSTextPackage::TUTF16
 // folder on the way named as a device keeps its name as it came.
 NSTextPackage::TUTF16String WinGetLongPathName(const NSTextPackage::TUTF16String& path);
 // The path (without its closing "\") of the first folder on the way of the path whose name is
-// reserved (WinIsReservedFileName); empty when none is. Wine's shell parses no path through such
-// a folder, though the file system reads it.
+// reserved (WinIsReservedFileName); empty when none is. The file system reads such a folder, but
+// Wine's shell parses no path through it whole (ParseShellPath goes a name at a time).
 NSTextPackage::TUTF16String WinFolderNamedAsDevice(const NSTextPackage::TUTF16String& path);
 // WinGetLongPathName of an existing path whose folder part (up to its last "\") is already in
 // long form. GetLongPathNameW looks up each name in turn and the long form of a folder does not

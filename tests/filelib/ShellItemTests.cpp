@@ -1,8 +1,10 @@
+#include "filelib/ShellContainerIterator.h"
 #include "filelib/ShellIDLists.h"
 #include "filelib/ShellItem.h"
 #include "base/ComRef.h"
 #include "base/Win32Calls.h"
 #include "tests/filelib/ShellItemTestSupport.h"
+#include "tests/support/FoldersPastDeviceNames.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +291,63 @@ TEST(ShellItem, PathsNamesAndParents)
     EXPECT_TRUE(parent == MakeFolderItem(folder.FolderPath()));
 }
 
+namespace
+{
+std::wstring Wide(const TUTF16String& text)
+{
+    return NSTextPackage::AsWide(text);
+}
+
+// The item's path is the one given, letter case aside.
+void ExpectPath(CShellItem& item, const TUTF16String& expected)
+{
+    TUTF16String path;
+    item.GetPath(path);
+    EXPECT_TRUE(NSTextPackage::EqualIgnoringCase(path, expected))
+        << NSTextPackage::ToUTF8(path) << " for " << NSTextPackage::ToUTF8(expected);
+}
+} // namespace
+
+// Wine's shell parses no path through a folder named as a device whole (Z:\x\Aux\Drums is not
+// found), and parses one that ends in such a folder (Z:\x\Aux\) as the device, a file; the
+// folder, what lies below it and the files there are reached all the same, with their paths.
+TEST(ShellItem, FoldersNamedAsDevicesAndWhatLiesBelowThemAreReached)
+{
+    NSFileLibTests::CScratchFolder scratch;
+    CFoldersPastDeviceNames folders;
+    for (const char* name : {"Aux", "com3.d", "CONIN$"})
+    {
+        SCOPED_TRACE(name);
+        const TUTF16String named = PathIn(scratch, name);
+        const TUTF16String drums = named + Text("\\Drums");
+        ASSERT_TRUE(folders.Make(Wide(named)));
+        ASSERT_TRUE(folders.Make(Wide(drums)));
+        scratch.WriteFile(std::string(name) + "\\Drums\\Kick.wav", TextBytes("RIFF"));
+        for (const TUTF16String& folder : {named, drums})
+        {
+            CShellItem item = MakeFolderItem(folder + u16('\\'));
+            EXPECT_EQ(item.GetKind(), NSFerrant::kShellItemFolder);
+            ExpectPath(item, folder);
+        }
+        CShellItem kick = MakeFileItem(drums + Text("\\Kick.wav"));
+        EXPECT_EQ(kick.GetKind(), NSFerrant::kShellItemFile);
+        ExpectPath(kick, drums + Text("\\Kick.wav"));
+        NSFerrant::CShellContainerIterator children(MakeFolderItem(named + u16('\\')));
+        ASSERT_FALSE(children.IsDone());
+        CShellItem child;
+        children.GetCurrent(child);
+        ExpectPath(child, drums);
+        children.Next();
+        EXPECT_TRUE(children.IsDone());
+    }
+    // A folder no longer there below one is not found.
+    ASSERT_TRUE(folders.Make(Wide(PathIn(scratch, "Aux\\Gone"))));
+    const NSFileLibSupport::TDirSpecPtr gone =
+        NSFileLibSupport::DirSpecFromWinPath(PathIn(scratch, "Aux\\Gone\\"));
+    ASSERT_TRUE(RemoveDirectoryW((L"\\\\?\\" + Wide(PathIn(scratch, "Aux\\Gone"))).c_str()));
+    ExpectShellFailure<NSQuorral::XNotFound>([&] { CShellItem item(gone); });
+}
+
 TEST(ShellItem, SpecificationsAreSharedAndOutliveTheItem)
 {
     NSFileLibTests::CScratchFolder folder;
@@ -391,6 +450,9 @@ TEST(ShellItem, ItemsGiveBackEveryReferenceAndListOfTheAllocator)
     const NSFileLibSupport::TFileSpecPtr gone =
         NSFileLibSupport::FileSpecFromWinPath(PathIn(folder, "Gone.bin"));
     std::filesystem::remove(folder.Path() / "Gone.bin");
+    CFoldersPastDeviceNames deviceNamed;
+    ASSERT_TRUE(deviceNamed.Make(Wide(PathIn(folder, "Aux"))));
+    ASSERT_TRUE(deviceNamed.Make(Wide(PathIn(folder, "Aux\\Drums"))));
 
     CCountingAllocator allocator;
     gCountingAllocator = &allocator;
@@ -419,6 +481,8 @@ TEST(ShellItem, ItemsGiveBackEveryReferenceAndListOfTheAllocator)
         file.GetParent(parent);
         EXPECT_TRUE(parent == folderItem);
         CShellItem computer = MakeKnownFolderItem(FOLDERID_ComputerFolder);
+        // Reached a name at a time, through the listing of the folder that holds Aux.
+        CShellItem belowAux = MakeFolderItem(PathIn(folder, "Aux\\Drums\\"));
         // Fails once the allocator and the desktop folder are held.
         ExpectShellFailure<NSQuorral::XNotFound>([&] { CShellItem item(gone); });
         EXPECT_GT(allocator.fReferences, 0);

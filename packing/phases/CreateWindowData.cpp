@@ -62,9 +62,8 @@ void ThrowIfInformationFileUnopened(const CPackJob& job)
 
 void ReadSettingsInto(CCreateWindowData& data, const NSFileLibSupport::TDirSpecPtr& folder)
 {
-    RefuseFolderThroughDevice(EPackFolder::kInput, NSFileLibSupport::GetDirWinPath(folder.get()));
     RefuseSourceFolderOutOfReach(folder);
-    TPackJobHandle job = MakeLightPackJob(GetItemForFolder(folder));
+    TPackJobHandle job = MakeLightPackJob(GetPackFolderItem(EPackFolder::kInput, folder));
     try
     {
         CollectSourceEntries(job, nullptr);

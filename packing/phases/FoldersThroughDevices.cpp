@@ -2,8 +2,11 @@
 
 #include "base/Quorral.h"
 #include "base/ResourceID.h"
+#include "content/vfs/ItemDatabase.h"
 #include "filelib/WinPaths.h"
 #include "gui/Alerts.h"
+
+#include <exception>
 
 namespace NSVantlePacking
 {
@@ -12,17 +15,30 @@ namespace
 constexpr u16 kAlertTable = 128;
 constexpr u16 kAlertInputFolderThroughDevice = 40;
 constexpr u16 kAlertOutputFolderThroughDevice = 41;
-} // namespace
 
-void RefuseFolderThroughDevice(EPackFolder folder, const NSTextPackage::TUTF16String& folderPath)
+void RefuseFolderThroughDevice(EPackFolder role, const NSTextPackage::TUTF16String& folderPath)
 {
     const NSTextPackage::TUTF16String deviceFolder = WinFolderNamedAsDevice(folderPath);
     if (deviceFolder.empty())
         return;
     NSTrellisUtils::DoAlert(
-        NSFerrant::MakeAlertID(kAlertTable, folder == EPackFolder::kInput ? kAlertInputFolderThroughDevice
-                                                                          : kAlertOutputFolderThroughDevice),
+        NSFerrant::MakeAlertID(kAlertTable, role == EPackFolder::kInput ? kAlertInputFolderThroughDevice
+                                                                        : kAlertOutputFolderThroughDevice),
         {WinFolderPathAsWritten(folderPath), deviceFolder});
     NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{}) << NSQuorral::XSilentAbort(""));
+}
+} // namespace
+
+CItemPtr GetPackFolderItem(EPackFolder role, const NSFileLibSupport::TDirSpecPtr& folder)
+{
+    try
+    {
+        return GetItemForFolder(folder);
+    }
+    catch (const std::exception&)
+    {
+        RefuseFolderThroughDevice(role, NSFileLibSupport::GetDirWinPath(folder.get()));
+        throw;
+    }
 }
 } // namespace NSVantlePacking

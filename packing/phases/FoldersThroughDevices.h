@@ -1,9 +1,10 @@
 #pragma once
-// Wine's shell parses no path through a folder whose name the platform takes for a device (the
-// file system reads such a folder, but the shell answers "not found"), and a source folder so
-// named lists nothing through it. A pack from or into such a path, and the choice of such a source
-// folder, is refused before any work, naming the folder and the one on its path so named.
-#include "base/UTF16String.h"
+// A folder whose name the platform takes for a device, on the way of a path or at its end, is a
+// folder on disk, which the shell items reach a name at a time (filelib/ShellPathParse.h). Where
+// even that fails, a pack from or into such a path, and the choice of such a source folder, is
+// refused, naming the folder and the one on its path so named.
+#include "content/vfs/VirtualFileItem.h"
+#include "filelib/FileLibWrappers.h"
 
 namespace NSVantlePacking
 {
@@ -13,7 +14,9 @@ enum class EPackFolder
     kOutput
 };
 
-// Shows the alert of the input or output folder and ends the operation with XSilentAbort when a
-// folder on the way of the path (ending in "\"), or the folder itself, is named as a device.
-void RefuseFolderThroughDevice(EPackFolder folder, const NSTextPackage::TUTF16String& folderPath);
+// The item of the pack's input or output folder (GetItemForFolder). Where it cannot be had and a
+// folder on the way of the folder's path, or the folder itself, is named as a device, shows the
+// alert of the input or output folder naming both and ends the operation with XSilentAbort; any
+// other failure passes on.
+CItemPtr GetPackFolderItem(EPackFolder role, const NSFileLibSupport::TDirSpecPtr& folder);
 } // namespace NSVantlePacking

@@ -394,8 +394,6 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
         AlertInputFolderNotFound(inputFolderPath);
         ThrowSilentAbort();
     }
-    RefuseFolderThroughDevice(EPackFolder::kInput, inputFolderPath);
-    RefuseFolderThroughDevice(EPackFolder::kOutput, outputFolderPath);
     RefuseNamesOutOfReach(outputFolderPath, fileName, PackageNameOfFile(fileName));
     RefuseSourceFolderOutOfReach(inputFolder);
     const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(outputFolderPath, fileName);
@@ -406,15 +404,15 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     CItemPtr outputFolderItem;
     try
     {
-        outputFolderItem = GetItemForFolder(outputFolder);
+        outputFolderItem = GetPackFolderItem(EPackFolder::kOutput, outputFolder);
     }
     catch (const std::exception& failure)
     {
         ReportOutputFolderFailure(outputFolderPath, failure);
         throw;
     }
-    TPackJobHandle job = std::make_unique<CPackJob>(GetItemForFolder(inputFolder), outputFolderItem, fileName,
-                                                    warnExternalReferences);
+    TPackJobHandle job = std::make_unique<CPackJob>(GetPackFolderItem(EPackFolder::kInput, inputFolder),
+                                                    outputFolderItem, fileName, warnExternalReferences);
     DiscardUnfinishedPackage(*job);
     try
     {

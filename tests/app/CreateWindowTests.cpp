@@ -28,6 +28,7 @@
 #include "tests/gui/KeyEvents.h"
 #include "tests/gui/MenuBarDouble.h"
 #include "tests/support/FixtureFiles.h"
+#include "tests/support/FoldersPastDeviceNames.h"
 
 #include <gtest/gtest.h>
 
@@ -528,6 +529,31 @@ TEST_F(CreateWindowTest, ARefusedSourceLeavesTheWindowShowingWhatCreatePacks)
                                                        "Bad format for Vantle splash", "Pack complete"}));
     EXPECT_TRUE(fs::exists(Package()));
     EXPECT_EQ(ShownText("fNameView"), "Test Bank");
+}
+
+// A source folder below a folder named as a device and an output folder itself so named, chosen
+// through the window's choosers: the window shows the source's information and Create packs it
+// into the output folder.
+TEST_F(CreateWindowTest, FoldersOnAPathThroughAFolderNamedAsADeviceAreChosenAndPackedFromAndInto)
+{
+    const TUTF16String output = FolderPath("nul.x");
+    CFoldersPastDeviceNames folders;
+    ASSERT_TRUE(folders.Make(NSTextPackage::AsWide(output.substr(0, output.size() - 1))));
+    const std::string source =
+        (NSTestSupport::PackFixtureFolder() / "device-paths" / "Aux" / "Drums").string();
+    ASSERT_EQ(TrellisHeadless_QueueFolderAnswer(("file://" + source + "\\").c_str()), kTrellisOK);
+    ASSERT_EQ(TrellisHeadless_QueueFolderAnswer(("file://" + Narrow(output)).c_str()), kTrellisOK);
+    for (const u32 command : {101u, 102u})
+        EXPECT_TRUE(
+            Window().DoCommand(NSTrellis::TCommandEvent{NSTrellis::kCommandEventKind, command, 0, 0, 0}));
+    EXPECT_EQ(ShownText("fInputFolderView"), "Drums");
+    EXPECT_EQ(ShownText("fNameView"), "Test Bank");
+    EXPECT_EQ(ShownText("fOutputFileView"), "Test Bank.vtl");
+
+    EXPECT_TRUE(Window().CreateVantle());
+    EXPECT_EQ(ShownTitles(), (std::vector<std::string>{"Select a source folder",
+                                                       "Select a destination folder", "Pack complete"}));
+    EXPECT_TRUE(fs::exists(NSTextPackage::AsWide(output + Text("Test Bank.vtl"))));
 }
 
 TEST_F(CreateWindowTest, MenuItemsFollowTheStateAndCommand104TogglesItsCheck)

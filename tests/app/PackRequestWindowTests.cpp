@@ -11,6 +11,7 @@
 #include "tests/filelib/ScratchFolder.h"
 #include "tests/gui/HeadlessTrellis.h"
 #include "tests/gui/ViewDoubles.h"
+#include "tests/support/FoldersPastDeviceNames.h"
 
 #include <gtest/gtest.h>
 
@@ -283,32 +284,15 @@ TEST_F(PackRequestWindowTest, PathsArriveInTheANSICodePage)
     EXPECT_EQ(fRuns, std::vector<std::string>{Ran(cafe, Out())});
 }
 
-// A folder named as a device, made and removed past the parse of device names, as one made on
-// the Linux side is: a path that ends in its name reaches the device (which may never answer).
-class CDeviceNamedFolder
-{
-public:
-    explicit CDeviceNamedFolder(const TUTF16String& path) : fPath(L"\\\\?\\" + std::wstring(NSTextPackage::AsWide(path)))
-    {
-        EXPECT_TRUE(CreateDirectoryW(fPath.c_str(), nullptr));
-    }
-    ~CDeviceNamedFolder() { RemoveDirectoryW(fPath.c_str()); }
-    CDeviceNamedFolder(const CDeviceNamedFolder&) = delete;
-    CDeviceNamedFolder& operator=(const CDeviceNamedFolder&) = delete;
-
-private:
-    std::wstring fPath;
-};
-
 // Folders named as devices, carried without their closing "\": each is taken as the folder, which
-// its path without the "\" is not (it names the device), and reaches the pack, which tells why it
-// cannot pack from or into it.
+// its path without the "\" is not (it names the device), and reaches the pack.
 TEST_F(PackRequestWindowTest, FoldersNamedAsDevicesReachThePack)
 {
     const TUTF16String aux = fScratch.PathOf(u"Aux");
     const TUTF16String nul = fScratch.PathOf(u"nul.x");
-    const CDeviceNamedFolder auxFolder(aux);
-    const CDeviceNamedFolder nulFolder(nul);
+    CFoldersPastDeviceNames folders;
+    EXPECT_TRUE(folders.Make(NSTextPackage::AsWide(aux)));
+    EXPECT_TRUE(folders.Make(NSTextPackage::AsWide(nul)));
     CPipe pipe;
     pipe.Write(Request(ANSI(aux), ANSI(nul)));
     EXPECT_EQ(Send(pipe.fRead), 1);

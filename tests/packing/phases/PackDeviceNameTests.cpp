@@ -1,9 +1,11 @@
 // Names the platform takes for devices, in source folders made on the Linux side: a folder so
 // named is a folder (the platform takes such a name for the device only as the last name of a
 // path), and a file so named is the device, which the pack names among the files it cannot read.
-// Wine's shell parses no path through such a folder: a source or destination folder below one,
-// or itself so named, is refused with an alert that names both.
+// Wine's shell parses no path through such a folder whole, but reaches it a name at a time: a
+// source or destination folder below one, or itself so named, is packed from and into as any other.
 #include "tests/packing/phases/PackVantleFixture.h"
+#include "filelib/WinPaths.h"
+#include "tests/support/FoldersPastDeviceNames.h"
 
 namespace
 {
@@ -65,58 +67,161 @@ std::string ThroughDeviceAlert(const char* title, const char* role, const TUTF16
            role + " folder and try again.\n";
 }
 
-// Below such a folder, or itself so named: the source folder's own name counts too, since the
-// shell takes it for the device and lists nothing of it. Packed, or chosen in the window.
-TEST_F(PackVantleTest, ASourceFolderOnAPathThroughAFolderNamedAsADeviceIsRefusedNamingBoth)
+std::wstring Wide(const TUTF16String& text)
 {
-    struct TCase
+    return NSTextPackage::AsWide(text);
+}
+
+// A package's bytes with its date, the last 8 bytes before its index, cleared: two packs of one
+// source folder differ in nothing else.
+std::vector<u8> BytesButTheDate(const fs::path& file)
+{
+    const NSPackingTests::TIndependentPackage package = NSPackingTests::ReadPackageIndependently(file);
+    const std::string read = ReadAll(file);
+    std::vector<u8> bytes(read.begin(), read.end());
+    EXPECT_TRUE(package.fIndexStart >= 8 && package.fIndexStart <= bytes.size());
+    if (package.fIndexStart >= 8 && package.fIndexStart <= bytes.size())
+        std::fill_n(bytes.begin() + std::ptrdiff_t(package.fIndexStart - 8), 8, u8(0));
+    return bytes;
+}
+
+// The names in a folder, asked past the parse of device names: the folder may be one so named.
+std::vector<std::string> NamesIn(const TUTF16String& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((L"\\\\?\\" + Wide(folder) + L"*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
     {
-        const char* fSource;     // below device-paths
-        const char* fDeviceNamed; // the folder the alert names, below device-paths
-    };
-    const TCase kCases[] = {{"Aux/Drums", "Aux"}, {"com3.d/Drums", "com3.d"}, {"nul.x/Drums", "nul.x"}, {"Aux", "Aux"}};
-    for (const TCase& test : kCases)
+        const std::string name = NSTextPackage::UTF16ToUTF8(NSTextPackage::FromWide(entry.cFileName));
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Packs the source folder into the output folder (paths ending in "\"), as the program does;
+// answers whether the pack returned normally (a failure must be a silent abort).
+bool PackInto(const TUTF16String& source, const TUTF16String& output, CVantleInfo& info,
+              std::shared_ptr<NSFerrant::CVRAMBitmap>& splash)
+{
+    try
     {
-        SCOPED_TRACE(test.fSource);
-        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
-        const TUTF16String source = FixturePath(fs::path("device-paths") / test.fSource);
-        EXPECT_FALSE(PackFolder(source, nullptr));
-        const TUTF16String named = FixturePath(fs::path("device-paths") / test.fDeviceNamed);
-        const std::string alert = ThroughDeviceAlert("Input folder cannot be opened", "input",
-                                                     source.substr(0, source.size() - 1),
-                                                     named.substr(0, named.size() - 1));
-        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), alert);
-        EXPECT_TRUE(OutputNames().empty());
-        // Chosen in the window, the folder is refused alike and the window keeps its source.
-        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
-        CCreateWindowData data;
-        EXPECT_THROW(NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(source)),
-                     NSQuorral::XSilentAbort);
-        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), alert);
-        EXPECT_FALSE(data.fInputFolder);
+        NSVantlePacking::PackVantle(
+            NSFileLibSupport::DirSpecFromWinPath(source),
+            std::make_shared<NSFileLibSupport::CRobustFileSpec>(
+                NSFileLibSupport::DirSpecFromWinPath(output).get(), Text("Test Bank.vtl")),
+            info, splash, 0, nullptr);
+        return true;
+    }
+    catch (const NSQuorral::XSilentAbort&)
+    {
+        return false;
     }
 }
 
-// Refused before the pack writes anything there, its lock included.
-TEST_F(PackVantleTest, ADestinationFolderBelowAFolderNamedAsADeviceIsRefusedNamingBoth)
+// One source folder, copied below folders named as devices and into folders itself so named, and
+// below one whose name only looks like a device's (a no-break space after Aux): each packs as the
+// same folder does at a plain path, but for the package's date, and is chosen in the window alike.
+TEST_F(PackVantleTest, ASourceFolderOnAPathThroughAFolderNamedAsADeviceIsPackedAsAnyOther)
 {
-    const fs::path drums = PackFixtures() / "device-paths" / "Aux" / "Drums";
-    std::vector<fs::path> before;
-    for (const auto& entry : fs::directory_iterator(drums))
-        before.push_back(entry.path());
-    const TUTF16String destination = FixturePath(fs::path("device-paths") / "Aux" / "Drums");
-    const auto output = std::make_shared<NSFileLibSupport::CRobustFileSpec>(
-        NSFileLibSupport::DirSpecFromWinPath(destination).get(), Text("Test Bank.vtl"));
-    EXPECT_THROW(NSVantlePacking::PackVantle(NSFileLibSupport::DirSpecFromWinPath(FixturePath("clean")), output,
-                                             fInfo, fSplash, 0, nullptr),
+    ASSERT_TRUE(PackFolder(FixturePath(fs::path("device-paths") / "Plain"), nullptr))
+        << DescribeAlerts(HeadlessAlerts()) << LogTexts();
+    const std::string complete = DescribeAlerts(HeadlessAlerts());
+    const std::vector<u8> plain = BytesButTheDate(Package());
+    const char16_t* kSources[] = {u"Aux/Drums",  u"com3.d/Drums", u"nul.x/Drums",   u"CONIN$/Drums",
+                                  u"Sends/COM1", u"Sends/CONIN$", u"Aux\u00A0/Drums"};
+    for (const char16_t* folder : kSources)
+    {
+        const TUTF16String source = FixturePath(fs::path("device-paths") / fs::path(folder));
+        SCOPED_TRACE(NSTextPackage::UTF16ToUTF8(source));
+        for (const auto& entry : fs::directory_iterator(Out()))
+            fs::remove(entry.path());
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
+        EXPECT_TRUE(PackFolder(source, nullptr));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), complete);
+        EXPECT_EQ(LogTexts(), "Packing complete\r\n");
+        ASSERT_TRUE(fs::exists(Package()));
+        EXPECT_TRUE(BytesButTheDate(Package()) == plain);
+        ExpectKickAt(NSPackingTests::ReadPackageIndependently(Package()), "Kick.aif");
+
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        CCreateWindowData data;
+        EXPECT_NO_THROW(
+            NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(source)));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), "");
+        EXPECT_TRUE(data.fInputFolder);
+        EXPECT_EQ(data.fInfo.fName, Text("Test Bank"));
+    }
+}
+
+// Below a folder named as a device, or itself so named: the package and its log, nothing else, the
+// package as packed into a plain folder but for its date.
+TEST_F(PackVantleTest, ADestinationFolderOnAPathThroughAFolderNamedAsADeviceTakesThePackageAndItsLog)
+{
+    const TUTF16String source = FixturePath(fs::path("device-paths") / "Plain");
+    ASSERT_TRUE(PackFolder(source, nullptr)) << DescribeAlerts(HeadlessAlerts()) << LogTexts();
+    const std::string complete = DescribeAlerts(HeadlessAlerts());
+    const std::vector<u8> plain = BytesButTheDate(Package());
+    CFoldersPastDeviceNames folders;
+    for (const char* made : {"Aux", "Aux\\Packages", "com3.d", "CONIN$", "CONIN$\\Packages"})
+        ASSERT_TRUE(folders.Make(Wide(Scratch().FolderPath() + Text(made))));
+    for (const char* destination : {"Aux\\Packages", "com3.d", "CONIN$\\Packages"})
+    {
+        SCOPED_TRACE(destination);
+        const TUTF16String output = Scratch().FolderPath() + Text(destination) + u16('\\');
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
+        EXPECT_TRUE(PackInto(source, output, fInfo, fSplash));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), complete);
+        const std::vector<std::string> names = NamesIn(output);
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0].rfind("Test Bank packing log ", 0), 0u) << names[0];
+        EXPECT_EQ(names[1], "Test Bank.vtl");
+        EXPECT_TRUE(BytesButTheDate(NSTextPackage::AsWide(output + Text("Test Bank.vtl"))) == plain);
+    }
+}
+
+// Where the shell's listing shows no folder of the name, the folder named as a device is not
+// reached: a pack from or into a folder below it, and its choice as the source in the window, are
+// refused naming both folders, before the pack writes anything.
+TEST_F(PackVantleTest, AFolderNamedAsADeviceThatTheShellDoesNotListIsRefusedNamingBoth)
+{
+    CFoldersPastDeviceNames folders;
+    ASSERT_TRUE(folders.Make(Wide(Scratch().FolderPath() + Text("Aux"))));
+    ASSERT_TRUE(folders.Make(Wide(Scratch().FolderPath() + Text("Aux\\Packages"))));
+    TWin32Calls calls = RealWin32Calls();
+    calls.StrRetToBufW = [](STRRET* name, PCUITEMID_CHILD id, LPWSTR buffer, UINT units) -> HRESULT
+    {
+        const HRESULT result = RealWin32Calls().StrRetToBufW(name, id, buffer, units);
+        return SUCCEEDED(result) && std::wstring(buffer) == L"Aux" ? E_FAIL : result;
+    };
+    const CWin32CallsOverride unlisted(calls);
+
+    const TUTF16String drums = FixturePath(fs::path("device-paths") / "Aux" / "Drums");
+    const TUTF16String aux = FixturePath(fs::path("device-paths") / "Aux");
+    const std::string inputAlert = ThroughDeviceAlert(
+        "Input folder cannot be opened", "input", WinFolderPathAsWritten(drums), WinFolderPathAsWritten(aux));
+    EXPECT_FALSE(PackFolder(drums, nullptr));
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), inputAlert);
+    EXPECT_TRUE(OutputNames().empty());
+
+    ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
+    CCreateWindowData data;
+    EXPECT_THROW(NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(drums)),
                  NSQuorral::XSilentAbort);
-    const TUTF16String named = FixturePath(fs::path("device-paths") / "Aux");
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), inputAlert);
+    EXPECT_FALSE(data.fInputFolder);
+
+    ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+    const TUTF16String packages = Scratch().FolderPath() + Text("Aux\\Packages\\");
+    EXPECT_FALSE(PackInto(FixturePath(fs::path("device-paths") / "Plain"), packages, fInfo, fSplash));
     EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
               ThroughDeviceAlert("Destination folder cannot be opened", "destination",
-                                 destination.substr(0, destination.size() - 1), named.substr(0, named.size() - 1)));
-    std::vector<fs::path> after;
-    for (const auto& entry : fs::directory_iterator(drums))
-        after.push_back(entry.path());
-    EXPECT_EQ(after, before);
+                                 WinFolderPathAsWritten(packages), Scratch().FolderPath() + Text("Aux")));
+    EXPECT_TRUE(NamesIn(packages).empty());
 }
 } // namespace

@@ -42,6 +42,6 @@ NSTextPackage::TUTF16String ReadTextFile(const CSourceNode& node)
     const std::shared_ptr<NSFerrant::CMedia> media = node.fResolvedItem->OpenMedia();
     if (!media)
         NSQuorral::Throw<NSQuorral::XOpen>();
-    return TrimText(DecodeText(ReadInformationFileBytes(*media), kTextWindowsLatin));
+    return TrimText(ReadInformationText(*media, kTextWindowsLatin));
 }
 } // namespace NSVantlePacking

@@ -78,7 +78,8 @@ void PrintTo(const TRelocatedPatchCase& c, std::ostream* out)
 // and to the sample's path, and its check reads the package back: whatever characters those hold
 // (a control character in NAME.TXT, U+FFFF in a sample's name, which Windows allows) the check
 // must read what was written. The line break and end-of-file byte an old DOS editor leaves after
-// the last line are no part of the name: not in the header, the reference or the log's name.
+// the last line are no part of the name, nor what follows that byte (blanks, the rest of an old
+// record): not in the header, the reference or the log's name.
 class RelocatedDevicePatchTest : public PackVantleTest, public testing::WithParamInterface<TRelocatedPatchCase>
 {
 };
@@ -114,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TRelocatedPatchCase{"BEL", "Bank\aBell\r\n", "Kick.aif", "Bank\aBell", "Bank_Bell packing log "},
         TRelocatedPatchCase{"DOSEndOfFile", "Old Bank\r\n\x1A", "Kick.aif", "Old Bank", "Old Bank packing log "},
+        TRelocatedPatchCase{"BlanksAfterDOSEndOfFile", "Old Bank\r\n\x1A   ", "Kick.aif", "Old Bank",
+                            "Old Bank packing log "},
+        TRelocatedPatchCase{"OldRecordAfterDOSEndOfFile", "Old Bank\x1A" "JUNK", "Kick.aif", "Old Bank",
+                            "Old Bank packing log "},
         TRelocatedPatchCase{"NonCharacterSample", "Test Bank", "Kick\xEF\xBF\xBF.aif", "Test Bank",
                             "Test Bank packing log "}),
     [](const testing::TestParamInfo<TRelocatedPatchCase>& info) { return std::string(info.param.what); });

@@ -345,6 +345,56 @@ TEST_F(PackVantleTest, UnresolvedReferencesAbortWithAlert7AndALogListingThemAndL
     EXPECT_EQ(TemporaryFolderNames(), temporaryBefore) << "a temporary file is left";
 }
 
+// A Lumen preset makes every entry of the package one that its check reads against the package's
+// own index. Its reference names another package, but its database path names this one in
+// another case, as a reference saved before a package was renamed may: the check takes the name
+// as the host takes a mounted package's, by the file system's fold, so the path must lead to an
+// entry of this package. One that does packs; one that leads nowhere is a broken reference of the
+// finished package, which the pack refuses to leave in place.
+TEST_F(PackVantleTest, TheCheckTakesAPackageNameInAnotherCaseForThisPackage)
+{
+    for (const std::string sample : {"Kick.aif", "Gone.aif"})
+    {
+        SCOPED_TRACE(sample);
+        const bool packed = sample == "Kick.aif";
+        fs::remove_all(Scratch().Path() / "Source");
+        fs::remove_all(Out());
+        MakeFolder("Out");
+        UseSource("clean");
+        H::TReferenceFields renamed;
+        renamed.fDatabasePath = H::DatabasePath("TEST BANK", {"TEST BANK", "Samples", sample});
+        renamed.fVantleName = "Old Bank";
+        renamed.fTrueName = "renamed";
+        const H::TBytes preset =
+            H::FORM("PTCH", {H::CAT("REFS", {H::RelativeREFE("kick", 1, {"Samples", "Kick.aif"}),
+                                             H::Chunk("REFE", H::ReferenceBodyOf(renamed))}),
+                             H::Chunk("LMNP", H::Text("preset"))});
+        fs::create_directories(Scratch().Path() / "Source" / "Patches");
+        std::ofstream(Scratch().Path() / "Source" / "Patches" / "Preset.lmn", std::ios::binary)
+            << Bytes(preset);
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
+        Pack(nullptr);
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  packed
+                      ? "[Pack complete] The Vantle file has been packed successfully! 10 files were added.\n"
+                      : "[Pack has been aborted] Problems were encountered during the packing of the "
+                        "Vantle. See the generated log file in the destination folder for more info.\n");
+        // Each section names the preset, then the preset with the reference's text.
+        const auto section = [&](const std::string& title, const std::string& preset)
+        {
+            return title + ":\r\n    " + preset + "\r\n\r\n\r\n    " + preset +
+                   "\r\n        Vantles:TEST BANK/Samples/" + sample + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+        };
+        const std::string broken =
+            section("Broken references in finished Vantle (usually due to Vantle Packer program errors)",
+                    "Patches:Preset.lmn");
+        EXPECT_EQ(LogTexts(), (packed ? "" : broken) +
+                                  section("External Vantle references", "Patches/Preset.lmn") +
+                                  (packed ? "Packing complete\r\n" : "Packing aborted\r\n"));
+        EXPECT_EQ(fs::exists(Package()), packed);
+    }
+}
+
 // The calls of the file library that name a path, each counted and failed as a server that does
 // not answer fails them when the path is on the server "unreachable".
 std::atomic<u32> gUnreachableCalls{0};

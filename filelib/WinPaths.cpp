@@ -205,6 +205,14 @@ bool WinIsNameReachedAtPathEnd(const TUTF16String& name)
     return !name.empty() && name.back() != u' ' && name.back() != kDot;
 }
 
+TUTF16String WinNameReachedAtPathEnd(const TUTF16String& name)
+{
+    TUTF16String reached = name;
+    while (!WinIsNameReachedAtPathEnd(reached) && !reached.empty())
+        reached.pop_back();
+    return reached;
+}
+
 TUTF16String WinFolderPathAsWritten(const TUTF16String& folderPath)
 {
     TUTF16String written = folderPath;

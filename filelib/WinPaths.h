@@ -32,6 +32,8 @@ bool WinIsReservedFileName(const NSTextPackage::TUTF16String& name);
 // blanks and dots that end a path's last name, so that "Kick.aif " reaches "Kick.aif" and
 // "LPT1 " the device: a name so ended is reached by no path of its own.
 bool WinIsNameReachedAtPathEnd(const NSTextPackage::TUTF16String& name);
+// The name that a path whose last name this is reaches: without the blanks and dots that end it.
+NSTextPackage::TUTF16String WinNameReachedAtPathEnd(const NSTextPackage::TUTF16String& name);
 // A folder path as it is written and typed: without its closing "\".
 NSTextPackage::TUTF16String WinFolderPathAsWritten(const NSTextPackage::TUTF16String& folderPath);
 

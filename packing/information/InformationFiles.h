@@ -23,7 +23,9 @@ enum EInformationFile
     kSplashFile,
 };
 
-// Which special file the entry is, by its display name in any letter case.
+// Which special file a file of the source folder of that name is, in any letter case.
+EInformationFile ClassifyInformationFileName(const NSTextPackage::TUTF16String& name);
+// Which special file the entry is, by its display name.
 EInformationFile ClassifyInformationFile(const CSourceNode& node);
 
 // The text of the entry (a shortcut's target), decoded as code page 1252 whatever it declares, up

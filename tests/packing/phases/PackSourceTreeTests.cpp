@@ -186,6 +186,10 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
     const TSetupCase cases[] = {
         {"no name", [](const fs::path& source) { fs::remove(source / "NAME.TXT"); }, "No name for Vantle",
          nullptr},
+        // Lines of blanks alone after the first line are no part of the text: nothing is left.
+        {"a NAME.TXT of an empty line and a line of blanks",
+         [](const fs::path& source) { std::ofstream(source / "NAME.TXT", std::ios::binary) << "\r\n  \r\n"; },
+         "No name for Vantle", nullptr},
         {"no splash", [](const fs::path& source) { fs::remove(source / "SPLASH.JPG"); },
          "No splash for Vantle", nullptr},
         {"splash of the wrong size",

@@ -34,21 +34,21 @@ TUTF16String Widen(const char* ascii)
     return NSTextPackage::ASCIIToUTF16(ascii, 0);
 }
 
-// The devices the platform finds under any folder, and the file system's own files. CONIN$ and
-// CONOUT$ are the console's input and output, which a read would wait on. COM and LPT with a
-// superscript digit (U+00B9, U+00B2, U+00B3), which Windows documents as devices too, are none
-// under Wine: a file or folder of such a name is listed, opened and read as any other there, and
-// the platform's own device test answers no for them; so they are no reserved names.
+// The devices the platform finds under any folder. CONIN$ and CONOUT$ are the console's input and
+// output, which a read would wait on. COM and LPT with a superscript digit (U+00B9, U+00B2,
+// U+00B3), which Windows documents as devices too, are none under Wine: a file or folder of such a
+// name is listed, opened and read as any other there, and the platform's own device test answers
+// no for them; so they are no reserved names. Nor are the file system's own names ($MFT, $Boot,
+// $Secure, $Extend ...): Windows keeps them for itself only at a volume's root, and under Wine a
+// file or folder so named is made, listed, opened and read as any other, at a drive's root too.
 const std::vector<TUTF16String>& ReservedFileNames()
 {
     static const std::vector<TUTF16String> names = []
     {
         const char* const kNames[] = {
-            "CON",      "PRN",      "AUX",      "NUL",     "COM1",     "COM2",   "COM3",     "COM4",
-            "COM5",     "COM6",     "COM7",     "COM8",    "COM9",     "LPT1",   "LPT2",     "LPT3",
-            "LPT4",     "LPT5",     "LPT6",     "LPT7",    "LPT8",     "LPT9",   "CONIN$",   "CONOUT$",
-            "$MFT",     "$MFTMirr", "$LogFile", "$Volume", "$AttrDef", ".",      "$Bitmap",  "$Boot",
-            "$BadClus", "$Secure",  "$Upcase",  "$Extend", "$Quota",   "$ObjId", "$Reparse",
+            "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3",   "COM4",
+            "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2",   "LPT3",
+            "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$",
         };
         std::vector<TUTF16String> widened;
         for (const char* name : kNames)
@@ -203,6 +203,14 @@ bool WinIsReservedFileName(const TUTF16String& name)
 bool WinIsNameReachedAtPathEnd(const TUTF16String& name)
 {
     return !name.empty() && name.back() != u' ' && name.back() != kDot;
+}
+
+TUTF16String WinNameReachedAtPathEnd(const TUTF16String& name)
+{
+    TUTF16String reached = name;
+    while (!WinIsNameReachedAtPathEnd(reached) && !reached.empty())
+        reached.pop_back();
+    return reached;
 }
 
 TUTF16String WinFolderPathAsWritten(const TUTF16String& folderPath)

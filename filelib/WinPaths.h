@@ -24,14 +24,16 @@ bool WinIsValidVolumePath(const NSTextPackage::TUTF16String& path);
 // the folder of a path ending in "\", are folders whatever their names.
 bool WinIsValidPath(const NSTextPackage::TUTF16String& path);
 bool WinIsValidPathComponent(const NSTextPackage::TUTF16String& name);
-// CON, nul.txt, "LPT3 .log", conin$, "CONOUT$ .log", $mft ... : the part before the first ".",
-// without its trailing blanks, is a device or file-system name. The platform reaches such a device
-// under any folder, by a path whose last name it is.
+// CON, nul.txt, "LPT3 .log", conin$, "CONOUT$ .log" ... : the part before the first ".", without
+// its trailing blanks, is a device's name. The platform reaches such a device under any folder, by
+// a path whose last name it is.
 bool WinIsReservedFileName(const NSTextPackage::TUTF16String& name);
 // Whether a path whose last name this is reaches the entry of this name. The platform drops the
 // blanks and dots that end a path's last name, so that "Kick.aif " reaches "Kick.aif" and
 // "LPT1 " the device: a name so ended is reached by no path of its own.
 bool WinIsNameReachedAtPathEnd(const NSTextPackage::TUTF16String& name);
+// The name that a path whose last name this is reaches: without the blanks and dots that end it.
+NSTextPackage::TUTF16String WinNameReachedAtPathEnd(const NSTextPackage::TUTF16String& name);
 // A folder path as it is written and typed: without its closing "\".
 NSTextPackage::TUTF16String WinFolderPathAsWritten(const NSTextPackage::TUTF16String& folderPath);
 

@@ -137,8 +137,7 @@ void ApplyEntry(const TUTF16String& key, const TUTF16String& value, TInfoTexts& 
 
 TUTF16String TrimText(const TUTF16String& text)
 {
-    constexpr u16 kDOSEndOfFile = 0x1A;
-    const auto trailing = [](u16 c) { return c == 0 || IsLineBreak(c) || c == kDOSEndOfFile; };
+    const auto trailing = [](u16 c) { return c == 0 || IsLineBreak(c); };
     const auto blank = [](u16 c) { return c == u' ' || c == u'\t'; };
     std::size_t length = text.size();
     for (;;)
@@ -158,12 +157,11 @@ TUTF16String TrimText(const TUTF16String& text)
 
 CVantleInfo ParseInfoText(NSFerrant::CMedia& media, SPackSettings& settings)
 {
-    const ETextEncoding encoding = SniffTextEncoding(media);
-    const std::string bytes = ReadInformationFileBytes(media);
+    const TUTF16String text = ReadInformationText(media, SniffTextEncoding(media));
     media.fPosition = media.GetSize();
 
     TInfoTexts texts;
-    for (const TInfoEntry& entry : ScanEntries(DecodeText(bytes, encoding)))
+    for (const TInfoEntry& entry : ScanEntries(text))
         ApplyEntry(NSTextPackage::ToUpper(TrimText(entry.fKey)), TrimText(entry.fValue), texts, settings);
     return CVantleInfo(texts.fName, texts.fComments, texts.fURL, texts.fCopyright, texts.fVersion);
 }

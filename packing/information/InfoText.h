@@ -28,17 +28,17 @@ struct SPackSettings
 
 namespace NSVantlePacking
 {
-// The text without the NUL, LF, CR and DOS end-of-file (0x1A) characters at its end, in any order
-// and number, nor the lines of blanks and tabs alone among them: an old DOS editor closes the last
-// line with CR LF and the file with 0x1A, none of them part of the text. Everything else is kept,
-// the blanks and tabs that end a line of text included.
+// The text without the NUL, LF and CR characters at its end, in any order and number, nor the
+// lines of blanks and tabs alone among them (the file's own end is found before, where
+// ReadInformationText reads it). Everything else is kept, the blanks and tabs that end a line of
+// text included.
 NSTextPackage::TUTF16String TrimText(const NSTextPackage::TUTF16String& text);
 
-// Reads the media in the encoding it declares and applies its keys to the settings; a media of
-// more than kLargestInformationFile bytes is XRead. The answer carries NAME, COMMENTS, URL, COPYRIGHT and VERSION (1.0.0
-// when absent) with creator version 1.2.0. The media's position is left at its end. The content
-// never fails the parse: what is no character in the encoding reads as U+FFFD, unknown keys and
-// an unfinished last entry are passed over, and VERSION is read as leniently as every version
-// text. Read failures pass on.
+// Reads the media's text (ReadInformationText) in the encoding it declares and applies its keys to
+// the settings; a media of more than kLargestInformationFile bytes is XRead. The answer carries
+// NAME, COMMENTS, URL, COPYRIGHT and VERSION (1.0.0 when absent) with creator version 1.2.0. The
+// media's position is left at its end. The content never fails the parse: what is no character in
+// the encoding reads as U+FFFD, unknown keys and an unfinished last entry are passed over, and
+// VERSION is read as leniently as every version text. Read failures pass on.
 CVantleInfo ParseInfoText(NSFerrant::CMedia& media, SPackSettings& settings);
 } // namespace NSVantlePacking

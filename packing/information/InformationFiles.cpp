@@ -13,7 +13,7 @@
 
 namespace NSVantlePacking
 {
-EInformationFile ClassifyInformationFile(const CSourceNode& node)
+EInformationFile ClassifyInformationFileName(const NSTextPackage::TUTF16String& fileName)
 {
     struct TSpecialName
     {
@@ -30,11 +30,16 @@ EInformationFile ClassifyInformationFile(const CSourceNode& node)
         {NSTextPackage::ASCIIToUTF16("INFO.TXT", 0), kInfoFile},
         {NSTextPackage::ASCIIToUTF16(kSplashFileName, 0), kSplashFile},
     };
-    const NSTextPackage::TUTF16String name = NSTextPackage::ToUpper(node.GetDisplayName());
+    const NSTextPackage::TUTF16String name = NSTextPackage::ToUpper(fileName);
     for (const TSpecialName& special : kNames)
         if (name == special.fName)
             return special.fKind;
     return kNotInformationFile;
+}
+
+EInformationFile ClassifyInformationFile(const CSourceNode& node)
+{
+    return ClassifyInformationFileName(node.GetDisplayName());
 }
 
 NSTextPackage::TUTF16String ReadTextFile(const CSourceNode& node)
@@ -42,6 +47,6 @@ NSTextPackage::TUTF16String ReadTextFile(const CSourceNode& node)
     const std::shared_ptr<NSFerrant::CMedia> media = node.fResolvedItem->OpenMedia();
     if (!media)
         NSQuorral::Throw<NSQuorral::XOpen>();
-    return TrimText(DecodeText(ReadInformationFileBytes(*media), kTextWindowsLatin));
+    return TrimText(ReadInformationText(*media, kTextWindowsLatin));
 }
 } // namespace NSVantlePacking

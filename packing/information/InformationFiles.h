@@ -23,11 +23,13 @@ enum EInformationFile
     kSplashFile,
 };
 
-// Which special file the entry is, by its display name in any letter case.
+// Which special file a file of the source folder of that name is, in any letter case.
+EInformationFile ClassifyInformationFileName(const NSTextPackage::TUTF16String& name);
+// Which special file the entry is, by its display name.
 EInformationFile ClassifyInformationFile(const CSourceNode& node);
 
-// The text of the entry (a shortcut's target), decoded as code page 1252 whatever it declares,
-// without the line breaks and NULs at its end. An entry that cannot be opened is XOpen; one of
-// more than kLargestInformationFile bytes XRead.
+// The text of the entry (a shortcut's target), decoded as code page 1252 whatever it declares, up
+// to its first DOS end-of-file character and trimmed (TrimText). An entry that cannot be opened is
+// XOpen; one of more than kLargestInformationFile bytes XRead.
 NSTextPackage::TUTF16String ReadTextFile(const CSourceNode& node);
 } // namespace NSVantlePacking

@@ -130,4 +130,14 @@ std::string ReadInformationFileBytes(NSFerrant::CMedia& media)
     media.Read(0, i64(bytes.size()), bytes.data());
     return bytes;
 }
+
+NSTextPackage::TUTF16String ReadInformationText(NSFerrant::CMedia& media, ETextEncoding encoding)
+{
+    constexpr u16 kDOSEndOfFile = 0x1A;
+    NSTextPackage::TUTF16String text = DecodeText(ReadInformationFileBytes(media), encoding);
+    const std::size_t end = text.find(kDOSEndOfFile);
+    if (end != NSTextPackage::TUTF16String::npos)
+        text.resize(end);
+    return text;
+}
 } // namespace NSVantlePacking

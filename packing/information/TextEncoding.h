@@ -42,4 +42,10 @@ NSTextPackage::TUTF16String DecodeText(const std::string& bytes, ETextEncoding e
 // The file's bytes from offset 0; the media's position is neither used nor moved. A file of more
 // than kLargestInformationFile bytes is XRead, carrying the bound.
 std::string ReadInformationFileBytes(NSFerrant::CMedia& media);
+
+// The file's text: its bytes (ReadInformationFileBytes) decoded, up to the first DOS end-of-file
+// character (U+001A) wherever it stands. An old DOS editor ends a file with it and may leave
+// blanks or the rest of an older text after it, none of which its writer meant; the C runtime's
+// text mode reads a file only up to that byte as well.
+NSTextPackage::TUTF16String ReadInformationText(NSFerrant::CMedia& media, ETextEncoding encoding);
 } // namespace NSVantlePacking

@@ -8,6 +8,7 @@
 #include "gui/VRAMBitmap.h"
 #include "base/Media.h"
 #include "filelib/FileLibWrappers.h"
+#include "filelib/WinPaths.h"
 #include "media/codec/ImageCodecLibraries.h"
 #include "packing/phases/FilesMissedByWalk.h"
 #include "packing/information/InfoText.h"
@@ -259,6 +260,19 @@ void ApplySettings(CPackJob& job, const SPackSettings& settings)
 }
 } // namespace
 
+NSTextPackage::TUTF16String FindUnreadInformationFile(const CPackJob& job)
+{
+    for (const NSTextPackage::TUTF16String& path : job.fUnreadFiles)
+    {
+        // A file below a folder has a "/" in its log path.
+        const bool inSourceFolder = path.find(u16(u'/')) == NSTextPackage::TUTF16String::npos;
+        if (inSourceFolder && !WinIsNameReachedAtPathEnd(path) &&
+            ClassifyInformationFileName(WinNameReachedAtPathEnd(path)) != kNotInformationFile)
+            return path;
+    }
+    return {};
+}
+
 bool IsOutsideFolder(const CItemPtr& item, const CItemPtr& folder)
 {
     for (CItemPtr step = item; !step.IsEmpty(); step = step->GetParent())
@@ -316,9 +330,9 @@ void ReadPackageSettings(TPackJobHandle& job, IVantlePackingProgress* progress)
         else
             ++entry;
     }
-    // Information files that could not be opened end the pack here, named in its log, which
-    // takes the package file's name where the NAME is among them.
-    const bool unopened = !job->fFailedFiles.empty();
+    // Information files that could not be opened, or read under their names, end the pack here,
+    // named in its log, which takes the package file's name where the NAME is among them.
+    const bool unopened = !job->fFailedFiles.empty() || !FindUnreadInformationFile(*job).empty();
     if (settings.fName.empty() && unopened)
         settings.fName = PackageNameOfFile(job->fOutputFileName);
     if (settings.fName.empty())

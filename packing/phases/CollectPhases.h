@@ -18,6 +18,12 @@ void FilterEntries(TPackJobHandle& job, IVantlePackingProgress* progress);
 // Builds the subtree of one folder entry, adding the files kept to count.
 void ScanSourceTree(TPackJobHandle& job, CSourceNode& folder, u32& count, IVantlePackingProgress* progress);
 
+// The log path of the first file of the source folder's own that the walk could not read (its
+// name ends in a blank or a dot) and that the platform names as an information file (NAME.TXT for
+// "NAME.TXT "); empty when none is. Its text is lost to the pack as that of an information file
+// that could not be opened is.
+NSTextPackage::TUTF16String FindUnreadInformationFile(const CPackJob& job);
+
 // Whether the walk up from the item (the item itself included) never meets the folder.
 bool IsOutsideFolder(const CItemPtr& item, const CItemPtr& folder);
 // The processors of the node's resolved item's type, found once; null when it is of no

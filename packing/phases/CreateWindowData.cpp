@@ -49,15 +49,21 @@ std::optional<std::pair<u16, std::vector<NSTextPackage::TUTF16String>>> Settings
     return std::nullopt;
 }
 
-// An information file that could not be opened, which a pack names in the log it writes beside
-// the package, fails the folder's choice as its read fails: the choice writes no log.
-void ThrowIfInformationFileUnopened(const CPackJob& job)
+// An information file that could not be opened, or read under its name, which a pack names in
+// the log it writes beside the package, fails the folder's choice as its read fails: the choice
+// writes no log.
+void ThrowIfInformationFileUnopened(const CPackJob& job, const NSFileLibSupport::TDirSpecPtr& folder)
 {
-    if (job.fFailedFiles.empty())
-        return;
-    const CSourceNode& node = **job.fFailedFiles.begin();
-    ThrowFileEntryFailure(NSQuorral::XNotFound("information file could not be opened"), node.GetDisplayPath(),
-                          node.GetRelativePath(), GetPackedTypeOfNode(node));
+    const NSQuorral::XNotFound unopened("information file could not be opened");
+    if (!job.fFailedFiles.empty())
+    {
+        const CSourceNode& node = **job.fFailedFiles.begin();
+        ThrowFileEntryFailure(unopened, node.GetDisplayPath(), node.GetRelativePath(),
+                              GetPackedTypeOfNode(node));
+    }
+    const NSTextPackage::TUTF16String unread = FindUnreadInformationFile(job);
+    if (!unread.empty())
+        ThrowFileEntryFailure(unopened, NSFileLibSupport::GetDirWinPath(folder.get()) + unread, unread, 0);
 }
 
 void ReadSettingsInto(CCreateWindowData& data, const NSFileLibSupport::TDirSpecPtr& folder)
@@ -71,7 +77,7 @@ void ReadSettingsInto(CCreateWindowData& data, const NSFileLibSupport::TDirSpecP
     }
     catch (const std::exception& failure)
     {
-        ThrowIfInformationFileUnopened(*job);
+        ThrowIfInformationFileUnopened(*job, folder);
         const auto alert = SettingsAlert(failure);
         if (!alert)
             throw;

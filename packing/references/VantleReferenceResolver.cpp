@@ -25,7 +25,7 @@ EReferenceResolveResult CVantleReferenceResolver::Resolve(const CSF10ReferenceCh
     const CDatabasePath& path = reference.fDatabasePath;
     if (path.fVantleName.GetText().empty())
         return kReferenceUnresolved;
-    if (path.fVantleName.GetText() != fInfo.fName)
+    if (!NSTextPackage::EqualIgnoringCase(path.fVantleName.GetText(), fInfo.fName))
         return kReferenceInOtherPackage;
     if (path.fComponents.empty() ||
         !NSTextPackage::EqualIgnoringCase(path.fComponents.front().GetText(), fInfo.fName))

@@ -28,9 +28,10 @@ public:
     // Keeps the row's location under its name (a later row of a known name replaces it) and goes on.
     bool Visit(const CVantleEntryLocation& location, const CVantleIndexRow& row) override;
 
-    // A database path without a package name is unresolved; one naming another package (exact
-    // text) is in another package; one naming this package must start with its name, as a name
-    // (XFormatViolation otherwise), and is resolved when the rest, joined by ":", names an entry.
+    // A database path without a package name is unresolved; one naming another package is in
+    // another package; one naming this package must start with its name (XFormatViolation
+    // otherwise), and is resolved when the rest, joined by ":", names an entry. Every name here,
+    // the package's included, is matched as the names of the entries are.
     EReferenceResolveResult Resolve(const CSF10ReferenceChunk& reference) override;
 
     // Every entry of the rows visited so far.

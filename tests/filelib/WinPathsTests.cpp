@@ -56,6 +56,10 @@ const TPathCase kPathCases[] = {
     {Text(u"C:\\x\\Aux\\CON.aif"), false, false},
     {Text(u"\\\\server\\share\\Aux\\"), false, true},
     {Text(u"\\\\server\\share\\Aux"), false, false},
+    // The file system's own names are names as any other, at a drive's root too.
+    {Text(u"C:\\x\\Samples\\$Boot.aif"), false, true},
+    {Text(u"C:\\$MFT"), false, true},
+    {Text(u"C:\\$Secure\\Drums\\"), false, true},
     // Names ending in a blank or a dot are refused wherever they stand.
     {Text(u"C:\\x\\LPT1 \\a.aif"), false, false},
     {Text(u"C:\\x\\nul.\\a.aif"), false, false},
@@ -84,7 +88,11 @@ const TNameCase kNameCases[] = {
     {Text(u"a/b"), false, false},    {Text(u"con"), false, true},
     {Text(u"Con.txt"), false, true}, {Text(u"nul.txt"), false, true},
     {Text(u"Aux"), false, true},     {Text(u"LPT3 .log"), false, true},
-    {Text(u"$mft"), false, true},    {Text(u"$Reparse.x"), false, true},
+    // The file system's own names are names as any other: the platform reads a file or folder of
+    // such a name below a folder and at a drive's root alike (Wine 8, measured).
+    {Text(u"$mft"), true, false},    {Text(u"$Boot.aif"), true, false},
+    {Text(u"$Secure"), true, false}, {Text(u"$Extend"), true, false},
+    {Text(u"$Reparse.x"), true, false},
     {Text(u"CON_"), true, false},    {Text(u"CONSOLE"), true, false},
     {Text(u"COM10"), true, false},   {Text(u"xCON"), true, false},
     {Text(u".hidden"), true, false},
@@ -97,8 +105,8 @@ const TNameCase kNameCases[] = {
     // COM and LPT with a superscript digit are no devices under Wine.
     {Text(u"COM\u00B9"), true, false}, {Text(u"lpt\u00B2.aif"), true, false},
     {Text(u"COM\u00B3 .x"), true, false},
-    // The longest reserved names, and one unit longer.
-    {Text(u"$attrdef.x"), false, true}, {Text(u"$MFTMirrX"), true, false},
+    // The longest reserved name, and one unit longer.
+    {Text(u"conout$ .x"), false, true}, {Text(u"CONOUT$X"), true, false},
 };
 
 struct TCleaningCase
@@ -115,6 +123,8 @@ const TCleaningCase kCleaningCases[] = {
     {Text(u"nul"), Text(u"nul_")},
     {Text(u"COM1 .log"), Text(u"COM1 _.log")},
     {Text(u"conin$.wav"), Text(u"conin$_.wav")},
+    {Text(u"$Boot.aif"), Text(u"$Boot.aif")},
+    {Text(u"$mft"), Text(u"$mft")},
     {Text(u"..."), Text(u"")},
     {Text(u" \t. ."), Text(u"")},
     {Text(u".hidden"), Text(u".hidden")},

@@ -51,8 +51,8 @@ void ReadTextFile(COwnedMemoryMedia& media)
     const bool read = NSFuzz::ReadsOrRefuses(
         [&]
         {
-            text = NSVantlePacking::TrimText(NSVantlePacking::DecodeText(
-                NSVantlePacking::ReadInformationFileBytes(media), NSVantlePacking::kTextWindowsLatin));
+            text = NSVantlePacking::TrimText(
+                NSVantlePacking::ReadInformationText(media, NSVantlePacking::kTextWindowsLatin));
         });
     NSFuzz::Require(read || MayBeRefused(media), "a text file failed its read");
     if (!read)

@@ -119,6 +119,15 @@ const TInfoCase kInfoCases[] = {
     {"unquoted value takes the next quoted text", "NAME=Bank\nURL=\"http://x\"", WithName("http://x")},
     {"value over two lines", "NAME=\"Ba\r\nnk\"", WithName("Bank")},
     {"unterminated quote", "NAME=\"Bank", kDefaults},
+    // The first DOS end-of-file byte ends the file, in any encoding: what follows it (an old
+    // editor's leftovers) sets nothing, and an entry it cuts is unfinished.
+    {"nothing after the end-of-file byte",
+     "NAME=\"New Bank\"\r\n\x1A\r\nNAME=\"Old Bank\"\r\nSKIP_ITEM=\"Samples\"\r\n", WithName("New Bank")},
+    {"nothing after the end-of-file byte in UTF-16",
+     UTF16Bytes("\xEF\xBB\xBFNAME=\"New Bank\"\x1A NAME=\"Old Bank\" SKIP_ITEM=\"Samples\"", false),
+     WithName("New Bank")},
+    {"a value the end-of-file byte cuts", "URL=\"x\" NAME=\"New\x1A" "Bank\"", "name= url=x comments= "
+     "copyright= version=1.0.0 devices=[] flags=10000 skip=[]"},
     {"key at the end without value", "NAME=\"a\" URL", WithName("a")},
     {"mark in the middle starts a key", "NAME=\"a\" \xEF\xBB\xBFURL=\"b\"", WithName("a")},
     {"unknown key", "COLOUR=\"red\"", kDefaults},
@@ -196,7 +205,7 @@ TEST(InfoTextTest, TrimTextRemovesOnlyLineBreaksNULsAndBlankLinesAtTheEnd)
     EXPECT_EQ(trimmed(std::string("\r\n Bank \t\r\n\0\n", 12)), "\r\n Bank \t");
     EXPECT_EQ(trimmed("\r\n"), "");
     EXPECT_EQ(trimmed("a\rb"), "a\rb");
-    EXPECT_EQ(trimmed("Old Bank\r\n \r\n\x1A"), "Old Bank");
+    EXPECT_EQ(trimmed("Old Bank\r\n \r\n"), "Old Bank");
     EXPECT_EQ(trimmed("Old Bank \r\n\t \r\n\r\n  "), "Old Bank ");
     EXPECT_EQ(trimmed(" \t"), " \t");
     EXPECT_EQ(trimmed("\r\n \r\n"), "");

@@ -111,9 +111,11 @@ TEST_F(PackJobTest, InformationFilesAreFoundInAnyCaseAndReadAs1252)
     EXPECT_THROW(ReadTextFile(*NodeAt(*job, "Samples")), NSQuorral::XOpen);
 }
 
-// What the text files give: the line breaks, NULs and DOS end-of-file bytes (0x1A) that close a
-// file are taken off its end, whatever their order; blanks, tabs, the start and the characters
-// inside are the writer's and kept.
+// What the text files give: the first DOS end-of-file byte (0x1A) ends the text wherever it stands,
+// as the C runtime's text mode reads a file, so that what an old editor left after it (blanks, the
+// rest of an old record) is no part of it; the line breaks and NULs that close the text are taken
+// off its end, whatever their order; blanks, tabs, the start and the characters inside are the
+// writer's and kept.
 TEST_F(PackJobTest, AnInformationFileGivesItsTextWithoutWhatClosesTheFile)
 {
     struct TTextCase
@@ -132,7 +134,11 @@ TEST_F(PackJobTest, AnInformationFileGivesItsTextWithoutWhatClosesTheFile)
         {"NAME.TXT", "Old Bank \r\n", "Old Bank "},               // blanks are the writer's
         {"NAME.TXT", "Old Bank\t\x1A", "Old Bank\t"},
         {"NAME.TXT", "\r\n Old Bank", "\r\n Old Bank"},
-        {"NAME.TXT", "Old\x1A" "Bank\r\n", "Old\x1A" "Bank"},       // inside the text it is a character
+        {"NAME.TXT", "Old Bank\r\n\x1A   ", "Old Bank"},          // blanks after the end of the file
+        {"NAME.TXT", "Old Bank\x1A" "JUNK", "Old Bank"},           // the rest of an old record
+        {"NAME.TXT", "Old Bank\r\n\x1A" "Older Bank\r\n", "Old Bank"},
+        {"NAME.TXT", "Old\x1A" "Bank\r\n", "Old"},               // inside a line it ends the text too
+        {"NAME.TXT", "\x1A" "Old Bank", ""},
         {"NAME.TXT", "Old\r\nBank", "Old\r\nBank"},
         {"NAME.TXT", "\r\n\x1A", ""},
         {"URL.TXT", "https://example.com/bank\r\n\x1A", "https://example.com/bank"},

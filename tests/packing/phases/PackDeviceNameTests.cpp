@@ -1,6 +1,7 @@
 // Names the platform takes for devices, in source folders made on the Linux side: a folder so
 // named is a folder (the platform takes such a name for the device only as the last name of a
-// path), and a file so named is the device, which the pack names among the files it cannot read.
+// path), and a file so named is the device, which the pack names among the files it cannot read;
+// the file system's own names are names as any other.
 // Wine's shell parses no path through such a folder whole, but reaches it a name at a time: a
 // source or destination folder below one, or itself so named, is packed from and into as any other.
 #include "tests/packing/phases/PackVantleFixture.h"
@@ -52,6 +53,32 @@ TEST_F(PackVantleTest, FilesNamedAsDevicesAreNamedAsFilesThatCannotBeRead)
                           "    Samples/CON.aif\r\n    Samples/conin$.aif\r\n    Samples/CONOUT$.aif\r\n"
                           "    Samples/lpt9.aif\r\n    Samples/Nul.tar.aif\r\n\r\n\r\n\r\n\r\n\r\nPacking aborted\r\n");
     EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
+}
+
+// The file system's own names ($MFT, $Boot, $Secure, $Extend ...) name no device: the platform
+// reads a file or folder so named as any other, below a folder and at a drive's root alike (Wine 8,
+// measured). Samples so named and a folder so named are packed, from a source folder below another
+// so named.
+TEST_F(PackVantleTest, FilesAndFoldersNamedAsTheFileSystemsOwnArePacked)
+{
+    UseSource("clean");
+    const fs::path source = Scratch().Path() / "Source";
+    const fs::path kick = source / "Samples" / "Kick.aif";
+    fs::copy_file(kick, source / "Samples" / "$Boot.aif");
+    fs::copy_file(kick, source / "Samples" / "$mft.aif");
+    fs::create_directories(source / "$Extend");
+    fs::copy_file(kick, source / "$Extend" / "Kick.aif");
+    fs::create_directories(Scratch().Path() / "$Secure");
+    fs::rename(source, Scratch().Path() / "$Secure" / "Source");
+    ASSERT_TRUE(PackFolder(FolderPath("$Secure/Source"), nullptr))
+        << DescribeAlerts(HeadlessAlerts()) << LogTexts();
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+              "[Pack complete] The Vantle file has been packed successfully! 12 files were added.\n");
+    EXPECT_EQ(LogTexts(), "Packing complete\r\n");
+    const NSPackingTests::TIndependentPackage package = NSPackingTests::ReadPackageIndependently(Package());
+    for (const char* entry :
+         {"Samples:$Boot.aif", "Samples:$mft.aif", "$Extend:Kick.aif", "Samples:Kick.aif"})
+        ExpectKickAt(package, entry);
 }
 
 std::string Quoted(const TUTF16String& text)

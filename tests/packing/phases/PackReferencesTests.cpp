@@ -78,7 +78,8 @@ void PrintTo(const TRelocatedPatchCase& c, std::ostream* out)
 // and to the sample's path, and its check reads the package back: whatever characters those hold
 // (a control character in NAME.TXT, U+FFFF in a sample's name, which Windows allows) the check
 // must read what was written. The line break and end-of-file byte an old DOS editor leaves after
-// the last line are no part of the name: not in the header, the reference or the log's name.
+// the last line are no part of the name, nor what follows that byte (blanks, the rest of an old
+// record): not in the header, the reference or the log's name.
 class RelocatedDevicePatchTest : public PackVantleTest, public testing::WithParamInterface<TRelocatedPatchCase>
 {
 };
@@ -114,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TRelocatedPatchCase{"BEL", "Bank\aBell\r\n", "Kick.aif", "Bank\aBell", "Bank_Bell packing log "},
         TRelocatedPatchCase{"DOSEndOfFile", "Old Bank\r\n\x1A", "Kick.aif", "Old Bank", "Old Bank packing log "},
+        TRelocatedPatchCase{"BlanksAfterDOSEndOfFile", "Old Bank\r\n\x1A   ", "Kick.aif", "Old Bank",
+                            "Old Bank packing log "},
+        TRelocatedPatchCase{"OldRecordAfterDOSEndOfFile", "Old Bank\x1A" "JUNK", "Kick.aif", "Old Bank",
+                            "Old Bank packing log "},
         TRelocatedPatchCase{"NonCharacterSample", "Test Bank", "Kick\xEF\xBF\xBF.aif", "Test Bank",
                             "Test Bank packing log "}),
     [](const testing::TestParamInfo<TRelocatedPatchCase>& info) { return std::string(info.param.what); });
@@ -338,6 +343,56 @@ TEST_F(PackVantleTest, UnresolvedReferencesAbortWithAlert7AndALogListingThemAndL
     EXPECT_EQ(log, expected);
     EXPECT_EQ(OutputNames().size(), 1u) << "the log alone";
     EXPECT_EQ(TemporaryFolderNames(), temporaryBefore) << "a temporary file is left";
+}
+
+// A Lumen preset makes every entry of the package one that its check reads against the package's
+// own index. Its reference names another package, but its database path names this one in
+// another case, as a reference saved before a package was renamed may: the check takes the name
+// as the host takes a mounted package's, by the file system's fold, so the path must lead to an
+// entry of this package. One that does packs; one that leads nowhere is a broken reference of the
+// finished package, which the pack refuses to leave in place.
+TEST_F(PackVantleTest, TheCheckTakesAPackageNameInAnotherCaseForThisPackage)
+{
+    for (const std::string sample : {"Kick.aif", "Gone.aif"})
+    {
+        SCOPED_TRACE(sample);
+        const bool packed = sample == "Kick.aif";
+        fs::remove_all(Scratch().Path() / "Source");
+        fs::remove_all(Out());
+        MakeFolder("Out");
+        UseSource("clean");
+        H::TReferenceFields renamed;
+        renamed.fDatabasePath = H::DatabasePath("TEST BANK", {"TEST BANK", "Samples", sample});
+        renamed.fVantleName = "Old Bank";
+        renamed.fTrueName = "renamed";
+        const H::TBytes preset =
+            H::FORM("PTCH", {H::CAT("REFS", {H::RelativeREFE("kick", 1, {"Samples", "Kick.aif"}),
+                                             H::Chunk("REFE", H::ReferenceBodyOf(renamed))}),
+                             H::Chunk("LMNP", H::Text("preset"))});
+        fs::create_directories(Scratch().Path() / "Source" / "Patches");
+        std::ofstream(Scratch().Path() / "Source" / "Patches" / "Preset.lmn", std::ios::binary)
+            << Bytes(preset);
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
+        Pack(nullptr);
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  packed
+                      ? "[Pack complete] The Vantle file has been packed successfully! 10 files were added.\n"
+                      : "[Pack has been aborted] Problems were encountered during the packing of the "
+                        "Vantle. See the generated log file in the destination folder for more info.\n");
+        // Each section names the preset, then the preset with the reference's text.
+        const auto section = [&](const std::string& title, const std::string& preset)
+        {
+            return title + ":\r\n    " + preset + "\r\n\r\n\r\n    " + preset +
+                   "\r\n        Vantles:TEST BANK/Samples/" + sample + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+        };
+        const std::string broken =
+            section("Broken references in finished Vantle (usually due to Vantle Packer program errors)",
+                    "Patches:Preset.lmn");
+        EXPECT_EQ(LogTexts(), (packed ? "" : broken) +
+                                  section("External Vantle references", "Patches/Preset.lmn") +
+                                  (packed ? "Packing complete\r\n" : "Packing aborted\r\n"));
+        EXPECT_EQ(fs::exists(Package()), packed);
+    }
 }
 
 // The calls of the file library that name a path, each counted and failed as a server that does

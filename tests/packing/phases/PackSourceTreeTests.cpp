@@ -186,6 +186,10 @@ TEST_F(PackVantleTest, SetupFailuresShowTheirAlertAndLeaveNothing)
     const TSetupCase cases[] = {
         {"no name", [](const fs::path& source) { fs::remove(source / "NAME.TXT"); }, "No name for Vantle",
          nullptr},
+        // Lines of blanks alone after the first line are no part of the text: nothing is left.
+        {"a NAME.TXT of an empty line and a line of blanks",
+         [](const fs::path& source) { std::ofstream(source / "NAME.TXT", std::ios::binary) << "\r\n  \r\n"; },
+         "No name for Vantle", nullptr},
         {"no splash", [](const fs::path& source) { fs::remove(source / "SPLASH.JPG"); },
          "No splash for Vantle", nullptr},
         {"splash of the wrong size",
@@ -629,10 +633,12 @@ TEST(WalkedNames, AnItemWhoseNameHasNoUTF8FormIsSetAsideAndNamedAmongTheUnreadFi
 // are each named once among the files that could not be read, samples and information files
 // alike: a sample named with a control character, which the shell lists without a path, and what
 // is no file on disk (a FIFO, a link to a device) as a sample, as the NAME.TXT (the log then takes
-// the package file's name) or as the SPLASH.JPG; names ending in a blank or a dot beside the names
-// their paths reach instead ("Drums " beside Drums/, "Kick.aif " beside Kick.aif), and a folder
-// "LPT1 ", whose path reaches the device, none read in place of another. Packed in place: a copy
-// through Windows paths would change the names, and would read the FIFO.
+// the package file's name) or as the SPLASH.JPG, and a NAME.TXT or SPLASH.JPG saved under a name
+// ending in a blank or a dot, taken as one that could not be opened (the folder's only one, its
+// absence was told naming nothing); names ending in a blank or a dot beside the names their paths
+// reach instead ("Drums " beside Drums/, "Kick.aif " beside Kick.aif), and a folder "LPT1 ", whose
+// path reaches the device, none read in place of another. Packed in place: a copy through Windows
+// paths would change the names, and would read the FIFO.
 TEST_F(PackVantleTest, FilesOfLinuxNamesAndKindsThatCannotBeReadAreEachNamedOnceInTheLog)
 {
     struct TCase
@@ -646,6 +652,9 @@ TEST_F(PackVantleTest, FilesOfLinuxNamesAndKindsThatCannotBeReadAreEachNamedOnce
         {"device-sample", {"Samples/Noise.aif"}},
         {"pipe-name", {"NAME.TXT"}},
         {"device-splash", {"SPLASH.JPG"}},
+        {"name-blank", {"NAME.TXT "}},
+        {"name-dot", {"NAME.TXT."}},
+        {"splash-dot", {"SPLASH.JPG."}},
         {"ending-names",
          {"Drums /Reverb Tail.aif", "LPT1 /Reverb Tail.aif", "Samples/Kick.aif ", "Vol./Reverb Tail.aif"}},
     };

@@ -23,6 +23,7 @@ TEST(PackageFileNamesTest, APackageNameBecomesOneValidFileName)
         {"..\\x", ".._x.vtl"},
         {"a:b", "a_b.vtl"},
         {"CON", "CON_.vtl"},
+        {"$Boot.Camp", "$Boot.Camp.vtl"}, // the file system's own names are names as any other
         {"..", "_.vtl"},
         {"dir/sub", "dir_sub.vtl"},
     };

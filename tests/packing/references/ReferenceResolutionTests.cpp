@@ -531,7 +531,9 @@ TEST(VantleReferenceResolverTest, ResolvesAgainstThePackagesIndex)
 
 // The check finds an entry by a reference's names exactly when the packer's lookups and a mounted
 // package's would: names are one as the file system takes them, in any case, and not where only
-// the user's collation takes them as one (ß and ss, a fullwidth letter and its ASCII one).
+// the user's collation takes them as one (ß and ss, a fullwidth letter and its ASCII one). The
+// package's name is one of those names: a database path naming this package in another case is
+// looked up among its entries, as the host finds the mounted package by it.
 TEST(VantleReferenceResolverTest, NamesAreMatchedAsTheFileSystemTakesThem)
 {
     const auto text = [](const char* utf8) { return NSTextPackage::UTF8ToUTF16(utf8); };
@@ -544,9 +546,10 @@ TEST(VantleReferenceResolverTest, NamesAreMatchedAsTheFileSystemTakesThem)
         EXPECT_TRUE(resolver.Visit(CVantleEntryLocation(), row));
     }
     resolver.fInfo.fName = text("Bank");
-    const auto reference = [&](const char* first, const char* file)
+    const auto reference = [&](const char* package, const char* first, const char* file)
     {
-        CSF10ReferenceChunk chunk = DatabaseReference("Bank", {});
+        CSF10ReferenceChunk chunk = DatabaseReference("", {});
+        chunk.fDatabasePath.fVantleName = THashedString(text(package));
         for (const char* name : {first, "Samples", file})
             chunk.fDatabasePath.fComponents.push_back(THashedString(text(name)));
         return chunk;
@@ -554,18 +557,25 @@ TEST(VantleReferenceResolverTest, NamesAreMatchedAsTheFileSystemTakesThem)
     struct TCase
     {
         const char* fWhat;
+        const char* fPackage;
         const char* fFirst;
         const char* fFile;
         EReferenceResolveResult fExpected;
     };
     const TCase cases[] = {
-        {"another case", "bank", "KICK.aif", kReferenceResolved},
-        {"ss for \xC3\x9F", "Bank", "Strasse.aif", kReferenceUnresolved},
-        {"a Georgian letter's capital", "Bank", "\xE1\xB2\x90.aif", kReferenceResolved},
-        {"ASCII for a fullwidth letter", "Bank", "Full.aif", kReferenceUnresolved},
+        {"another case", "Bank", "bank", "KICK.aif", kReferenceResolved},
+        {"ss for \xC3\x9F", "Bank", "Bank", "Strasse.aif", kReferenceUnresolved},
+        {"a Georgian letter's capital", "Bank", "Bank", "\xE1\xB2\x90.aif", kReferenceResolved},
+        {"ASCII for a fullwidth letter", "Bank", "Bank", "Full.aif", kReferenceUnresolved},
+        {"the package's name in another case", "BANK", "bank", "Kick.aif", kReferenceResolved},
+        {"the package's name in another case, to no entry", "bANK", "BANK", "Gone.aif", kReferenceUnresolved},
+        {"a fullwidth letter in the package's name", "\xEF\xBC\xA2" "ank", "\xEF\xBC\xA2" "ank", "Kick.aif",
+         kReferenceInOtherPackage},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(resolver.Resolve(reference(c.fFirst, c.fFile)), c.fExpected) << c.fWhat;
-    EXPECT_THROW(resolver.Resolve(reference("\xEF\xBC\xA2" "ank", "Kick.aif")), NSQuorral::XFormatViolation);
+        EXPECT_EQ(resolver.Resolve(reference(c.fPackage, c.fFirst, c.fFile)), c.fExpected) << c.fWhat;
+    EXPECT_THROW(resolver.Resolve(reference("Bank", "\xEF\xBC\xA2" "ank", "Kick.aif")),
+                 NSQuorral::XFormatViolation);
+    EXPECT_THROW(resolver.Resolve(reference("BANK", "Other", "Kick.aif")), NSQuorral::XFormatViolation);
 }
 } // namespace

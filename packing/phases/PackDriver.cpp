@@ -194,6 +194,15 @@ void ForgetPackage(const CPackJob& job) noexcept
     ThrowSilentAbort();
 }
 
+// The pack's folders by their Windows paths as chosen (ending in "\"), and the package's file
+// name: what the alerts name, whatever has become of the folders on disk since.
+struct TPackPaths
+{
+    TUTF16String fInputFolder;
+    TUTF16String fOutputFolder;
+    TUTF16String fFileName;
+};
+
 // Every file the pack writes beside the package must be one the system can make there: its
 // hidden temporary file, lock and pending log, and its log, numbered as a repeat pack numbers it.
 void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String& fileName,
@@ -219,44 +228,70 @@ void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String&
 }
 
 // A folder that cannot hold the pack's files is named, whatever call found it out.
-void ReportOutputFolderFailure(const TUTF16String& outputFolder, const std::exception& failure)
+void ReportOutputFolderFailure(const TPackPaths& paths, const std::exception& failure)
 {
     if (IsKind<NSQuorral::XSilentAbort>(failure))
         return;
+    const TUTF16String& outputFolder = paths.fOutputFolder;
     if (!WinDoesDirectoryExist(outputFolder))
         RefuseWithAlert(kAlertNoOutputFolder, {outputFolder});
-    if (IsKind<NSQuorral::XPermission>(failure) || IsKind<NSQuorral::XReadOnly>(failure))
+    if (IsKind<NSQuorral::XPermission>(failure) || IsKind<NSQuorral::XReadOnly>(failure) ||
+        IsKind<NSQuorral::XCreate>(failure))
         RefuseWithAlert(kAlertFolderNotWritable, {outputFolder});
     if (IsKind<NSQuorral::XOutOfSpace>(failure))
         RefuseWithAlert(kAlertDiskFull, {outputFolder});
 }
 
+// Whatever failed while the source folder is gone, or is no longer a folder, failed because of it.
+void ReportInputFolderGone(const TPackPaths& paths, const std::exception& failure)
+{
+    if (IsKind<NSQuorral::XSilentAbort>(failure) || WinDoesDirectoryExist(paths.fInputFolder))
+        return;
+    AlertInputFolderNotFound(paths.fInputFolder);
+    ThrowSilentAbort();
+}
+
+// The item of one of the pack's folders: one gone since it was looked at is told by its alert.
+template <class TReport>
+CItemPtr GetPackFolderItem(const NSFileLibSupport::TDirSpecPtr& folder, const TPackPaths& paths,
+                           TReport report)
+{
+    try
+    {
+        return GetItemForFolder(folder);
+    }
+    catch (const std::exception& failure)
+    {
+        report(paths, failure);
+        throw;
+    }
+}
+
 // One pack at a time writes a package into a folder: a second one would share its temporary
 // file with the first.
-std::unique_ptr<CWinFileLock> TakeOutputLock(const TUTF16String& outputFolder, const TUTF16String& fileName)
+std::unique_ptr<CWinFileLock> TakeOutputLock(const TPackPaths& paths)
 {
     std::unique_ptr<CWinFileLock> lock;
     try
     {
-        lock = CWinFileLock::TryTake(outputFolder + MakeLockFileName(fileName));
+        lock = CWinFileLock::TryTake(paths.fOutputFolder + MakeLockFileName(paths.fFileName));
     }
     catch (const std::exception& failure)
     {
-        ReportOutputFolderFailure(outputFolder, failure);
+        ReportOutputFolderFailure(paths, failure);
         throw;
     }
     if (!lock)
-        RefuseWithAlert(kAlertBeingPacked, {fileName});
+        RefuseWithAlert(kAlertBeingPacked, {paths.fFileName});
     return lock;
 }
 
-void RunPhases(TPackJobHandle& job, IVantlePackingProgress* progress)
+void RunPhases(TPackJobHandle& job, const TPackPaths& paths, IVantlePackingProgress* progress)
 {
     CollectSourceEntries(job, progress);
     ReadPackageSettings(job, progress);
     // The NAME read now names the log; the output file's name may have come from elsewhere.
-    RefuseNamesOutOfReach(NSFileLibSupport::GetDirWinPath(job->fOutputFolder->GetDirSpec().get()),
-                          job->fOutputFileName, job->fInfo.fName);
+    RefuseNamesOutOfReach(paths.fOutputFolder, job->fOutputFileName, job->fInfo.fName);
     FilterEntries(job, progress);
     VerifySourceFiles(job, progress);
     PackEntriesToDataFile(job, progress);
@@ -270,10 +305,24 @@ void RunPhases(TPackJobHandle& job, IVantlePackingProgress* progress)
 // fails the pack while an earlier package still stands; it is written under a hidden name and
 // takes its own only after the package has taken its, so that however the pack ends, even
 // killed, a log stands only beside the package it describes.
-NSFileLibSupport::TFileSpecPtr PutPackageInPlaceWithLog(TPackJobHandle& job, IVantlePackingProgress* progress)
+NSFileLibSupport::TFileSpecPtr PutPackageInPlaceWithLog(TPackJobHandle& job, const TPackPaths& paths,
+                                                        IVantlePackingProgress* progress)
 {
+    // Each log is a new file in the output folder: one refused is the folder's failure.
+    const auto inOutputFolder = [&](auto call)
+    {
+        try
+        {
+            return call();
+        }
+        catch (const std::exception& failure)
+        {
+            ReportOutputFolderFailure(paths, failure);
+            throw;
+        }
+    };
     const NSFileLibSupport::TFileSpecPtr pending =
-        WriteJobLog(*job, 1, MakePendingLogFileName(job->fOutputFileName));
+        inOutputFolder([&] { return WriteJobLog(*job, 1, MakePendingLogFileName(job->fOutputFileName)); });
     try
     {
         PutPackageInPlace(job, progress);
@@ -283,7 +332,7 @@ NSFileLibSupport::TFileSpecPtr PutPackageInPlaceWithLog(TPackJobHandle& job, IVa
         Win32Calls().DeleteFileW(NSTextPackage::AsWide(NSFileLibSupport::GetFileWinPath(pending.get())));
         throw;
     }
-    return PutPackingLogInPlace(pending, job->fOutputFolder, job->fInfo);
+    return inOutputFolder([&] { return PutPackingLogInPlace(pending, job->fOutputFolder, job->fInfo); });
 }
 
 void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport::TFileSpecPtr& log)
@@ -323,14 +372,14 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
     ThrowSilentAbort();
 }
 
-[[noreturn]] void ReportFailure(CPackJob& job, const std::exception& failure)
+[[noreturn]] void ReportFailure(CPackJob& job, const TPackPaths& paths, const std::exception& failure)
 {
     // Whatever failed in a folder that is gone failed because it is gone; a full disk or a
     // refused write is told of the folder the package was written into.
-    const TUTF16String outputFolder = NSFileLibSupport::GetDirWinPath(job.fOutputFolder->GetDirSpec().get());
-    if (!WinDoesDirectoryExist(outputFolder) || IsPackageFileFailure(failure) ||
+    if (!WinDoesDirectoryExist(paths.fOutputFolder) || IsPackageFileFailure(failure) ||
         IsKind<NSQuorral::XOutOfSpace>(failure))
-        ReportOutputFolderFailure(outputFolder, failure);
+        ReportOutputFolderFailure(paths, failure);
+    ReportInputFolderGone(paths, failure);
     if (IsKind<NSQuorral::XAbort>(failure))
     {
         if (!job.HasProblems() && !job.HasWarnings())
@@ -342,7 +391,7 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
         }
         catch (const std::exception& logFailure)
         {
-            ReportOutputFolderFailure(outputFolder, logFailure);
+            ReportOutputFolderFailure(paths, logFailure);
             throw;
         }
         OfferLog(kAlertPackAborted, {}, log);
@@ -384,11 +433,13 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
 {
     const NSFileLibSupport::TDirSpecPtr outputFolder = outputFile->GetDirSpec();
     const TUTF16String fileName = outputFile->GetFileName();
-    const TUTF16String outputFolderPath = NSFileLibSupport::GetDirWinPath(outputFolder.get());
+    const TPackPaths paths{NSFileLibSupport::GetDirWinPath(inputFolder.get()),
+                           NSFileLibSupport::GetDirWinPath(outputFolder.get()), fileName};
+    const TUTF16String& outputFolderPath = paths.fOutputFolder;
+    const TUTF16String& inputFolderPath = paths.fInputFolder;
     // Refused before any work: a pack that cannot write its files would fail only at its end.
     if (!WinDoesDirectoryExist(outputFolderPath))
         RefuseWithAlert(kAlertNoOutputFolder, {outputFolderPath});
-    const TUTF16String inputFolderPath = NSFileLibSupport::GetDirWinPath(inputFolder.get());
     if (!WinDoesDirectoryExist(inputFolderPath))
     {
         AlertInputFolderNotFound(inputFolderPath);
@@ -398,23 +449,15 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     RefuseFolderThroughDevice(EPackFolder::kOutput, outputFolderPath);
     RefuseNamesOutOfReach(outputFolderPath, fileName, PackageNameOfFile(fileName));
     RefuseSourceFolderOutOfReach(inputFolder);
-    const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(outputFolderPath, fileName);
+    const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(paths);
     // "Replace" deletes nothing: the new package takes the old one's place only once complete.
     if (NSFileLibSupport::DoesChildFileExist(outputFolder.get(), fileName) &&
         Alert(kAlertFileExists, {fileName}) != kAlertLastButton)
         ThrowSilentAbort();
-    CItemPtr outputFolderItem;
-    try
-    {
-        outputFolderItem = GetItemForFolder(outputFolder);
-    }
-    catch (const std::exception& failure)
-    {
-        ReportOutputFolderFailure(outputFolderPath, failure);
-        throw;
-    }
-    TPackJobHandle job = std::make_unique<CPackJob>(GetItemForFolder(inputFolder), outputFolderItem, fileName,
-                                                    warnExternalReferences);
+    const CItemPtr outputFolderItem = GetPackFolderItem(outputFolder, paths, &ReportOutputFolderFailure);
+    const CItemPtr inputFolderItem = GetPackFolderItem(inputFolder, paths, &ReportInputFolderGone);
+    TPackJobHandle job =
+        std::make_unique<CPackJob>(inputFolderItem, outputFolderItem, fileName, warnExternalReferences);
     DiscardUnfinishedPackage(*job);
     try
     {
@@ -422,7 +465,7 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
             CItemDatabaseBatch batch;
             try
             {
-                RunPhases(job, progress);
+                RunPhases(job, paths, progress);
                 // A package whose check found broken references is no package: the pack is
                 // reported aborted, its log says so, and an earlier package of its name stays.
                 NSFileLibSupport::TFileSpecPtr log;
@@ -433,7 +476,7 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
                 }
                 else
                 {
-                    log = PutPackageInPlaceWithLog(job, progress);
+                    log = PutPackageInPlaceWithLog(job, paths, progress);
                 }
                 info = job->fInfo;
                 ReportResult(*job, info, log);
@@ -441,7 +484,7 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
             catch (const std::exception& failure)
             {
                 DiscardUnfinishedPackage(*job);
-                ReportFailure(*job, failure);
+                ReportFailure(*job, paths, failure);
             }
             catch (...)
             {

@@ -58,6 +58,7 @@ constexpr u16 kAlertPackageUnreadable = 38;
 constexpr u16 kAlertUnexpectedFailure = 42;
 constexpr u16 kAlertUnexpectedFailureWithLog = 43;
 constexpr u16 kAlertNoInputFolder = 44;
+constexpr u16 kAlertNameTakenByFolder = 45;
 // The longest name a file of a folder may have: in UTF-16 units, and in the UTF-8 bytes that
 // the file systems under Wine count.
 constexpr std::size_t kMaxFileNameUnits = 255;
@@ -227,6 +228,17 @@ void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String&
                                   i64(kMaxPathUnits - longest - (outputFolder.size() - written.size())))});
 }
 
+// A folder under the name of a file the pack writes into the output folder refuses that file, as a
+// refused access: it is named, before the work and whenever a failure may have met it.
+void RefuseNamesTakenByFolders(const TPackPaths& paths)
+{
+    for (const TUTF16String& name :
+         {paths.fFileName, MakeLockFileName(paths.fFileName), MakeTemporaryPackageFileName(paths.fFileName),
+          MakePendingLogFileName(paths.fFileName)})
+        if (WinDoesDirectoryExist(paths.fOutputFolder + name))
+            RefuseWithAlert(kAlertNameTakenByFolder, {WinFolderPathAsWritten(paths.fOutputFolder), name});
+}
+
 // A folder that cannot hold the pack's files is named, whatever call found it out.
 void ReportOutputFolderFailure(const TPackPaths& paths, const std::exception& failure)
 {
@@ -235,6 +247,7 @@ void ReportOutputFolderFailure(const TPackPaths& paths, const std::exception& fa
     const TUTF16String& outputFolder = paths.fOutputFolder;
     if (!WinDoesDirectoryExist(outputFolder))
         RefuseWithAlert(kAlertNoOutputFolder, {outputFolder});
+    RefuseNamesTakenByFolders(paths);
     if (IsKind<NSQuorral::XPermission>(failure) || IsKind<NSQuorral::XReadOnly>(failure) ||
         IsKind<NSQuorral::XCreate>(failure))
         RefuseWithAlert(kAlertFolderNotWritable, {outputFolder});
@@ -379,6 +392,8 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
     if (!WinDoesDirectoryExist(paths.fOutputFolder) || IsPackageFileFailure(failure) ||
         IsKind<NSQuorral::XOutOfSpace>(failure))
         ReportOutputFolderFailure(paths, failure);
+    if (!IsKind<NSQuorral::XSilentAbort>(failure))
+        RefuseNamesTakenByFolders(paths);
     ReportInputFolderGone(paths, failure);
     if (IsKind<NSQuorral::XAbort>(failure))
     {
@@ -449,6 +464,7 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     RefuseFolderThroughDevice(EPackFolder::kOutput, outputFolderPath);
     RefuseNamesOutOfReach(outputFolderPath, fileName, PackageNameOfFile(fileName));
     RefuseSourceFolderOutOfReach(inputFolder);
+    RefuseNamesTakenByFolders(paths);
     const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(paths);
     // "Replace" deletes nothing: the new package takes the old one's place only once complete.
     if (NSFileLibSupport::DoesChildFileExist(outputFolder.get(), fileName) &&

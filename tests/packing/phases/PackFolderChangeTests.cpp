@@ -1,6 +1,7 @@
 // The pack's own folders changed under it: moved away, replaced by a file or made read-only at any
-// moment of the pack. Each is told by the alert that names the folder, and the earlier package
-// stays as it was.
+// moment of the pack, and names of the files it writes taken by folders. Each is told by the alert
+// that names the folder, before any work where it can be seen then, and the earlier package stays
+// as it was.
 #include "packing/phases/PackageFlush.h"
 #include "tests/packing/phases/PackVantleFixture.h"
 
@@ -284,4 +285,67 @@ const TFolderChangeCase kFolderChanges[] = {
 INSTANTIATE_TEST_SUITE_P(EachFolderAndChange, PackFolderChangeTest, testing::ValuesIn(kFolderChanges),
                          [](const testing::TestParamInfo<TFolderChangeCase>& info)
                          { return info.param.fName; });
+
+// A folder under the name of a file the pack writes into the destination folder (the package, its
+// lock, its temporary package, its pending log) would refuse that file as an access refused, once
+// the work is done: it is named with the folder it is in, before any work when it is there from
+// the start, and as the pack meets it when it is made during the pack. Nothing is written, and
+// the earlier package stays.
+TEST_F(PackVantleTest, AFolderUnderTheNameOfAFileThePackWritesIsNamed)
+{
+    struct TCase
+    {
+        const char* fName;
+        std::optional<u32> fMadeAsPhaseBegins; // none: there before the pack
+    };
+    const TCase kCases[] = {
+        {"Test Bank.vtl", std::nullopt},
+        {"~Test Bank.vtl.packing.lock", std::nullopt},
+        {"~Test Bank.vtl.packing.tmp", std::nullopt},
+        {"~Test Bank.vtl.packing.log", std::nullopt},
+        {"~Test Bank.vtl.packing.tmp", 4},
+        {"~Test Bank.vtl.packing.log", 8},
+    };
+    UseSource("clean");
+    const TUTF16String out = FolderPath("Out");
+    for (const TCase& test : kCases)
+    {
+        SCOPED_TRACE(std::string(test.fName) +
+                     (test.fMadeAsPhaseBegins
+                          ? " made as phase " + std::to_string(*test.fMadeAsPhaseBegins) + " begins"
+                          : " there before the pack"));
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        const bool package = std::string_view(test.fName) == "Test Bank.vtl";
+        if (!package)
+            std::ofstream(Package(), std::ios::binary) << "the earlier package";
+        CRecordingProgress progress;
+        progress.fOnBeginPhase = [&](u32 phase)
+        {
+            if (test.fMadeAsPhaseBegins == phase)
+                fs::create_directory(Out() / test.fName);
+        };
+        if (!test.fMadeAsPhaseBegins)
+            fs::create_directory(Out() / test.fName);
+        EXPECT_FALSE(Pack(&progress));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  (test.fMadeAsPhaseBegins ? ReplaceAlert() : std::string()) +
+                      "[Name taken by a folder] The destination folder \xE2\x80\x9C" +
+                      Narrow(out.substr(0, out.size() - 1)) +
+                      "\xE2\x80\x9D holds a folder named \xE2\x80\x9C" + test.fName +
+                      "\xE2\x80\x9D, the name of a file the pack writes there. Please rename or move that "
+                      "folder and try again.\n");
+        if (!test.fMadeAsPhaseBegins)
+        {
+            EXPECT_TRUE(progress.fPhases.empty()) << "the pack did its work first";
+        }
+        EXPECT_TRUE(fs::is_directory(Out() / test.fName));
+        if (!package)
+        {
+            EXPECT_EQ(ReadAll(Package()), "the earlier package");
+        }
+        fs::remove(Out() / test.fName);
+        fs::remove(Package());
+        EXPECT_TRUE(OutputEmptyOnceFlushed()) << testing::PrintToString(OutputNames());
+    }
+}
 } // namespace

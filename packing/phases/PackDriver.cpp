@@ -23,6 +23,7 @@
 #include "packing/phases/VerifyAndPackPhases.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace NSVantlePacking
@@ -92,7 +93,9 @@ template <class TException> bool IsKind(const std::exception& failure)
 
 std::optional<TFailureAlert> MapFailureToAlert(const std::exception& failure)
 {
-    if (IsKind<NSQuorral::XSilentAbort>(failure))
+    // Memory runs out for the process, whatever file it was reading: a lack of memory is told as
+    // one, wherever it came.
+    if (IsKind<NSQuorral::XSilentAbort>(failure) || IsKind<std::bad_alloc>(failure))
         return std::nullopt;
     const NSQuorral::CExceptionBodyMixin body = NSQuorral::GetExceptionBody(failure);
     const auto tagged = [&](const NSQuorral::TFixedName& type)

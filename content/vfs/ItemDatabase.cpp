@@ -358,5 +358,10 @@ CItemPtr GetItemForFolder(const NSFileLibSupport::TDirSpecPtr& folder)
     if (!NSFileLibSupport::IsSpecUsable(folder.get()) || !DoesFolderExist(folder.get()))
         NSQuorral::Throw<NSQuorral::XNotFound>();
     const auto shellItem = std::make_shared<NSFerrant::CShellItem>(folder);
-    return GetItemDatabase().GetItem(shellItem, DisplayNameOf(*shellItem), {});
+    CItemPtr item = GetItemDatabase().GetItem(shellItem, DisplayNameOf(*shellItem), {});
+    // Gone, or no longer a folder, since it was looked at: whoever asked would take the item for
+    // a folder.
+    if (item.IsEmpty() || !item->IsFileSystemFolder())
+        NSQuorral::Throw<NSQuorral::XNotFound>();
+    return item;
 }

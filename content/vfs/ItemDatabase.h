@@ -101,7 +101,8 @@ CItemDatabase& GetItemDatabase();
 
 // Items of files and folders of the file library, through the process's database.
 CItemPtr GetItemForFile(const NSFileLibSupport::TFileSpecPtr& file);
-// A folder that does not exist is XNotFound.
+// A folder that does not exist, or is gone or no longer a folder by the time its item is made, is
+// XNotFound: the item answered is a folder's.
 CItemPtr GetItemForFolder(const NSFileLibSupport::TDirSpecPtr& folder);
 
 // The file name of the host's factory bank.

@@ -3,6 +3,7 @@
 #include "base/Quorral.h"
 #include "base/ResourceID.h"
 #include "content/vfs/ItemDatabase.h"
+#include "filelib/WinFiles.h"
 #include "filelib/WinPaths.h"
 #include "gui/Alerts.h"
 
@@ -37,7 +38,10 @@ CItemPtr GetPackFolderItem(EPackFolder role, const NSFileLibSupport::TDirSpecPtr
     }
     catch (const std::exception&)
     {
-        RefuseFolderThroughDevice(role, NSFileLibSupport::GetDirWinPath(folder.get()));
+        // A folder gone meanwhile is told as gone by the caller, whatever its path goes through.
+        const NSTextPackage::TUTF16String path = NSFileLibSupport::GetDirWinPath(folder.get());
+        if (WinDoesDirectoryExist(path))
+            RefuseFolderThroughDevice(role, path);
         throw;
     }
 }

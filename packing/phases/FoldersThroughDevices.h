@@ -14,9 +14,9 @@ enum class EPackFolder
     kOutput
 };
 
-// The item of the pack's input or output folder (GetItemForFolder). Where it cannot be had and a
-// folder on the way of the folder's path, or the folder itself, is named as a device, shows the
-// alert of the input or output folder naming both and ends the operation with XSilentAbort; any
-// other failure passes on.
+// The item of the pack's input or output folder (GetItemForFolder). Where it cannot be had though
+// the folder is there, and a folder on the way of its path, or the folder itself, is named as a
+// device, shows the alert of the input or output folder naming both and ends the operation with
+// XSilentAbort; any other failure passes on.
 CItemPtr GetPackFolderItem(EPackFolder role, const NSFileLibSupport::TDirSpecPtr& folder);
 } // namespace NSVantlePacking

@@ -23,6 +23,7 @@
 #include "packing/phases/VerifyAndPackPhases.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 
 namespace NSVantlePacking
@@ -58,6 +59,7 @@ constexpr u16 kAlertPackageUnreadable = 38;
 constexpr u16 kAlertUnexpectedFailure = 42;
 constexpr u16 kAlertUnexpectedFailureWithLog = 43;
 constexpr u16 kAlertNoInputFolder = 44;
+constexpr u16 kAlertNameTakenByFolder = 45;
 // The longest name a file of a folder may have: in UTF-16 units, and in the UTF-8 bytes that
 // the file systems under Wine count.
 constexpr std::size_t kMaxFileNameUnits = 255;
@@ -91,7 +93,9 @@ template <class TException> bool IsKind(const std::exception& failure)
 
 std::optional<TFailureAlert> MapFailureToAlert(const std::exception& failure)
 {
-    if (IsKind<NSQuorral::XSilentAbort>(failure))
+    // Memory runs out for the process, whatever file it was reading: a lack of memory is told as
+    // one, wherever it came.
+    if (IsKind<NSQuorral::XSilentAbort>(failure) || IsKind<std::bad_alloc>(failure))
         return std::nullopt;
     const NSQuorral::CExceptionBodyMixin body = NSQuorral::GetExceptionBody(failure);
     const auto tagged = [&](const NSQuorral::TFixedName& type)
@@ -194,6 +198,15 @@ void ForgetPackage(const CPackJob& job) noexcept
     ThrowSilentAbort();
 }
 
+// The pack's folders by their Windows paths as chosen (ending in "\"), and the package's file
+// name: what the alerts name, whatever has become of the folders on disk since.
+struct TPackPaths
+{
+    TUTF16String fInputFolder;
+    TUTF16String fOutputFolder;
+    TUTF16String fFileName;
+};
+
 // Every file the pack writes beside the package must be one the system can make there: its
 // hidden temporary file, lock and pending log, and its log, numbered as a repeat pack numbers it.
 void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String& fileName,
@@ -218,45 +231,83 @@ void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String&
                                   i64(kMaxPathUnits - longest - (outputFolder.size() - written.size())))});
 }
 
+// A folder under the name of a file the pack writes into the output folder refuses that file, as a
+// refused access: it is named, before the work and whenever a failure may have met it.
+void RefuseNamesTakenByFolders(const TPackPaths& paths)
+{
+    for (const TUTF16String& name :
+         {paths.fFileName, MakeLockFileName(paths.fFileName), MakeTemporaryPackageFileName(paths.fFileName),
+          MakePendingLogFileName(paths.fFileName)})
+        if (WinDoesDirectoryExist(paths.fOutputFolder + name))
+            RefuseWithAlert(kAlertNameTakenByFolder, {WinFolderPathAsWritten(paths.fOutputFolder), name});
+}
+
 // A folder that cannot hold the pack's files is named, whatever call found it out.
-void ReportOutputFolderFailure(const TUTF16String& outputFolder, const std::exception& failure)
+void ReportOutputFolderFailure(const TPackPaths& paths, const std::exception& failure)
 {
     if (IsKind<NSQuorral::XSilentAbort>(failure))
         return;
+    const TUTF16String& outputFolder = paths.fOutputFolder;
     if (!WinDoesDirectoryExist(outputFolder))
         RefuseWithAlert(kAlertNoOutputFolder, {outputFolder});
-    if (IsKind<NSQuorral::XPermission>(failure) || IsKind<NSQuorral::XReadOnly>(failure))
+    RefuseNamesTakenByFolders(paths);
+    if (IsKind<NSQuorral::XPermission>(failure) || IsKind<NSQuorral::XReadOnly>(failure) ||
+        IsKind<NSQuorral::XCreate>(failure))
         RefuseWithAlert(kAlertFolderNotWritable, {outputFolder});
     if (IsKind<NSQuorral::XOutOfSpace>(failure))
         RefuseWithAlert(kAlertDiskFull, {outputFolder});
 }
 
+// Whatever failed while the source folder is gone, or is no longer a folder, failed because of it.
+void ReportInputFolderGone(const TPackPaths& paths, const std::exception& failure)
+{
+    if (IsKind<NSQuorral::XSilentAbort>(failure) || WinDoesDirectoryExist(paths.fInputFolder))
+        return;
+    AlertInputFolderNotFound(paths.fInputFolder);
+    ThrowSilentAbort();
+}
+
+// The item of one of the pack's folders: one gone since it was looked at is told by its alert.
+template <class TReport>
+CItemPtr GetFolderItemOfPack(EPackFolder role, const NSFileLibSupport::TDirSpecPtr& folder,
+                             const TPackPaths& paths, TReport report)
+{
+    try
+    {
+        return GetPackFolderItem(role, folder);
+    }
+    catch (const std::exception& failure)
+    {
+        report(paths, failure);
+        throw;
+    }
+}
+
 // One pack at a time writes a package into a folder: a second one would share its temporary
 // file with the first.
-std::unique_ptr<CWinFileLock> TakeOutputLock(const TUTF16String& outputFolder, const TUTF16String& fileName)
+std::unique_ptr<CWinFileLock> TakeOutputLock(const TPackPaths& paths)
 {
     std::unique_ptr<CWinFileLock> lock;
     try
     {
-        lock = CWinFileLock::TryTake(outputFolder + MakeLockFileName(fileName));
+        lock = CWinFileLock::TryTake(paths.fOutputFolder + MakeLockFileName(paths.fFileName));
     }
     catch (const std::exception& failure)
     {
-        ReportOutputFolderFailure(outputFolder, failure);
+        ReportOutputFolderFailure(paths, failure);
         throw;
     }
     if (!lock)
-        RefuseWithAlert(kAlertBeingPacked, {fileName});
+        RefuseWithAlert(kAlertBeingPacked, {paths.fFileName});
     return lock;
 }
 
-void RunPhases(TPackJobHandle& job, IVantlePackingProgress* progress)
+void RunPhases(TPackJobHandle& job, const TPackPaths& paths, IVantlePackingProgress* progress)
 {
     CollectSourceEntries(job, progress);
     ReadPackageSettings(job, progress);
     // The NAME read now names the log; the output file's name may have come from elsewhere.
-    RefuseNamesOutOfReach(NSFileLibSupport::GetDirWinPath(job->fOutputFolder->GetDirSpec().get()),
-                          job->fOutputFileName, job->fInfo.fName);
+    RefuseNamesOutOfReach(paths.fOutputFolder, job->fOutputFileName, job->fInfo.fName);
     FilterEntries(job, progress);
     VerifySourceFiles(job, progress);
     PackEntriesToDataFile(job, progress);
@@ -270,10 +321,24 @@ void RunPhases(TPackJobHandle& job, IVantlePackingProgress* progress)
 // fails the pack while an earlier package still stands; it is written under a hidden name and
 // takes its own only after the package has taken its, so that however the pack ends, even
 // killed, a log stands only beside the package it describes.
-NSFileLibSupport::TFileSpecPtr PutPackageInPlaceWithLog(TPackJobHandle& job, IVantlePackingProgress* progress)
+NSFileLibSupport::TFileSpecPtr PutPackageInPlaceWithLog(TPackJobHandle& job, const TPackPaths& paths,
+                                                        IVantlePackingProgress* progress)
 {
+    // Each log is a new file in the output folder: one refused is the folder's failure.
+    const auto inOutputFolder = [&](auto call)
+    {
+        try
+        {
+            return call();
+        }
+        catch (const std::exception& failure)
+        {
+            ReportOutputFolderFailure(paths, failure);
+            throw;
+        }
+    };
     const NSFileLibSupport::TFileSpecPtr pending =
-        WriteJobLog(*job, 1, MakePendingLogFileName(job->fOutputFileName));
+        inOutputFolder([&] { return WriteJobLog(*job, 1, MakePendingLogFileName(job->fOutputFileName)); });
     try
     {
         PutPackageInPlace(job, progress);
@@ -283,7 +348,7 @@ NSFileLibSupport::TFileSpecPtr PutPackageInPlaceWithLog(TPackJobHandle& job, IVa
         Win32Calls().DeleteFileW(NSTextPackage::AsWide(NSFileLibSupport::GetFileWinPath(pending.get())));
         throw;
     }
-    return PutPackingLogInPlace(pending, job->fOutputFolder, job->fInfo);
+    return inOutputFolder([&] { return PutPackingLogInPlace(pending, job->fOutputFolder, job->fInfo); });
 }
 
 void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport::TFileSpecPtr& log)
@@ -323,14 +388,16 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
     ThrowSilentAbort();
 }
 
-[[noreturn]] void ReportFailure(CPackJob& job, const std::exception& failure)
+[[noreturn]] void ReportFailure(CPackJob& job, const TPackPaths& paths, const std::exception& failure)
 {
     // Whatever failed in a folder that is gone failed because it is gone; a full disk or a
     // refused write is told of the folder the package was written into.
-    const TUTF16String outputFolder = NSFileLibSupport::GetDirWinPath(job.fOutputFolder->GetDirSpec().get());
-    if (!WinDoesDirectoryExist(outputFolder) || IsPackageFileFailure(failure) ||
+    if (!WinDoesDirectoryExist(paths.fOutputFolder) || IsPackageFileFailure(failure) ||
         IsKind<NSQuorral::XOutOfSpace>(failure))
-        ReportOutputFolderFailure(outputFolder, failure);
+        ReportOutputFolderFailure(paths, failure);
+    if (!IsKind<NSQuorral::XSilentAbort>(failure))
+        RefuseNamesTakenByFolders(paths);
+    ReportInputFolderGone(paths, failure);
     if (IsKind<NSQuorral::XAbort>(failure))
     {
         if (!job.HasProblems() && !job.HasWarnings())
@@ -342,7 +409,7 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
         }
         catch (const std::exception& logFailure)
         {
-            ReportOutputFolderFailure(outputFolder, logFailure);
+            ReportOutputFolderFailure(paths, logFailure);
             throw;
         }
         OfferLog(kAlertPackAborted, {}, log);
@@ -384,11 +451,13 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
 {
     const NSFileLibSupport::TDirSpecPtr outputFolder = outputFile->GetDirSpec();
     const TUTF16String fileName = outputFile->GetFileName();
-    const TUTF16String outputFolderPath = NSFileLibSupport::GetDirWinPath(outputFolder.get());
+    const TPackPaths paths{NSFileLibSupport::GetDirWinPath(inputFolder.get()),
+                           NSFileLibSupport::GetDirWinPath(outputFolder.get()), fileName};
+    const TUTF16String& outputFolderPath = paths.fOutputFolder;
+    const TUTF16String& inputFolderPath = paths.fInputFolder;
     // Refused before any work: a pack that cannot write its files would fail only at its end.
     if (!WinDoesDirectoryExist(outputFolderPath))
         RefuseWithAlert(kAlertNoOutputFolder, {outputFolderPath});
-    const TUTF16String inputFolderPath = NSFileLibSupport::GetDirWinPath(inputFolder.get());
     if (!WinDoesDirectoryExist(inputFolderPath))
     {
         AlertInputFolderNotFound(inputFolderPath);
@@ -396,23 +465,18 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     }
     RefuseNamesOutOfReach(outputFolderPath, fileName, PackageNameOfFile(fileName));
     RefuseSourceFolderOutOfReach(inputFolder);
-    const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(outputFolderPath, fileName);
+    RefuseNamesTakenByFolders(paths);
+    const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(paths);
     // "Replace" deletes nothing: the new package takes the old one's place only once complete.
     if (NSFileLibSupport::DoesChildFileExist(outputFolder.get(), fileName) &&
         Alert(kAlertFileExists, {fileName}) != kAlertLastButton)
         ThrowSilentAbort();
-    CItemPtr outputFolderItem;
-    try
-    {
-        outputFolderItem = GetPackFolderItem(EPackFolder::kOutput, outputFolder);
-    }
-    catch (const std::exception& failure)
-    {
-        ReportOutputFolderFailure(outputFolderPath, failure);
-        throw;
-    }
-    TPackJobHandle job = std::make_unique<CPackJob>(GetPackFolderItem(EPackFolder::kInput, inputFolder),
-                                                    outputFolderItem, fileName, warnExternalReferences);
+    const CItemPtr outputFolderItem =
+        GetFolderItemOfPack(EPackFolder::kOutput, outputFolder, paths, &ReportOutputFolderFailure);
+    const CItemPtr inputFolderItem =
+        GetFolderItemOfPack(EPackFolder::kInput, inputFolder, paths, &ReportInputFolderGone);
+    TPackJobHandle job =
+        std::make_unique<CPackJob>(inputFolderItem, outputFolderItem, fileName, warnExternalReferences);
     DiscardUnfinishedPackage(*job);
     try
     {
@@ -420,7 +484,7 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
             CItemDatabaseBatch batch;
             try
             {
-                RunPhases(job, progress);
+                RunPhases(job, paths, progress);
                 // A package whose check found broken references is no package: the pack is
                 // reported aborted, its log says so, and an earlier package of its name stays.
                 NSFileLibSupport::TFileSpecPtr log;
@@ -431,7 +495,7 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
                 }
                 else
                 {
-                    log = PutPackageInPlaceWithLog(job, progress);
+                    log = PutPackageInPlaceWithLog(job, paths, progress);
                 }
                 info = job->fInfo;
                 ReportResult(*job, info, log);
@@ -439,7 +503,7 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
             catch (const std::exception& failure)
             {
                 DiscardUnfinishedPackage(*job);
-                ReportFailure(*job, failure);
+                ReportFailure(*job, paths, failure);
             }
             catch (...)
             {

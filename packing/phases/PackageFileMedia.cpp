@@ -31,6 +31,14 @@ CPackageFileMedia::CPackageFileMedia(std::unique_ptr<NSFileLibSupport::COpenFile
 {
 }
 
+std::unique_ptr<CPackageFileMedia> CreatePackageFileMedia(NSFileLib::IDirSpec* folder,
+                                                          const NSTextPackage::TUTF16String& name,
+                                                          u32 creator, u32 fileType)
+{
+    return std::make_unique<CPackageFileMedia>(AsPackageFailure(
+        [&] { return std::make_unique<NSFileLibSupport::COpenFile>(folder, name, creator, fileType); }));
+}
+
 void CPackageFileMedia::Read(i64 offset, i64 size, void* destination) const
 {
     AsPackageFailure([&] { CForwardingMedia::Read(offset, size, destination); });

@@ -23,6 +23,12 @@ private:
     std::unique_ptr<NSFileLibSupport::COpenFile> fFile;
 };
 
+// The package file made under the name in the folder, for reading and writing: a failure to make
+// it is the package file's too.
+std::unique_ptr<CPackageFileMedia> CreatePackageFileMedia(NSFileLib::IDirSpec* folder,
+                                                          const NSTextPackage::TUTF16String& name,
+                                                          u32 creator, u32 fileType);
+
 // Whether the failure is one of the package file's.
 bool IsPackageFileFailure(const std::exception& failure);
 } // namespace NSVantlePacking

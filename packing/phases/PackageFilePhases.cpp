@@ -278,9 +278,9 @@ u64 OpenPackageFile(CPackJob& job, const std::function<void()>& whileWaiting)
     // The same name is used by every pack of this package, so the next pack removes what a
     // killed one left, and waits for the flush of one that ended early to let go of the name.
     CPackageFlush::WaitUntilNoneRuns(TemporaryPackagePath(job), whileWaiting);
-    job.fOutputMedia = std::make_unique<CPackageFileMedia>(std::make_unique<NSFileLibSupport::COpenFile>(
-        job.fOutputFolder->GetDirSpec().get(), MakeTemporaryPackageFileName(job.fOutputFileName), kPackageCreator,
-        kPackageFileType));
+    job.fOutputMedia = CreatePackageFileMedia(job.fOutputFolder->GetDirSpec().get(),
+                                              MakeTemporaryPackageFileName(job.fOutputFileName), kPackageCreator,
+                                              kPackageFileType);
     i64 dataStart = kInformationOffset + job.fInfo.GetStoredSize();
     for (const std::unique_ptr<CSourceNode>& entry : job.fEntries)
         dataStart += GetIndexSize(*entry);

@@ -77,6 +77,9 @@ NSTextPackage::TUTF16String DescribeUnexpectedFailure(const std::exception* fail
         return NSTextPackage::FromUTF8(KindInWords(NSQuorral::kFailureCode_NonQuorralException));
     const NSQuorral::TClassification kind = NSQuorral::ClassifyException(*failure);
     NSTextPackage::TUTF16String words = NSTextPackage::FromUTF8(KindInWords(kind.fKind));
+    // Memory runs out for the process: the file it was reading then is not at fault.
+    if (kind.fKind == NSQuorral::kFailureCode_BadAlloc)
+        return words;
     const NSQuorral::TPropertyValue object =
         NSQuorral::GetProperty(NSQuorral::GetExceptionBody(*failure), NSQuorral::GetTargetObjectIDKey());
     if (object.GetText() != nullptr && *object.GetText() != 0)

@@ -8,6 +8,6 @@
 namespace NSVantlePacking
 {
 // "an internal error", "a read failure at “Z:\Bank\Kick.aif”" ...; null for a failure that is no
-// std::exception.
+// std::exception. A lack of memory names nothing.
 NSTextPackage::TUTF16String DescribeUnexpectedFailure(const std::exception* failure);
 } // namespace NSVantlePacking

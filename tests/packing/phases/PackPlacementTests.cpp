@@ -481,13 +481,6 @@ TEST_F(PackVantleTest, ASecondPackOfTheSameOutputIsRefusedWhileTheFirstRuns)
     EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 9u);
 }
 
-// The question before a pack over an earlier package.
-std::string ReplaceAlert()
-{
-    return "[File already exists] The file \xE2\x80\x9CTest Bank.vtl\xE2\x80\x9D already exists, do you want to replace "
-           "it?\n";
-}
-
 // Fails calls on the package file under its temporary name only, as a full output volume or a
 // package past the format's limit would: WriteFile with ERROR_DISK_FULL, GetFileSize with a size
 // above 4 GiB.

@@ -595,7 +595,8 @@ std::string PackageWithoutDate(const fs::path& package)
 
 // Fails the first read of a file whose name ends so during one phase, as an allocation there
 // would, where the read is part of a task ahead of its turn: on any thread, or only on a thread
-// other than the pack's own where the pack itself reads the file in its turn as well.
+// other than the pack's own where the pack itself reads the file in its turn as well. Or fails
+// every read of it, ahead and in its turn, as memory that is gone would.
 class CFailingReadAhead
 {
 public:
@@ -605,9 +606,10 @@ public:
     CFailingReadAhead& operator=(const CFailingReadAhead&) = delete;
 
     // Called on the pack's thread.
-    void Arm(bool armed, bool onWorkersOnly)
+    void Arm(bool armed, bool onWorkersOnly, bool everyRead = false)
     {
         fPackThread = onWorkersOnly ? GetCurrentThreadId() : 0;
+        fEveryRead = everyRead;
         fArmed = armed;
     }
     bool Failed() const { return fFailed; }
@@ -623,7 +625,7 @@ private:
     static BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped)
     {
         if (sSelf->fArmed && GetCurrentThreadId() != sSelf->fPackThread && CTrackedFiles::Tracks(file) &&
-            !sSelf->fFailed.exchange(true))
+            (!sSelf->fFailed.exchange(true) || sSelf->fEveryRead))
             throw std::bad_alloc();
         return RealWin32Calls().ReadFile(file, buffer, count, read, overlapped);
     }
@@ -631,6 +633,7 @@ private:
     static inline CFailingReadAhead* sSelf = nullptr;
     std::atomic<DWORD> fPackThread = 0;
     std::atomic<bool> fArmed = false;
+    std::atomic<bool> fEveryRead = false;
     std::atomic<bool> fFailed = false;
     CTrackedFiles fTracked;
 };
@@ -700,6 +703,53 @@ TEST_F(PackVantleTest, WorkAheadThatCannotBeHadIsDoneInItsTurnWithTheSamePackage
             failedAhead = failing.Failed();
         }
         EXPECT_TRUE(failedAhead) << readAhead.name << ": no work ahead met the fault in " << kTries << " packs";
+    }
+}
+
+// Memory that runs out while the pack reads a file, in whichever phase, is told as a lack of
+// memory, naming no file: the file is not at fault. Once the NAME is known the log is left as far
+// as the pack came. Nothing else is left, and an earlier package stays.
+TEST_F(PackVantleTest, ALackOfMemoryIsToldAsOneWhicheverFileWasBeingRead)
+{
+    struct TCase
+    {
+        const char* fName;
+        const wchar_t* fNameEnd;
+        u32 fPhase;
+        bool fNameKnown;
+    };
+    const TCase kCases[] = {
+        {"the splash image, as the settings are read", L"\\SPLASH.JPG", 1, false},
+        {"the NAME.TXT, as the settings are read", L"\\NAME.TXT", 1, false},
+        {"a sample, as it is checked", L"\\Kick.aif", 3, true},
+        {"a sample, as it is packed", L"\\Long 1.wav", 4, true},
+    };
+    UseSource("clean");
+    AddLongSamples(Scratch().Path() / "Source", 1);
+    const std::string stopped =
+        "[Pack has been aborted] The packing of the Vantle was stopped by a lack of memory.";
+    for (const TCase& test : kCases)
+    {
+        SCOPED_TRACE(test.fName);
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        std::ofstream(Package(), std::ios::binary) << "the earlier package";
+        {
+            CFailingReadAhead failing(test.fNameEnd);
+            CRecordingProgress progress;
+            progress.fOnBeginPhase = [&](u32 phase) { failing.Arm(phase == test.fPhase, false, true); };
+            EXPECT_FALSE(Pack(&progress));
+            EXPECT_TRUE(failing.Failed());
+        }
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  ReplaceAlert() + stopped +
+                      (test.fNameKnown
+                           ? " See the generated log file in the destination folder for more info.\n"
+                           : " Packing is cancelled.\n"));
+        EXPECT_EQ(LogTexts(), test.fNameKnown ? "Packing aborted\r\n" : "");
+        EXPECT_EQ(ReadAll(Package()), "the earlier package");
+        for (const fs::path& log : Logs())
+            fs::remove(log);
+        EXPECT_TRUE(UncheckedPackageGoneOnceFlushed());
     }
 }
 } // namespace

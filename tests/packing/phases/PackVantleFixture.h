@@ -657,6 +657,13 @@ inline void AddTakes(const fs::path& folder)
     }
 }
 
+// The question before a pack over an earlier package.
+inline std::string ReplaceAlert()
+{
+    return "[File already exists] The file \xE2\x80\x9CTest Bank.vtl\xE2\x80\x9D already exists, do you want to replace "
+           "it?\n";
+}
+
 [[noreturn]] inline void StopAsTheUserDoes()
 {
     NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})

@@ -1,0 +1,351 @@
+// The pack's own folders changed under it: moved away, replaced by a file or made read-only at any
+// moment of the pack, and names of the files it writes taken by folders. Each is told by the alert
+// that names the folder, before any work where it can be seen then, and the earlier package stays
+// as it was.
+#include "packing/phases/PackageFlush.h"
+#include "tests/packing/phases/PackVantleFixture.h"
+
+namespace
+{
+using namespace NSPackVantleTests;
+
+enum class EFolder
+{
+    kSource,
+    kOut
+};
+
+enum class EChange
+{
+    kGone,
+    kFileInItsPlace,
+    kReadOnly
+};
+
+// The moments at which the folder changes, besides the start of each phase: as the pack makes its
+// item of the folder, once it holds its lock in the output folder (the folder was there a moment
+// before), and as the package is about to take its name.
+constexpr u32 kAsItsItemIsMade = 100;
+constexpr u32 kAsThePackageTakesItsName = 101;
+
+std::string MomentName(u32 moment)
+{
+    if (moment == kAsItsItemIsMade)
+        return "as its item is made";
+    if (moment == kAsThePackageTakesItsName)
+        return "as the package takes its name";
+    return "as phase " + std::to_string(moment) + " begins";
+}
+
+// Changes a folder when asked: moves it away (to "NAME moved", where the test finds what it held),
+// moves it away and puts a file in its place, or lets nothing in it be made, deleted or renamed, as
+// a folder the user may no longer write to (Wine, run as root here, lets every folder be written:
+// measured, a folder given the read-only attribute keeps no such attribute and takes new files).
+// Armed for the moment its item is made, it changes the folder at the first look at the folder's
+// path once the lock is held: the item database's check that the folder it parsed is still there.
+class CFolderChange
+{
+public:
+    CFolderChange(const fs::path& folder, EChange change) : fOverride(MakeCalls())
+    {
+        sFolder = folder.wstring();
+        sChange = change;
+        sReadOnly = false;
+        sArmed = false;
+        sLockHeld = false;
+    }
+    ~CFolderChange() { sReadOnly = false; }
+    CFolderChange(const CFolderChange&) = delete;
+    CFolderChange& operator=(const CFolderChange&) = delete;
+
+    static fs::path Moved(const fs::path& folder) { return folder.wstring() + L" moved"; }
+    void Make() { MakeNow(); }
+    void MakeAsItsItemIsMade() { sArmed = true; }
+
+private:
+    static void MakeNow()
+    {
+        if (sChange == EChange::kReadOnly)
+        {
+            sReadOnly = true;
+            return;
+        }
+        fs::rename(sFolder, Moved(sFolder));
+        if (sChange == EChange::kFileInItsPlace)
+            std::ofstream(fs::path(sFolder), std::ios::binary) << "a file in its place";
+    }
+    static TWin32Calls MakeCalls()
+    {
+        TWin32Calls calls = RealWin32Calls();
+        calls.GetFileAttributesW = &GetFileAttributesW;
+        calls.CreateFileW = &CreateFileW;
+        calls.DeleteFileW = &DeleteFileW;
+        calls.MoveFileExW = &MoveFileExW;
+        calls.GetTempFileNameW = &GetTempFileNameW;
+        return calls;
+    }
+    // The folder itself too, as a temporary file's folder is given.
+    static bool IsIn(LPCWSTR path)
+    {
+        const std::wstring_view asked(path);
+        return asked.size() >= sFolder.size() && _wcsnicmp(path, sFolder.c_str(), sFolder.size()) == 0 &&
+               (asked.size() == sFolder.size() || asked[sFolder.size()] == L'\\');
+    }
+    static bool Refuses(LPCWSTR path)
+    {
+        if (!sReadOnly || !IsIn(path))
+            return false;
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return true;
+    }
+    static DWORD WINAPI GetFileAttributesW(LPCWSTR path)
+    {
+        if (sArmed && sLockHeld && _wcsicmp(path, sFolder.c_str()) == 0)
+        {
+            sArmed = false;
+            MakeNow();
+        }
+        return RealWin32Calls().GetFileAttributesW(path);
+    }
+    static HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD sharing,
+                                     LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                     HANDLE templateFile)
+    {
+        // A read-only folder keeps its files writable, but takes no new one and lets none go.
+        const bool makes = disposition == CREATE_NEW || disposition == CREATE_ALWAYS ||
+                           (disposition == OPEN_ALWAYS &&
+                            RealWin32Calls().GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES);
+        if ((makes || (access & DELETE) != 0) && Refuses(path))
+            return INVALID_HANDLE_VALUE;
+        const HANDLE file =
+            RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+        if (file != INVALID_HANDLE_VALUE && std::wstring_view(path).ends_with(L".packing.lock"))
+            sLockHeld = true;
+        return file;
+    }
+    static BOOL WINAPI DeleteFileW(LPCWSTR path)
+    {
+        return !Refuses(path) && RealWin32Calls().DeleteFileW(path);
+    }
+    static BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
+    {
+        return !Refuses(from) && !Refuses(to) && RealWin32Calls().MoveFileExW(from, to, flags);
+    }
+    static UINT WINAPI GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name)
+    {
+        return Refuses(folder) ? 0 : RealWin32Calls().GetTempFileNameW(folder, prefix, unique, name);
+    }
+
+    static inline std::wstring sFolder;
+    static inline EChange sChange = EChange::kGone;
+    static inline std::atomic<bool> sReadOnly = false;
+    static inline bool sArmed = false;
+    static inline bool sLockHeld = false;
+    CWin32CallsOverride fOverride;
+};
+
+struct TFolderChangeCase
+{
+    const char* fName;
+    EFolder fFolder;
+    EChange fChange;
+};
+
+class PackFolderChangeTest : public PackVantleTest, public testing::WithParamInterface<TFolderChangeCase>
+{
+protected:
+    // The source holds a sample too large to be kept from its check to its packing, so that the
+    // packing phase reads the source folder again.
+    void UseSourceReadInPacking()
+    {
+        UseSource("clean");
+        NSTestSupport::TWAVESpec wave;
+        wave.fChannels = 2;
+        for (u32 frame = 0; frame < 44100; ++frame)
+            for (u32 channel = 0; channel < 2; ++channel)
+                wave.fSamples.push_back(i32(9000.0 * std::sin(double(frame) * (0.02 + 0.01 * channel))));
+        WriteWAVE(Scratch().Path() / "Source" / "Samples" / "Long.wav", wave);
+    }
+    // Puts the folder back as it was once its change is undone.
+    static void PutBack(const fs::path& folder)
+    {
+        if (!fs::exists(CFolderChange::Moved(folder)))
+            return;
+        fs::remove(folder);
+        fs::rename(CFolderChange::Moved(folder), folder);
+    }
+};
+
+std::string FolderAlert(const TFolderChangeCase& test, const std::string& out, const std::string& source)
+{
+    if (test.fChange == EChange::kReadOnly)
+        return "[Destination folder not writable] The destination folder \xE2\x80\x9C" + out +
+               "\xE2\x80\x9D cannot be written to. Packing is cancelled.\n";
+    if (test.fFolder == EFolder::kOut)
+        return "[Destination folder not found] The destination folder \xE2\x80\x9C" + out +
+               "\xE2\x80\x9D could not be found. Packing is cancelled.\n";
+    return "[Input folder not found] The input folder \xE2\x80\x9C" + source +
+           "\xE2\x80\x9D could not be found. Packing is cancelled.\n";
+}
+
+// At every moment of the pack: its alert names the folder, the earlier package stays as it was
+// (where the folder went, when it went) beside nothing new, and no log is written. The source
+// folder is read for the last time in the packing phase: a pack whose source goes after that has
+// all it needs, and finishes.
+TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertThatNamesIt)
+{
+    const TFolderChangeCase& test = GetParam();
+    UseSourceReadInPacking();
+    const fs::path folder = Scratch().Path() / (test.fFolder == EFolder::kOut ? "Out" : "Source");
+    const TUTF16String source = FolderPath("Source");
+    const std::string alert =
+        FolderAlert(test, Narrow(FolderPath("Out")), Narrow(source.substr(0, source.size() - 1)));
+    const std::string earlier = "the earlier package";
+    // The unfinished package's path as the pack makes it, from its item of the output folder.
+    const TUTF16String unfinished = NSFileLibSupport::GetDirWinPath(FolderItem("Out")->GetDirSpec().get()) +
+                                    Text("~Test Bank.vtl.packing.tmp");
+    std::vector<u32> moments{kAsItsItemIsMade};
+    for (u32 phase = 0; phase <= 8; ++phase)
+        moments.push_back(phase);
+    moments.push_back(kAsThePackageTakesItsName);
+    for (const u32 moment : moments)
+    {
+        SCOPED_TRACE(MomentName(moment));
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        std::ofstream(Package(), std::ios::binary) << earlier;
+        const bool sourceNoLongerRead =
+            test.fFolder == EFolder::kSource && moment != kAsItsItemIsMade && moment > 4;
+        {
+            CFolderChange change(folder, test.fChange);
+            CRecordingProgress progress;
+            progress.fOnBeginPhase = [&](u32 phase)
+            {
+                if (phase == moment)
+                    change.Make();
+            };
+            progress.fOnEndPhase = [&](u32 phase)
+            {
+                if (phase == 8 && moment == kAsThePackageTakesItsName)
+                    change.Make();
+            };
+            if (moment == kAsItsItemIsMade)
+                change.MakeAsItsItemIsMade();
+            const bool packed = Pack(&progress);
+            const std::string alerts = DescribeAlerts(HeadlessAlerts());
+            if (sourceNoLongerRead)
+            {
+                EXPECT_TRUE(packed);
+                EXPECT_EQ(alerts, ReplaceAlert() +
+                                      "[Pack complete] The Vantle file has been packed successfully! "
+                                      "10 files were added.\n");
+            }
+            else
+            {
+                EXPECT_FALSE(packed);
+                EXPECT_EQ(alerts, ReplaceAlert() + alert);
+            }
+        }
+        const fs::path out = test.fFolder == EFolder::kOut && test.fChange != EChange::kReadOnly
+                                 ? CFolderChange::Moved(Out())
+                                 : Out();
+        if (sourceNoLongerRead)
+        {
+            EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 10u);
+        }
+        else
+        {
+            EXPECT_TRUE(ReadAll(out / "Test Bank.vtl") == earlier) << "the earlier package was changed";
+            std::vector<std::string> visible;
+            for (const auto& entry : fs::directory_iterator(out))
+                if (entry.path().filename().string().front() != '~')
+                    visible.push_back(entry.path().filename().string());
+            EXPECT_EQ(visible, std::vector<std::string>{"Test Bank.vtl"})
+                << "nothing but the earlier package";
+        }
+        if (test.fFolder == EFolder::kOut && test.fChange == EChange::kFileInItsPlace)
+        {
+            EXPECT_EQ(ReadAll(Out()), "a file in its place");
+        }
+        // A flush of the unfinished package may outlive the pack; what it holds goes once it ends.
+        NSVantlePacking::CPackageFlush::WaitUntilNoneRuns(unfinished, {});
+        PutBack(folder);
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+    }
+}
+
+const TFolderChangeCase kFolderChanges[] = {
+    {"SourceGone", EFolder::kSource, EChange::kGone},
+    {"SourceReplacedByAFile", EFolder::kSource, EChange::kFileInItsPlace},
+    {"OutGone", EFolder::kOut, EChange::kGone},
+    {"OutReplacedByAFile", EFolder::kOut, EChange::kFileInItsPlace},
+    {"OutReadOnly", EFolder::kOut, EChange::kReadOnly},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachFolderAndChange, PackFolderChangeTest, testing::ValuesIn(kFolderChanges),
+                         [](const testing::TestParamInfo<TFolderChangeCase>& info)
+                         { return info.param.fName; });
+
+// A folder under the name of a file the pack writes into the destination folder (the package, its
+// lock, its temporary package, its pending log) would refuse that file as an access refused, once
+// the work is done: it is named with the folder it is in, before any work when it is there from
+// the start, and as the pack meets it when it is made during the pack. Nothing is written, and
+// the earlier package stays.
+TEST_F(PackVantleTest, AFolderUnderTheNameOfAFileThePackWritesIsNamed)
+{
+    struct TCase
+    {
+        const char* fName;
+        std::optional<u32> fMadeAsPhaseBegins; // none: there before the pack
+    };
+    const TCase kCases[] = {
+        {"Test Bank.vtl", std::nullopt},
+        {"~Test Bank.vtl.packing.lock", std::nullopt},
+        {"~Test Bank.vtl.packing.tmp", std::nullopt},
+        {"~Test Bank.vtl.packing.log", std::nullopt},
+        {"~Test Bank.vtl.packing.tmp", 4},
+        {"~Test Bank.vtl.packing.log", 8},
+    };
+    UseSource("clean");
+    const TUTF16String out = FolderPath("Out");
+    for (const TCase& test : kCases)
+    {
+        SCOPED_TRACE(std::string(test.fName) +
+                     (test.fMadeAsPhaseBegins
+                          ? " made as phase " + std::to_string(*test.fMadeAsPhaseBegins) + " begins"
+                          : " there before the pack"));
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        const bool package = std::string_view(test.fName) == "Test Bank.vtl";
+        if (!package)
+            std::ofstream(Package(), std::ios::binary) << "the earlier package";
+        CRecordingProgress progress;
+        progress.fOnBeginPhase = [&](u32 phase)
+        {
+            if (test.fMadeAsPhaseBegins == phase)
+                fs::create_directory(Out() / test.fName);
+        };
+        if (!test.fMadeAsPhaseBegins)
+            fs::create_directory(Out() / test.fName);
+        EXPECT_FALSE(Pack(&progress));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  (test.fMadeAsPhaseBegins ? ReplaceAlert() : std::string()) +
+                      "[Name taken by a folder] The destination folder \xE2\x80\x9C" +
+                      Narrow(out.substr(0, out.size() - 1)) +
+                      "\xE2\x80\x9D holds a folder named \xE2\x80\x9C" + test.fName +
+                      "\xE2\x80\x9D, the name of a file the pack writes there. Please rename or move that "
+                      "folder and try again.\n");
+        if (!test.fMadeAsPhaseBegins)
+        {
+            EXPECT_TRUE(progress.fPhases.empty()) << "the pack did its work first";
+        }
+        EXPECT_TRUE(fs::is_directory(Out() / test.fName));
+        if (!package)
+        {
+            EXPECT_EQ(ReadAll(Package()), "the earlier package");
+        }
+        fs::remove(Out() / test.fName);
+        fs::remove(Package());
+        EXPECT_TRUE(OutputEmptyOnceFlushed()) << testing::PrintToString(OutputNames());
+    }
+}
+} // namespace

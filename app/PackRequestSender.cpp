@@ -834,12 +834,16 @@ std::string CarriedFolderPath(const std::wstring& folder)
 class CStartedProgram
 {
 public:
+    // In a process group of its own, which Wine makes a session of its own (measured with Wine 8):
+    // a signal to the sender's group (a terminal's Ctrl-C or hang-up, a time limit's SIGTERM) ends
+    // or stops the sender alone, and the program, seeing its requester gone, stops its pack as a
+    // Stop does, where the signal would have ended it in the middle of writing its package.
     explicit CStartedProgram(std::wstring commandLine)
     {
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
-        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                            &startup, &fProcess))
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP, nullptr,
+                            nullptr, &startup, &fProcess))
             fProcess = {};
         gStartedProcess = fProcess.hProcess;
     }

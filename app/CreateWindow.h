@@ -49,6 +49,8 @@ public:
 
     // The Create command: asks for what is missing, then packs; true when a pack ran.
     bool CreateVantle();
+    // The pack that runs stops at its next report, as Stop makes it; nothing happens while idle.
+    void StopPack();
 
     // Escape presses Stop while packing; Enter and Return press Create when idle.
     bool OnKeyDown(const TKeyEvent& event) override;

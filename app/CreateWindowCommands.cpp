@@ -221,13 +221,19 @@ void CCreateWindow::OnPushButtonPressed(NSSprocket::IPushButtonView* button)
     if (button == fCreateVantleButton.get())
         SendCommand(kCreateVantleCommand);
     else if (button == fStopButton.get())
-        fStopRequested = 1;
+        StopPack();
     else if (button == fSelectInputDirButton.get())
         SelectInputFolder();
     else if (button == fSelectOutputDirButton.get())
         SelectOutputFolder();
     else if (button == fSelectTessaroOrK42DirButton.get())
         SelectHostFolder();
+}
+
+void CCreateWindow::StopPack()
+{
+    if (fPacking)
+        fStopRequested = 1;
 }
 
 void CCreateWindow::AskStopPacking()

@@ -1,45 +1,23 @@
 #pragma once
-// What a pack left in its output folder: the one rule by which VantlePackRequest tells it, when its
-// program ended before it answered, when it is stopped, and, asked by scripts/run, when the run was
-// stopped. A pack puts its package and its log in place each as a new file (written under another
-// name, then moved over the name), so a file of the package's name or of its logs that is not one of
-// the files the folder held before the request (the same file: volume, file index and size) is this
-// pack's. A file's dates say nothing of this: an earlier package copied or restored with its dates
-// can be dated later than the pack. The package takes its name only once verified, and the log takes
-// its name after it.
-#include "base/Types.h"
+// What a pack left in its output folder: the one rule by which VantlePackRequest tells it, once the
+// request is answered, when its program ended before it answered, when it is stopped, and, asked by
+// scripts/run, when the run was stopped or its sender ended before it told. The files of the pack are
+// the very files its program recorded as put in place (app/PackRequestProtocol.h, app/FolderNote.h),
+// and only while they keep their names: a package of that name that another pack or a copy put
+// there is none of this pack's, however it is dated. The program records each file just before it
+// takes its name, which a move leaves its identity. The package takes its name only once verified,
+// and the log after it. What the folder held before the request tells an earlier package apart.
+#include "app/FolderNote.h"
 
-#include <windows.h>
-
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace NSVantleApp
 {
-// What tells one file from another for as long as it keeps its content.
-struct TFileIdentity
-{
-    DWORD fVolume = 0;
-    u64 fIndex = 0; // 0: the file could not be opened to read it
-    u64 fSize = 0;
-
-    bool operator==(const TFileIdentity&) const = default;
-};
-
-struct TNotedFile
-{
-    std::wstring fName;
-    TFileIdentity fIdentity;
-};
-
-// The files a folder held at one moment.
-using TFolderNote = std::vector<TNotedFile>;
-
 // The files of the pack in the output folder.
 struct TPackFiles
 {
-    std::wstring fPackage; // its name; empty when the pack has not put it in place
+    std::wstring fPackage; // its name; empty when the pack's package is not in place
     std::vector<std::wstring> fLogs;
 };
 
@@ -51,24 +29,19 @@ struct TPackLeft
     std::wstring fHolds;
 };
 
-// The text in UTF-8, as the note holds names and the sender prints its lines.
-std::string ToUTF8(const std::wstring& text);
+// Where the program's record of a request noted in the note file is kept: beside it.
+std::wstring PlacedFilesRecordPath(const std::wstring& notePath);
 
-// The files the folder (its path ending in "\") holds now.
-TFolderNote NoteFolderFiles(const std::wstring& folder);
+// The files of the pack of the package in the output folder (its path ending in "\"): those of the
+// record that are still the very files recorded.
+TPackFiles FindPackFiles(const std::wstring& package, const TFolderNote& placed, const std::wstring& outputFolder);
 
-// The note kept in a file, for a later --pack-left: one line a file, "VOLUME INDEX SIZE NAME", in
-// UTF-8. False, or nullopt, when it cannot be written or read as written.
-bool WriteFolderNote(const TFolderNote& note, const std::wstring& path);
-std::optional<TFolderNote> ReadFolderNote(const std::wstring& path);
-
-// The files in the output folder (its path ending in "\") of the pack of the package, against the
-// note of the folder taken before its request.
-TPackFiles FindPackFiles(const std::wstring& package, const TFolderNote& before,
-                         const std::wstring& outputFolder);
-
-// What the output folder holds of the pack now; the new package is in place when fFiles.fPackage
-// is not empty.
-TPackLeft FindPackLeft(const std::wstring& package, const TFolderNote& before,
+// What the output folder holds of the pack now, against the note of the folder taken before its
+// request and the program's record.
+TPackLeft FindPackLeft(const std::wstring& package, const TFolderNote& before, const TFolderNote& placed,
                        const std::wstring& outputFolder);
+
+// The exit code of a request whose pack left these files: 0 only when its new package is in place,
+// otherwise the one given.
+int PackExitCode(const TPackFiles& files, int otherwise);
 } // namespace NSVantleApp

@@ -8,24 +8,29 @@
 // Wine prefix see each other's windows), answering its alerts from its start; it waits for it to
 // end after --quit, and ends it when it does not. Without, it addresses the first running program
 // it finds. It hands the program the request through a pipe whose read end it duplicates into the
-// program, and answers every alert the program shows meanwhile with the alert's default button,
-// printing each. With --quit the program is then asked to quit.
-// Exit code: 0 when a package was made and verified (the pack ended with "Pack complete", or the
-// program ended before it answered, or the sender was stopped, with the new package in place), 1
-// when the pack was refused or failed (its alert printed), the program was busy with another pack
-// or ended before it answered without a new package in place, 2 when the request could not be
-// made, 130 when it was stopped (a console's Ctrl-C) without the new package in place.
+// program, with itself as the requester (app/PackRequestProtocol.h), and answers every alert the
+// program shows meanwhile with the alert's default button, printing each. With --quit the program
+// is then asked to quit.
+// Exit code: 0 when the new package of this pack is in place, as its program recorded it (the pack
+// ended with "Pack complete", or the program ended before it answered, or the sender was stopped,
+// after it was put in place), 1 when the pack was refused or failed (its alert printed), the program
+// was busy with another pack or ended before it answered without the new package in place, 2 when
+// the request could not be made, 130 when it was stopped (a console's Ctrl-C) without the new
+// package in place. Its last line says it: "exit code: N"; a sender ended without that line (killed,
+// crashing, or with its Wine server) has not told what became of its request.
 // Before the request it notes the files of the output folder (app/PackFilesLeft.h), and with
-// --note writes that note to NOTE_FILE. Once the pack has started it names the package it makes
-// ("packing:"); once it has ended, the files of this pack in the output folder: "package file:"
-// and "log file:", each followed by the file's name. A program that ended before it answered is
-// told with "ended:", with what the output folder holds of its pack. Stopped, it ends the program
-// it started and says with "stopped:" what the output folder holds of its pack. --pack-left tells
-// it by the same rule ("left:" and the words, then the pack's files as above) for a pack of
-// PACKAGE whose sender wrote NOTE_FILE: exit code 0 when its new package is in place, 1 when not,
-// 2 when that cannot be told.
+// --note writes that note to NOTE_FILE and has the program record the files its pack puts in place
+// beside it. Once the pack has started it names the package it makes ("packing:"); once it has
+// ended, the files of this pack in the output folder: "package file:" and "log file:", each
+// followed by the file's name. A program that ended before it answered is told with "ended:", with
+// what the output folder holds of its pack. Stopped, it lets the program stop the pack (the program
+// sees its requester gone), ends the program it started when it does not, and says with "stopped:"
+// what the output folder holds of its pack. --pack-left tells it by the same rule ("left:" and the
+// words, then the pack's files as above) for a pack of PACKAGE whose sender wrote NOTE_FILE: exit
+// code 0 when its new package is in place, 1 when not, 2 when that cannot be told.
 #include "app/PackFilesLeft.h"
 #include "app/PackRequestProtocol.h"
+#include "app/RequesterThread.h"
 
 #include <shellapi.h>
 
@@ -41,11 +46,15 @@
 
 namespace
 {
+using NSVantleApp::CRequesterThread;
 using NSVantleApp::FindPackFiles;
 using NSVantleApp::FindPackLeft;
+using NSVantleApp::kPackRequesterBytes;
 using NSVantleApp::kPackRequestMessage;
 using NSVantleApp::kPackRequestWindowName;
 using NSVantleApp::NoteFolderFiles;
+using NSVantleApp::PackExitCode;
+using NSVantleApp::PlacedFilesRecordPath;
 using NSVantleApp::ReadFolderNote;
 using NSVantleApp::TFolderNote;
 using NSVantleApp::TPackFiles;
@@ -55,22 +64,34 @@ using NSVantleApp::WriteFolderNote;
 constexpr int kAlertMessageID = 100;
 constexpr DWORD kWindowWaitMilliseconds = 120000;
 constexpr DWORD kQuitWaitMilliseconds = 60000;
-// The title of the alerts that end a pack whose package was made and verified.
-constexpr const wchar_t* kPackCompleteTitle = L"Pack complete";
+// How long a stopped sender waits for the program to stop the pack, as it does at its next report
+// once it sees its requester gone, before it ends the program it started.
+constexpr DWORD kStopWaitMilliseconds = 30000;
 
 // The exit code of a sender stopped without its pack's new package in place, as a shell's for SIGINT,
 // which Wine passes on to a console program as its Ctrl-C.
 constexpr int kStoppedExitCode = 130;
 
-// Set once the sender is stopped (a terminal's Ctrl-C, or the stop scripts/run passes on): the
-// program it started is ended with it, and the stop tells what the output folder holds.
+// Set once the sender is stopped (a terminal's Ctrl-C, or the stop scripts/run passes on): from then
+// on only the stop prints, and it tells what the output folder holds.
 std::atomic<bool> gStopping{false};
+thread_local bool tTellingStop = false;
+std::mutex gPrintMutex;
 std::atomic<HANDLE> gStartedProcess{nullptr};
 
 void Print(const std::wstring& line)
 {
+    const std::lock_guard<std::mutex> hold(gPrintMutex);
+    if (gStopping && !tTellingStop)
+        return;
     std::printf("%s\n", ToUTF8(line).c_str());
     std::fflush(stdout);
+}
+
+// The sender's last line, with the exit code it ends with.
+void PrintLastWord(int exitCode)
+{
+    Print(L"exit code: " + std::to_wstring(exitCode));
 }
 
 std::wstring WindowText(HWND window)
@@ -209,19 +230,69 @@ std::string CarriedPath(const std::wstring& path)
     return narrow;
 }
 
-// The request's bytes: each path as carried, after its big-endian length.
-std::string EncodeRequest(const std::vector<std::string>& paths)
+// The value's bytes, most significant first.
+void AppendBigEndian(std::string& bytes, u64 value, int size)
+{
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+        bytes.push_back(char((value >> shift) & 0xFF));
+}
+
+// The request's bytes: each path as carried, after its big-endian length; then the requester's
+// handles, made valid in the program.
+std::string EncodeRequest(const std::vector<std::string>& paths, HANDLE waiting, HANDLE record)
 {
     std::string request;
     for (const std::string& narrow : paths)
     {
-        const DWORD length = DWORD(narrow.size());
-        for (int shift = 24; shift >= 0; shift -= 8)
-            request.push_back(char((length >> shift) & 0xFF));
+        AppendBigEndian(request, narrow.size(), 4);
         request += narrow;
     }
+    AppendBigEndian(request, kPackRequesterBytes, 4);
+    AppendBigEndian(request, u64(UINT_PTR(waiting)), 8);
+    AppendBigEndian(request, u64(UINT_PTR(record)), 8);
     return request;
 }
+
+// The file in which the program records the files its pack puts in place: beside the note when the
+// sender writes one, where a later --pack-left finds it, else a temporary file of the sender's own,
+// gone with it.
+class CPlacedFilesRecord
+{
+public:
+    explicit CPlacedFilesRecord(const std::wstring& notePath)
+    {
+        if (!notePath.empty())
+            fPath = PlacedFilesRecordPath(notePath);
+        else
+        {
+            wchar_t folder[MAX_PATH + 1] = {};
+            wchar_t path[MAX_PATH + 1] = {};
+            const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+            fTemporary = length > 0 && length <= MAX_PATH && GetTempFileNameW(folder, L"vpr", 0, path) != 0;
+            fPath = path;
+        }
+        fFile = CreateFileW(fPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, CREATE_ALWAYS, 0, nullptr);
+    }
+    ~CPlacedFilesRecord()
+    {
+        if (fFile != INVALID_HANDLE_VALUE)
+            CloseHandle(fFile);
+        if (fTemporary)
+            DeleteFileW(fPath.c_str());
+    }
+    CPlacedFilesRecord(const CPlacedFilesRecord&) = delete;
+    CPlacedFilesRecord& operator=(const CPlacedFilesRecord&) = delete;
+
+    bool IsOpen() const { return fFile != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return fFile; }
+    const std::wstring& Path() const { return fPath; }
+
+private:
+    std::wstring fPath;
+    bool fTemporary = false;
+    HANDLE fFile = INVALID_HANDLE_VALUE;
+};
 
 // The lock of this program's pack ("~PACKAGE.packing.lock", app/PackFilesLeft.h) is deleted by the
 // system when the pack lets go of it, however the program ends: it is looked up while the program
@@ -302,27 +373,22 @@ public:
     }
     ~CAlertAnswerer() { Finish(); }
 
-    struct TAnswered
-    {
-        std::wstring fTitle;
-        std::wstring fText; // title and message, as printed
-        std::optional<TPackFiles> fPackFiles;
-    };
-
-    // The last alert answered so far, and how many were.
-    std::pair<TAnswered, u32> Last()
+    // The last alert answered so far (title and message, as printed), and how many were.
+    std::pair<std::wstring, u32> Last()
     {
         const std::lock_guard<std::mutex> hold(fMutex);
         return {fLastAlert, fAnswered};
     }
 
-    // From now on the program's pack is looked for, its files told against the output folder's
-    // files before the request: a lock the program holds already is another pack's.
-    void RequestSent(TFolderNote before)
+    // From now on the program's pack is looked for, its files told by the program's record against
+    // the output folder's files before the request: a lock the program holds already is another
+    // pack's.
+    void RequestSent(TFolderNote before, std::wstring recordPath)
     {
         std::optional<std::wstring> heldBefore = FindHeldLock(fProcess);
         const std::lock_guard<std::mutex> hold(fMutex);
         fBefore = std::move(before);
+        fRecordPath = std::move(recordPath);
         fLockHeldBefore = std::move(heldBefore);
         fRequestSent = true;
     }
@@ -346,7 +412,16 @@ public:
         const std::lock_guard<std::mutex> hold(fMutex);
         if (!fPackLock)
             return std::nullopt;
-        return FindPackLeft(*fPackLock, fBefore, fOutputFolder);
+        return FindPackLeft(*fPackLock, fBefore, Recorded(), fOutputFolder);
+    }
+
+    // The files of the pack the request started that are in place; none when its lock was not seen.
+    TPackFiles PackFiles()
+    {
+        const std::lock_guard<std::mutex> hold(fMutex);
+        if (!fPackLock)
+            return {};
+        return FindPackFiles(*fPackLock, Recorded(), fOutputFolder);
     }
 
     // Whether the request was sent, and answered.
@@ -354,6 +429,17 @@ public:
     {
         const std::lock_guard<std::mutex> hold(fMutex);
         return {fRequestSent, fRequestAnswered};
+    }
+
+    // Waits, for at most the time given, until the request has been answered or the program has
+    // ended.
+    void WaitUntilAnsweredOrEnded(DWORD milliseconds)
+    {
+        const DWORD start = GetTickCount();
+        while (!RequestState().second && WaitForSingleObject(fProcess, 50) == WAIT_TIMEOUT &&
+               GetTickCount() - start < milliseconds)
+        {
+        }
     }
 
     // Stops answering.
@@ -438,17 +524,10 @@ private:
         for (wchar_t& c : text)
             if (c == L'\r' || c == L'\n')
                 c = L' ';
-        TAnswered answered;
-        answered.fTitle = WindowText(dialog);
-        answered.fText = L"\u201C" + answered.fTitle + L"\u201D " + text;
+        std::wstring answered = L"\u201C" + WindowText(dialog) + L"\u201D " + text;
         // While the alert shows, the pack still holds its lock.
         LookForPackLock();
-        if (const std::optional<std::wstring> package = PackLock())
-        {
-            const std::lock_guard<std::mutex> hold(fMutex);
-            answered.fPackFiles = FindPackFiles(*package, fBefore, fOutputFolder);
-        }
-        Print(L"alert: " + answered.fText + L" [" + (button ? WindowText(button) : std::wstring()) + L"]");
+        Print(L"alert: " + answered + L" [" + (button ? WindowText(button) : std::wstring()) + L"]");
         {
             const std::lock_guard<std::mutex> hold(fMutex);
             fLastAlert = std::move(answered);
@@ -464,12 +543,16 @@ private:
     const DWORD fProcessID;
     const std::wstring fOutputFolder; // ends in "\"; empty: no pack files looked up
     std::atomic<bool> fStop{false};
+    // The files the program recorded so far; none when the record cannot be read as written.
+    TFolderNote Recorded() const { return ReadFolderNote(fRecordPath).value_or(TFolderNote{}); }
+
     std::mutex fMutex;
-    TAnswered fLastAlert;
+    std::wstring fLastAlert;
     u32 fAnswered = 0;
     bool fRequestSent = false;
     bool fRequestAnswered = false;
     TFolderNote fBefore;
+    std::wstring fRecordPath;
     std::optional<std::wstring> fLockHeldBefore;
     std::optional<std::wstring> fPackLock;        // its package
     std::vector<std::wstring> fLocksSeen;         // the answerer's thread's own
@@ -487,55 +570,76 @@ void PrintPackFiles(const TPackFiles& files)
 }
 
 // Says what the pack left after the lead's words, and the pack's files; answers the exit code: 0
-// when its new package is in place, 1 when not.
-int PrintPackLeft(const std::wstring& lead, const TPackLeft& left)
+// when its new package is in place, otherwise the one given.
+int PrintPackLeft(const std::wstring& lead, const TPackLeft& left, int otherwise)
 {
     Print(lead + left.fHolds);
     PrintPackFiles(left.fFiles);
-    return left.fFiles.fPackage.empty() ? 1 : 0;
+    return PackExitCode(left.fFiles, otherwise);
 }
 
-// The answerer of the request, for a stop to tell what became of it; null once the request has
-// been told, or before there is one. A stop holds the mutex until it has ended the sender.
+// The answerer of the request and the sender's requester thread, for a stop to tell what became of
+// the request; null once the request has been told, or before there is one. A stop holds the mutex
+// until it has ended the sender.
 std::mutex gStopMutex;
 CAlertAnswerer* gAnswerer = nullptr;
+const CRequesterThread* gRequester = nullptr;
 int gToldExitCode = -1; // the exit code the sender ends with, once the request has been told
 
-// A stop (a console's Ctrl-C, which is how Wine passes on SIGINT; SIGTERM and SIGHUP end a Wine
-// program without it) ends the program this sender started, says what the output folder holds
-// of its pack and ends the sender: 0 when the pack's new package is in place, as a run's stop.
-BOOL WINAPI TellStopAndEnd(DWORD)
+void EndStartedProgram()
 {
-    const std::lock_guard<std::mutex> hold(gStopMutex);
-    gStopping = true;
     if (const HANDLE process = gStartedProcess.load())
     {
         TerminateProcess(process, STATUS_CONTROL_C_EXIT);
         WaitForSingleObject(process, kQuitWaitMilliseconds);
     }
-    int exitCode = kStoppedExitCode;
+}
+
+// Says what the stop left of the request; answers the exit code.
+int TellStop()
+{
     const std::wstring stopped = L"stopped: VantlePackRequest was stopped ";
-    if (gToldExitCode >= 0)
-        exitCode = gToldExitCode == 0 ? 0 : kStoppedExitCode;
-    else if (!gAnswerer || !gAnswerer->RequestState().first)
+    if (!gAnswerer || !gAnswerer->RequestState().first)
+    {
+        EndStartedProgram();
         Print(stopped + L"before it made its request");
-    else if (gAnswerer->Last().first.fTitle == kPackCompleteTitle)
-    {
-        Print(stopped + L"after its pack ended \u201C" + kPackCompleteTitle + L"\u201D");
-        exitCode = 0;
+        return kStoppedExitCode;
     }
-    else if (gAnswerer->RequestState().second)
-        Print(stopped + L"after the request was answered");
-    else if (const std::optional<TPackLeft> left = gAnswerer->PackLeft())
+    const bool answered = gAnswerer->RequestState().second;
+    if (!answered)
     {
-        Print(stopped + L"before the request was answered; " + left->fHolds);
-        PrintPackFiles(left->fFiles);
-        if (!left->fFiles.fPackage.empty())
-            exitCode = 0;
+        // The program stops the pack as its Stop does once it sees its requester gone, and quits
+        // when this sender started it; one that does not in time is ended.
+        if (gRequester)
+            gRequester->End();
+        gAnswerer->WaitUntilAnsweredOrEnded(kStopWaitMilliseconds);
+        if (!gAnswerer->RequestState().second)
+            EndStartedProgram();
     }
-    else
-        Print(stopped +
-              L"before the request was answered; no pack of it was seen to start in the output folder");
+    const std::wstring lead = stopped + (answered ? L"after" : L"before") + L" the request was answered; ";
+    const std::optional<TPackLeft> left = gAnswerer->PackLeft();
+    if (!left)
+    {
+        Print(lead + L"no pack of it was seen to start in the output folder");
+        return kStoppedExitCode;
+    }
+    return PrintPackLeft(lead, *left, kStoppedExitCode);
+}
+
+// A stop (a console's Ctrl-C, which is how Wine passes on SIGINT; SIGTERM and SIGHUP end a Wine
+// program without it) says what the output folder holds of the pack and ends the sender: 0 when
+// the pack's new package is in place, as a run's stop. A sender that has told all ends as it told.
+BOOL WINAPI TellStopAndEnd(DWORD)
+{
+    const std::lock_guard<std::mutex> hold(gStopMutex);
+    tTellingStop = true;
+    gStopping = true;
+    int exitCode = gToldExitCode;
+    if (exitCode < 0)
+    {
+        exitCode = TellStop();
+        PrintLastWord(exitCode);
+    }
     // Ended here, as the system's own handler would end it with 0 whatever the pack left; the
     // process's other threads may hold its locks, so no clean-up runs.
     std::fflush(stdout);
@@ -543,14 +647,15 @@ BOOL WINAPI TellStopAndEnd(DWORD)
     return TRUE;
 }
 
-// The sender's exit code, once all is told; a stop meanwhile ends the sender itself.
+// The sender's exit code, once all is told, and its last word; a stop meanwhile ends the sender
+// itself.
 int Told(int exitCode)
 {
-    {
-        const std::lock_guard<std::mutex> hold(gStopMutex);
-        gAnswerer = nullptr;
-        gToldExitCode = exitCode;
-    }
+    const std::lock_guard<std::mutex> hold(gStopMutex);
+    gAnswerer = nullptr;
+    gRequester = nullptr;
+    gToldExitCode = exitCode;
+    PrintLastWord(exitCode);
     return exitCode;
 }
 
@@ -568,8 +673,9 @@ void Answer(std::optional<CAlertAnswerer>& answerer, HANDLE process, DWORD proce
 // name only once verified, its log beside it), 1 otherwise.
 int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer)
 {
+    // A stop tells it.
     if (gStopping)
-        return 1;
+        return kStoppedExitCode;
     // The lock is let go of, and the files are as the pack left them, once the process has ended.
     std::wstring ended = L"ended: Vantle Packer's window closed before it answered the request";
     if (WaitForSingleObject(process, kQuitWaitMilliseconds) == WAIT_OBJECT_0)
@@ -577,28 +683,21 @@ int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer)
     const std::optional<TPackLeft> left = answerer.PackLeft();
     if (!left)
     {
-        // The alert that ends a complete pack shows once its package and log are in place.
-        if (answerer.Last().first.fTitle == kPackCompleteTitle)
-        {
-            Print(ended + L"; its pack had ended \u201C" + kPackCompleteTitle +
-                  L"\u201D, so its package and log are in place");
-            return 0;
-        }
         Print(ended + L"; no pack of it was seen to start in the output folder");
         return 1;
     }
-    return PrintPackLeft(ended + L"; ", *left);
+    return PrintPackLeft(ended + L"; ", *left, 1);
 }
 
 // Sends the request and answers the program's alerts until it has been handled; answers the exit
 // code. The program answers 1 when a pack ran whatever its outcome, 0 when none started and -1
-// when it could not read the request: only a pack that ended "Pack complete" made its package.
+// when it could not read the request: only a pack whose program recorded its package made it.
 // A program that starts no pack shows the alert that says why, but one busy with another pack
 // answers at once without a word. A program that ends before it answers (killed, or crashing)
 // gives no answer: what its pack left in the output folder is told instead.
-int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const std::string& sourcePath,
-                    const std::string& outputPath, const std::wstring& outputFolder,
-                    const std::wstring& notePath)
+int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const CRequesterThread& requester,
+                    const std::string& sourcePath, const std::string& outputPath,
+                    const std::wstring& outputFolder, const std::wstring& notePath)
 {
     TFolderNote before = NoteFolderFiles(outputFolder);
     if (!notePath.empty() && !WriteFolderNote(before, notePath))
@@ -606,7 +705,21 @@ int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const
         Print(L"failure: the note of the output folder's files cannot be written to " + notePath);
         return 2;
     }
-    const std::string request = EncodeRequest({sourcePath, outputPath});
+    const CPlacedFilesRecord record(notePath);
+    HANDLE remoteRequester = nullptr;
+    HANDLE remoteRecord = nullptr;
+    if (!requester.Get() || !record.IsOpen() ||
+        !DuplicateHandle(GetCurrentProcess(), requester.Get(), process, &remoteRequester,
+                         SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0) ||
+        !DuplicateHandle(GetCurrentProcess(), record.Get(), process, &remoteRecord, FILE_APPEND_DATA | SYNCHRONIZE,
+                         FALSE, 0))
+    {
+        Print(L"failure: the request could not be handed to the program: the record of its files cannot be "
+              L"made at " +
+              record.Path());
+        return 2;
+    }
+    const std::string request = EncodeRequest({sourcePath, outputPath}, remoteRequester, remoteRecord);
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     DWORD written = 0;
@@ -626,7 +739,7 @@ int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const
         return 2;
     }
     const u32 answeredBefore = answerer.Last().second;
-    answerer.RequestSent(std::move(before));
+    answerer.RequestSent(std::move(before), record.Path());
     // The alerts are modal: the message is answered only once the answerer has answered them. A
     // pack takes as long as it takes; the call fails, with no answer, when the program's window
     // goes first.
@@ -646,20 +759,16 @@ int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const
         return 1;
     }
     if (alertShown)
-        Print(L"ended with alert: " + lastAlert.fText);
+        Print(L"ended with alert: " + lastAlert);
     if (!answered)
         return ReportUnansweredRequest(process, answerer);
     if (!alertShown)
         return result == 1 ? 1 : 2;
     if (result == 0)
         Print(L"refused: Vantle Packer started no pack for this request, for the reason the alert gives");
-    if (lastAlert.fPackFiles)
-        PrintPackFiles(*lastAlert.fPackFiles);
-    // The alert comes once package and log are in place: what happens to the program after it,
-    // a kill included, changes nothing of them.
-    if (lastAlert.fTitle == kPackCompleteTitle)
-        return 0;
-    return result == 1 || result == 0 ? 1 : 2;
+    const TPackFiles files = answerer.PackFiles();
+    PrintPackFiles(files);
+    return PackExitCode(files, result == 1 || result == 0 ? 1 : 2);
 }
 
 std::wstring FullPath(const std::wstring& path)
@@ -725,12 +834,16 @@ std::string CarriedFolderPath(const std::wstring& folder)
 class CStartedProgram
 {
 public:
+    // In a process group of its own, which Wine makes a session of its own (measured with Wine 8):
+    // a signal to the sender's group (a terminal's Ctrl-C or hang-up, a time limit's SIGTERM) ends
+    // or stops the sender alone, and the program, seeing its requester gone, stops its pack as a
+    // Stop does, where the signal would have ended it in the middle of writing its package.
     explicit CStartedProgram(std::wstring commandLine)
     {
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
-        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                            &startup, &fProcess))
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP, nullptr,
+                            nullptr, &startup, &fProcess))
             fProcess = {};
         gStartedProcess = fProcess.hProcess;
     }
@@ -773,19 +886,40 @@ int ReportPackLeft(const std::wstring& outputFolder, const std::wstring& package
         Print(L"failure: " + package + L" is not the file name of a package");
         return 2;
     }
-    const std::optional<TFolderNote> before = ReadFolderNote(FullPath(noteFile));
+    const std::wstring notePath = FullPath(noteFile);
+    const std::optional<TFolderNote> before = ReadFolderNote(notePath);
     if (!before)
     {
         Print(L"failure: the note of the output folder's files before the request cannot be read from " +
               noteFile);
         return 2;
     }
-    return PrintPackLeft(L"left: ", FindPackLeft(package, *before, FolderPrefix(FolderFullPath(outputFolder))));
+    // No record: the request was never made, and the program put nothing in place for it.
+    const std::wstring recordPath = PlacedFilesRecordPath(notePath);
+    std::optional<TFolderNote> placed = ReadFolderNote(recordPath);
+    if (!placed && GetFileAttributesW(recordPath.c_str()) == INVALID_FILE_ATTRIBUTES)
+        placed.emplace();
+    if (!placed)
+    {
+        Print(L"failure: the record of the files the pack put in place cannot be read from " + recordPath);
+        return 2;
+    }
+    return PrintPackLeft(L"left: ",
+                         FindPackLeft(package, *before, *placed, FolderPrefix(FolderFullPath(outputFolder))), 1);
+}
+// A crash ends the sender at once, with its exception code, so that its program sees its requester
+// gone: Wine would start its crash debugger, whose dialog nobody answers, even with
+// SEM_NOGPFAULTERRORBOX set (measured with Wine 8).
+LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* exception)
+{
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
 }
 } // namespace
 
 int main()
 {
+    SetUnhandledExceptionFilter(&EndAtOnce);
     SetConsoleCtrlHandler(&TellStopAndEnd, TRUE);
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -859,9 +993,14 @@ int main()
         if (words.size() == 2)
             Answer(answerer, process, processID, output);
     }
+    const CRequesterThread requester;
+    {
+        const std::lock_guard<std::mutex> hold(gStopMutex);
+        gRequester = &requester;
+    }
     int exitCode = 0;
     if (words.size() == 2)
-        exitCode = SendPackRequest(window, started ? started->Get()->hProcess : process, *answerer,
+        exitCode = SendPackRequest(window, started ? started->Get()->hProcess : process, *answerer, requester,
                                    sourcePath, outputPath, output, notePath);
     if (quit && exitCode != 2)
     {

@@ -1,5 +1,7 @@
 #include "app/PackRequestWindow.h"
 
+#include "app/PackRequester.h"
+#include "app/UnattendedAlerts.h"
 #include "base/ByteOrder.h"
 #include "base/ExceptionResponder.h"
 #include "base/Quorral.h"
@@ -9,6 +11,7 @@
 #include "gui/CallbackFence.h"
 #include "gui/TrellisInterface.h"
 #include "packing/phases/PackDriver.h"
+#include "packing/phases/PlacedFiles.h"
 
 #include <stdexcept>
 #include <string>
@@ -19,6 +22,9 @@ namespace NSVantleApp
 namespace
 {
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+// The timer of the looks at the requester while its request is answered.
+constexpr UINT_PTR kRequesterTimer = 1;
+constexpr UINT kRequesterLookMilliseconds = 100;
 
 // The holder whose window exists; the window procedure answers for it alone.
 TPackRequestWindow* gPackRequestWindow = nullptr;
@@ -28,24 +34,35 @@ TPackRequestWindow* gPackRequestWindow = nullptr;
     NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{}) << NSQuorral::XRead(""));
 }
 
-// Reads exactly count bytes. A pipe must already hold them: the sender has written its request
-// before sending the message, and waiting for more would hang the program's only thread. Other
-// kinds of handle (consoles, devices) could block as well and are refused.
-void ReadExactly(HANDLE source, void* buffer, u32 count)
+// The bytes the source holds from where it is read. A pipe holds what the sender wrote: it has
+// written its whole request before sending the message, and waiting for more would hang the
+// program's only thread. Other kinds of handle (consoles, devices) could block as well and are
+// refused.
+u64 BytesLeft(HANDLE source)
 {
-    if (count == 0)
-        return;
     const DWORD type = GetFileType(source);
     if (type == FILE_TYPE_PIPE)
     {
         DWORD available = 0;
-        if (!PeekNamedPipe(source, nullptr, 0, nullptr, &available, nullptr) || available < count)
+        if (!PeekNamedPipe(source, nullptr, 0, nullptr, &available, nullptr))
             ThrowUnreadable();
+        return available;
     }
-    else if (type != FILE_TYPE_DISK)
+    LARGE_INTEGER size{}, position{};
+    if (type != FILE_TYPE_DISK || !GetFileSizeEx(source, &size) ||
+        !SetFilePointerEx(source, LARGE_INTEGER{}, &position, FILE_CURRENT))
         ThrowUnreadable();
+    return size.QuadPart > position.QuadPart ? u64(size.QuadPart - position.QuadPart) : 0;
+}
+
+// Reads exactly count bytes, which the source must hold already.
+void ReadExactly(HANDLE source, void* buffer, u32 count)
+{
+    if (count == 0)
+        return;
     DWORD read = 0;
-    if (!Win32Calls().ReadFile(source, buffer, count, &read, nullptr) || read != count)
+    if (BytesLeft(source) < count || !Win32Calls().ReadFile(source, buffer, count, &read, nullptr) ||
+        read != count)
         ThrowUnreadable();
 }
 
@@ -70,8 +87,54 @@ NSTextPackage::TUTF16String AsFolderPath(NSTextPackage::TUTF16String path)
     return path;
 }
 
-// The handle is ours from here on and closed on every path.
-LRESULT AnswerPackRequest(HANDLE source, const TPackRequestRunner& runner) noexcept
+// While the pack of a request runs: the record of the files it puts in place goes to its requester,
+// and the window looks at the requester from time to time (HandlePackRequestMessage). A request
+// answered meanwhile (one that finds the program busy) leaves the one it interrupted watched.
+class CRequesterWatch
+{
+public:
+    CRequesterWatch(TPackRequestWindow& holder, const CPackRequester& requester)
+        : fHolder(holder), fInterrupted(std::exchange(holder.fRequester, &requester)),
+          fRecording([&requester](const NSTextPackage::TUTF16String& file, const NSTextPackage::TUTF16String& name)
+                     { requester.RecordPlacedFile(NSTextPackage::AsWide(file), NSTextPackage::AsWide(name)); })
+    {
+        if (!fInterrupted)
+            SetTimer(fHolder.fWindow, kRequesterTimer, kRequesterLookMilliseconds, nullptr);
+    }
+    ~CRequesterWatch()
+    {
+        if (!fInterrupted)
+            KillTimer(fHolder.fWindow, kRequesterTimer);
+        fHolder.fRequester = fInterrupted;
+    }
+    CRequesterWatch(const CRequesterWatch&) = delete;
+    CRequesterWatch& operator=(const CRequesterWatch&) = delete;
+
+private:
+    TPackRequestWindow& fHolder;
+    const CPackRequester* fInterrupted;
+    const NSVantlePacking::CPlacedFileListening fRecording;
+};
+
+bool RunWatched(TPackRequestWindow& holder, const CPackRequester* requester,
+                const NSFileLibSupport::TDirSpecPtr& input, const NSFileLibSupport::TDirSpecPtr& output)
+{
+    if (!requester)
+        return RunGuarded(holder.fRunner, input, output);
+    bool ran = false;
+    {
+        const CRequesterWatch watch(holder, *requester);
+        ran = RunGuarded(holder.fRunner, input, output);
+    }
+    // Quit as the requester would have asked.
+    if (requester->HasGoneAway() && requester->StartedThisProgram())
+        PostMessageW(holder.fWindow, WM_CLOSE, 0, 0);
+    return ran;
+}
+
+// The handle is ours from here on and closed on every path, as are the requester's handles once
+// read.
+LRESULT AnswerPackRequest(HANDLE source, TPackRequestWindow& holder) noexcept
 {
     CWinFileHandle request(source);
     try
@@ -84,6 +147,7 @@ LRESULT AnswerPackRequest(HANDLE source, const TPackRequestRunner& runner) noexc
         NSTextPackage::TUTF16String outputPath;
         ReadPackRequestString(outputPath, source);
         outputPath = AsFolderPath(outputPath);
+        const std::unique_ptr<CPackRequester> requester = ReadPackRequester(source);
         // A folder gone since the request was made (removed after the sender looked, or made it) is
         // told as a pack from or into it tells it, and no pack starts.
         const bool inputGone = !WinDoesDirectoryExist(inputPath);
@@ -97,7 +161,7 @@ LRESULT AnswerPackRequest(HANDLE source, const TPackRequestRunner& runner) noexc
         }
         const NSFileLibSupport::TDirSpecPtr input = NSFileLibSupport::DirSpecFromWinPath(inputPath);
         const NSFileLibSupport::TDirSpecPtr output = NSFileLibSupport::DirSpecFromWinPath(outputPath);
-        const bool ran = RunGuarded(runner, input, output);
+        const bool ran = RunWatched(holder, requester.get(), input, output);
         if (!request.Close())
             return -1;
         return ran ? 1 : 0;
@@ -115,12 +179,14 @@ TPackRequestWindow::~TPackRequestWindow()
 }
 
 TPackRequestWindow* CreatePackRequestWindow(TPackRequestWindow* holder, CCreateWindow* owner,
-                                            TPackRequestRunner runner)
+                                            TPackRequestRunner runner, TPackRequestStopper stopper)
 {
     holder->fOwner = owner;
     holder->fClassAtom = 0;
     holder->fWindow = nullptr;
     holder->fRunner = std::move(runner);
+    holder->fStopper = std::move(stopper);
+    holder->fRequester = nullptr;
     try
     {
         const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -166,7 +232,7 @@ LRESULT CALLBACK PackRequestWindowProc(HWND window, UINT message, WPARAM wParam,
     {
         LRESULT result = 0;
         if (gPackRequestWindow != nullptr &&
-            HandlePackRequestMessage(window, message, wParam, lParam, &result, gPackRequestWindow->fRunner))
+            HandlePackRequestMessage(window, message, wParam, lParam, &result, *gPackRequestWindow))
             return result;
     }
     catch (...)
@@ -178,14 +244,25 @@ LRESULT CALLBACK PackRequestWindowProc(HWND window, UINT message, WPARAM wParam,
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool HandlePackRequestMessage(HWND, u32 message, WPARAM, LPARAM lParam, LRESULT* result,
-                              const TPackRequestRunner& runner)
+bool HandlePackRequestMessage(HWND, u32 message, WPARAM wParam, LPARAM lParam, LRESULT* result,
+                              TPackRequestWindow& holder)
 {
     if (message == kPackRequestMessage)
     {
         if (lParam == 0)
             return false;
-        *result = AnswerPackRequest(reinterpret_cast<HANDLE>(lParam), runner);
+        *result = AnswerPackRequest(reinterpret_cast<HANDLE>(lParam), holder);
+        return true;
+    }
+    if (message == WM_TIMER && wParam == kRequesterTimer)
+    {
+        // Stopped again at each look: a pack that starts after the requester went away clears the
+        // stop it finds.
+        if (holder.fRequester && holder.fRequester->HasGoneAway())
+        {
+            holder.fStopper();
+            AnswerShownAlerts();
+        }
         return true;
     }
     if (message == WM_CLOSE)
@@ -208,5 +285,20 @@ void ReadPackRequestString(NSTextPackage::TUTF16String& out, HANDLE source)
     std::string bytes(count, '\0');
     ReadExactly(source, bytes.data(), count);
     out = NSTextPackage::CodePageToUTF16(bytes, GetACP());
+}
+
+std::unique_ptr<CPackRequester> ReadPackRequester(HANDLE source)
+{
+    if (BytesLeft(source) == 0)
+        return nullptr;
+    u8 length[4];
+    ReadExactly(source, length, sizeof length);
+    if (NSByteOrder::ReadBE32(length) != kPackRequesterBytes)
+        NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})
+                                  << NSQuorral::XFormatViolation("pack requester of another size"));
+    u8 handles[kPackRequesterBytes];
+    ReadExactly(source, handles, sizeof handles);
+    return std::make_unique<CPackRequester>(reinterpret_cast<HANDLE>(UINT_PTR(NSByteOrder::ReadBE64(handles))),
+                                            reinterpret_cast<HANDLE>(UINT_PTR(NSByteOrder::ReadBE64(handles + 8))));
 }
 } // namespace NSVantleApp

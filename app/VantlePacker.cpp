@@ -264,6 +264,12 @@ bool CVantlePacker::RunRequestedPack(TDirSpecPtr input, TDirSpecPtr output)
     }
 }
 
+void CVantlePacker::StopRequestedPack()
+{
+    if (fMainWindow)
+        fMainWindow->StopPack();
+}
+
 void CVantlePacker::OnSetUpMenus(NSTrellis::IMenuBar* menuBar)
 {
     NSTrellis::TMenuBarProperties properties{};

@@ -46,6 +46,8 @@ public:
     // when the Create command started none; a failure is shown through the exception responder,
     // as the window's command shows it. Never throws.
     bool RunRequestedPack(NSFileLibSupport::TDirSpecPtr input, NSFileLibSupport::TDirSpecPtr output);
+    // Stops the pack that runs, if any, as the Stop button does: its requester has gone away.
+    void StopRequestedPack();
 
     // The bitmap cache and the bitmap service for the desktop's screen: the first step of
     // start-up, and all that a test of a view needs.

@@ -27,6 +27,7 @@
 #include "packing/phases/PackageFileNames.h"
 #include "packing/phases/PackageFlush.h"
 #include "packing/phases/PackageTreeBound.h"
+#include "packing/phases/PlacedFiles.h"
 #include "packing/progress/PhaseProgress.h"
 #include "packing/ahead/SampleChecksAhead.h"
 #include "packing/job/SampleRoutes.h"
@@ -498,6 +499,7 @@ void PutPackageInPlace(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
     const NSTextPackage::TUTF16String path = TemporaryPackagePath(*job);
     CPackageFlush(path).Wait(WhileWaiting(job, progress));
+    TellFilePlaced(path, job->fOutputFileName);
     WinPutFlushedFileInPlace(
         path, NSFileLibSupport::GetDirWinPath(job->fOutputFolder->GetDirSpec().get()) + job->fOutputFileName);
 }

@@ -28,7 +28,8 @@ void CompletePackageHeader(TPackJobHandle& job, IVantlePackingProgress* progress
 // Checks the package under its temporary name.
 void VerifyPackageFile(TPackJobHandle& job, IVantlePackingProgress* progress);
 // Puts the checked package in place of the output file, replacing an earlier package, once it is
-// flushed to the disk; the progress object is told meanwhile.
+// flushed to the disk; the progress object is told meanwhile, and the listener of placed files
+// (PlacedFiles.h) just before the move.
 void PutPackageInPlace(TPackJobHandle& job, IVantlePackingProgress* progress);
 
 // The package file of the folder as a browsable package item; a missing file is XNotFound.

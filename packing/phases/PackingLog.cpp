@@ -15,6 +15,7 @@
 #include "base/FourCC.h"
 #include "base/Media.h"
 #include "packing/phases/PackageFileNames.h"
+#include "packing/phases/PlacedFiles.h"
 #include "packing/job/SourcePaths.h"
 
 #include <windows.h>
@@ -212,7 +213,10 @@ TUTF16String MakeLongestLogFileName(const TUTF16String& packageName)
 NSFileLibSupport::TFileSpecPtr WritePackingLog(const CItemPtr& sourceFolder, const CItemPtr& outputFolder,
                                                const CVantleInfo& info, const TPackingLogContents& contents)
 {
-    return WritePackingLogAs(MakeLogFileName(info.fName, outputFolder), sourceFolder, outputFolder, contents);
+    const TUTF16String name = MakeLogFileName(info.fName, outputFolder);
+    const NSFileLibSupport::TFileSpecPtr log = WritePackingLogAs(name, sourceFolder, outputFolder, contents);
+    TellFilePlaced(NSFileLibSupport::GetFileWinPath(log.get()), name);
+    return log;
 }
 
 NSFileLibSupport::TFileSpecPtr WritePackingLogAs(const TUTF16String& name, const CItemPtr& sourceFolder,
@@ -237,8 +241,9 @@ NSFileLibSupport::TFileSpecPtr PutPackingLogInPlace(const NSFileLibSupport::TFil
     const TUTF16String name = MakeLogFileName(info.fName, outputFolder);
     const NSFileLibSupport::TDirSpecPtr folder =
         NSFileLibSupport::CloneDirSpec(outputFolder->GetDirSpec().get());
-    WinPutFlushedFileInPlace(NSFileLibSupport::GetFileWinPath(written.get()),
-                             NSFileLibSupport::GetDirWinPath(folder.get()) + name);
+    const TUTF16String writtenPath = NSFileLibSupport::GetFileWinPath(written.get());
+    TellFilePlaced(writtenPath, name);
+    WinPutFlushedFileInPlace(writtenPath, NSFileLibSupport::GetDirWinPath(folder.get()) + name);
     return NSFileLibSupport::CRobustFileSpec(folder.get(), name).GetFileSpec();
 }
 

@@ -33,7 +33,8 @@ struct TPackingLogContents
 };
 
 // Creates the log in the output folder under a name no item there has, writes it and answers
-// its file. Nothing is left in the folder when writing fails.
+// its file, once written telling the listener of placed files (PlacedFiles.h). Nothing is left in
+// the folder when writing fails.
 NSFileLibSupport::TFileSpecPtr WritePackingLog(const CItemPtr& sourceFolder, const CItemPtr& outputFolder,
                                                const CVantleInfo& info, const TPackingLogContents& contents);
 // The same under the name given, on the disk once written.
@@ -41,7 +42,8 @@ NSFileLibSupport::TFileSpecPtr WritePackingLogAs(const NSTextPackage::TUTF16Stri
                                                  const CItemPtr& sourceFolder, const CItemPtr& outputFolder,
                                                  const TPackingLogContents& contents);
 // Moves a log written under another name to the name WritePackingLog would give it and answers
-// it; nothing is left of the written file when that fails.
+// it, telling the listener of placed files just before; nothing is left of the written file when
+// that fails.
 NSFileLibSupport::TFileSpecPtr PutPackingLogInPlace(const NSFileLibSupport::TFileSpecPtr& written,
                                                     const CItemPtr& outputFolder, const CVantleInfo& info);
 // "NAME packing log DATE.txt", or with " 2", " 3" ... before ".txt" when that name is taken.

@@ -7,11 +7,13 @@
 // answers 0 at once without an alert. ALERT_TITLE "-" shows no alert.
 // With PACK, before its alert it does in the request's output folder what a pack of "Test Bank"
 // does there: "packing" takes the pack's lock, "moved" also puts the new package in place, as a
-// pack ended before its log takes its name, and "packed" puts the new package and its log in place.
+// pack ended before its log takes its name, and "packed" puts the new package and its log in place;
+// as the program does, it records each file it puts in place for a requester that asks.
 //
 //   pack_request_receiver_child ALERT_TITLE answers|refuses|ends|vanishes|waits|busy [packing|moved|packed]
 //
 // The window closes (and the process ends with 0) on WM_CLOSE, as the sender's --quit asks.
+#include "app/FolderNote.h"
 #include "app/PackRequestProtocol.h"
 
 #include <shellapi.h>
@@ -29,6 +31,8 @@ constexpr const wchar_t* kLogName = L"Test Bank packing log 1.txt";
 std::wstring gAlertTitle;
 std::wstring gAnswer;
 std::wstring gPack;
+// The requester's record of the files put in place; null when it asked for none.
+HANDLE gRecord = nullptr;
 
 // A modal dialog as the program's alerts are made: a message (ID 100) and a default OK button.
 class CAlertTemplate
@@ -117,6 +121,22 @@ std::wstring ReadRequestPath(HANDLE request)
     return path;
 }
 
+// The requester after the paths, when the sender wrote one: its record handle (its thread's is
+// left open, as the stand-in never watches it).
+HANDLE ReadRecordHandle(HANDLE request)
+{
+    DWORD available = 0;
+    unsigned char bytes[4 + NSVantleApp::kPackRequesterBytes] = {};
+    DWORD read = 0;
+    if (!PeekNamedPipe(request, nullptr, 0, nullptr, &available, nullptr) || available < sizeof bytes ||
+        !ReadFile(request, bytes, sizeof bytes, &read, nullptr) || read != sizeof bytes)
+        return nullptr;
+    unsigned long long value = 0;
+    for (int i = 12; i < 20; ++i)
+        value = value << 8 | bytes[i];
+    return HANDLE(UINT_PTR(value));
+}
+
 void WriteFileText(const std::wstring& path, const std::string& text)
 {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -125,13 +145,20 @@ void WriteFileText(const std::wstring& path, const std::string& text)
     CloseHandle(file);
 }
 
-// A file put in place as a pack puts its package and log: written under another name, then moved
-// over its own, so that it is a new file.
-void PutInPlace(const std::wstring& path, const std::string& text)
+// A file put in place as a pack puts its package and log: written under another name, recorded,
+// then moved over its own, so that it is a new file.
+void PutInPlace(const std::wstring& folder, const std::wstring& name, const std::string& text)
 {
-    const std::wstring written = path + L".packing.tmp";
+    const std::wstring written = folder + name + L".packing.tmp";
     WriteFileText(written, text);
-    MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (gRecord)
+    {
+        const std::string line =
+            NSVantleApp::FolderNoteLine({name, NSVantleApp::IdentityOf(written).value_or(NSVantleApp::TFileIdentity{})});
+        DWORD recorded = 0;
+        WriteFile(gRecord, line.data(), DWORD(line.size()), &recorded, nullptr);
+    }
+    MoveFileExW(written.c_str(), (folder + name).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 // What a pack of "Test Bank" does in the output folder, as PACK says; the lock is held until the
@@ -145,9 +172,9 @@ void Pack(const std::wstring& outputFolder)
                 OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (gPack == L"packing")
         return;
-    PutInPlace(folder + kPackageName, "the new package");
+    PutInPlace(folder, kPackageName, "the new package");
     if (gPack == L"packed")
-        PutInPlace(folder + kLogName, "Packing complete");
+        PutInPlace(folder, kLogName, "Packing complete");
 }
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -157,6 +184,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         const HANDLE request = reinterpret_cast<HANDLE>(lParam);
         ReadRequestPath(request);
         const std::wstring outputFolder = ReadRequestPath(request);
+        gRecord = ReadRecordHandle(request);
         CloseHandle(request);
         if (gAnswer == L"busy")
             return 0;

@@ -1,8 +1,9 @@
 // VantlePackRequest's exit code, which scripts/run passes on, against a stand-in for the program
 // (pack_request_receiver_child) that shows one alert for the request and then answers it or ends at
-// once. A pack's package and log are in place when its "Pack complete" alert shows, so the sender
-// exits 0 whenever that alert was its last, even when the program ends before it answers the
-// request (killed, or crashing on its way out); any other last alert is a pack that made nothing.
+// once. A pack's package and log are in place, and recorded by its program, when its "Pack
+// complete" alert shows, so the sender exits 0 whenever that alert was its last, even when the
+// program ends before it answers the request (killed, or crashing on its way out); any other last
+// alert is a pack that made nothing, and an alert's title alone makes no package.
 #include "app/PackFilesLeft.h"
 #include "tests/app/RunningProgram.h"
 
@@ -80,11 +81,13 @@ std::wstring QuotedArgument(const std::wstring& text)
     return quoted + L"\"";
 }
 
-// The stand-in's command line: the alert it shows for a request and what it does then.
-std::wstring ReceiverCommandLine(const std::wstring& alertTitle, const std::wstring& answer)
+// The stand-in's command line: the alert it shows for a request, what it does then and, when given,
+// what it does in the output folder before its alert.
+std::wstring ReceiverCommandLine(const std::wstring& alertTitle, const std::wstring& answer,
+                                 const std::wstring& pack = std::wstring())
 {
     return Quoted(BuildProgram(L"pack_request_receiver_child.exe").wstring()) + L" " + Quoted(alertTitle) +
-           L" " + answer;
+           L" " + answer + (pack.empty() ? std::wstring() : L" " + pack);
 }
 
 // True once the process has its hidden message window.
@@ -217,32 +220,44 @@ struct TSenderCase
     const wchar_t* fAlertTitle;
     const char* fAlertTitleUTF8;
     const wchar_t* fAfterAlert; // what the program does once the alert is answered
+    const wchar_t* fPack;       // what it did in the output folder: nothing, or "packed"
     DWORD fExitCode;
 };
 
 const TSenderCase kSenderCases[] = {
-    {L"Pack complete", "Pack complete", L"ends", 0},
-    {L"Pack complete", "Pack complete", L"answers", 0},
-    {L"Pack has been aborted", "Pack has been aborted", L"ends", 1},
-    {L"Pack has been aborted", "Pack has been aborted", L"answers", 1},
+    {L"Pack complete", "Pack complete", L"ends", L"packed", 0},
+    {L"Pack complete", "Pack complete", L"answers", L"packed", 0},
+    {L"Pack complete", "Pack complete", L"answers", L"", 1},
+    {L"Pack has been aborted", "Pack has been aborted", L"ends", L"", 1},
+    {L"Pack has been aborted", "Pack has been aborted", L"answers", L"", 1},
 };
 
 TEST(PackRequestSender, ExitsZeroWheneverThePackEndedWithPackCompleteWhatIsLeftOfTheProgramAfterwards)
 {
+    const fs::path output = fs::temp_directory_path() / "vantle-sender-complete";
     for (const TSenderCase& test : kSenderCases)
     {
-        SCOPED_TRACE(std::string(test.fAlertTitleUTF8) + ", then the program " +
+        SCOPED_TRACE(std::string(test.fAlertTitleUTF8) + (std::wstring(test.fPack).empty() ? " of no package" : "") +
+                     ", then the program " +
                      (std::wstring(test.fAfterAlert) == L"ends" ? "ends" : "answers the request"));
-        CChildProcess program(ReceiverCommandLine(test.fAlertTitle, test.fAfterAlert));
+        fs::remove_all(output);
+        fs::create_directories(output);
+        CChildProcess program(ReceiverCommandLine(test.fAlertTitle, test.fAfterAlert, test.fPack));
         ASSERT_TRUE(program.Started()) << "error " << program.StartError();
-        const TSenderRun run = RunSender();
+        const TSenderRun run = CSenderRun(PackArguments(std::wstring(), output.wstring())).Finish();
         EXPECT_EQ(run.fExitCode, test.fExitCode) << run.fOutput;
         EXPECT_NE(run.fOutput.find(std::string("ended with alert: \xE2\x80\x9C") + test.fAlertTitleUTF8 +
                                    "\xE2\x80\x9D"),
                   std::string::npos)
             << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("package file: Test Bank.vtl") != std::string::npos, test.fExitCode == 0)
+            << run.fOutput;
+        EXPECT_NE(run.fOutput.find("exit code: " + std::to_string(test.fExitCode) + "\r\n"), std::string::npos)
+            << "the last word: " << run.fOutput;
         EXPECT_TRUE(program.WaitForExit()) << "the program neither ended nor quit when asked";
     }
+    std::error_code ignored;
+    fs::remove_all(output, ignored);
 }
 
 // A program that ends before it opens its window takes no request (2); its exit code is told, a 0
@@ -276,7 +291,14 @@ TEST(PackRequestSender, AsksTheProgramItStartedAndNoOther)
         Sleep(100);
     ASSERT_TRUE(HasMessageWindow(other.ProcessID())) << "the other program never opened its window";
 
-    const TSenderRun run = RunSender(ReceiverCommandLine(L"Pack complete", L"answers"));
+    const fs::path output = fs::temp_directory_path() / "vantle-sender-started";
+    fs::remove_all(output);
+    fs::create_directories(output);
+    const TSenderRun run =
+        CSenderRun(PackArguments(ReceiverCommandLine(L"Pack complete", L"answers", L"packed"), output.wstring()))
+            .Finish();
+    std::error_code ignored;
+    fs::remove_all(output, ignored);
     EXPECT_EQ(run.fExitCode, 0u) << run.fOutput;
     EXPECT_NE(run.fOutput.find("ended with alert: \xE2\x80\x9CPack complete\xE2\x80\x9D"), std::string::npos)
         << run.fOutput;
@@ -307,10 +329,12 @@ TEST(PackRequestSender, TellsABusyProgramFromOneThatRefused)
 // A program that ends before it answers the request (killed, or crashing) gives no answer, which
 // is no refusal: the sender says that it ended, and what the output folder holds of its pack as it
 // finds the files of the lock the pack held: the new package and its log, the new package alone
-// (ended before its log took its name), the earlier package, or nothing of it. An earlier package
-// is told by what it is, however it is dated; a lock left by a pack cut short, which the pack takes
-// over, is this pack's once the program holds it. An exit code of 0, which Wine gives a program
-// killed from Linux, is not told as one.
+// (ended before its log took its name), the earlier package, a package the pack did not make (a
+// copy put over the earlier one meanwhile, as a sync tool or a restore does, or another pack's), or
+// nothing of it. An earlier package is told by what it is, however it is dated, and only the files
+// the program recorded are its pack's; a lock left by a pack cut short, which the pack takes over,
+// is this pack's once the program holds it. An exit code of 0, which Wine gives a program killed
+// from Linux, is not told as one.
 enum class EBefore
 {
     kNothing,
@@ -325,6 +349,7 @@ struct TEndedCase
     const wchar_t* fAfterAlert; // "ends" or "vanishes" by itself, or "waits" until the test ends it
     const wchar_t* fPack;       // what it did in the output folder: nothing, "packing", "moved" or "packed"
     EBefore fBefore;
+    bool fCopyPutOver; // a copy of a package was put in place meanwhile, before the program was ended
     DWORD fExitCode;
     const char* fHolds; // what the sender says of the output folder
     bool fNamesPackage;
@@ -332,28 +357,32 @@ struct TEndedCase
 };
 
 const TEndedCase kEndedCases[] = {
-    {L"-", L"ends", L"", EBefore::kNothing, 1, "no pack of it was seen to start in the output folder", false,
+    {L"-", L"ends", L"", EBefore::kNothing, false, 1, "no pack of it was seen to start in the output folder", false,
      false},
-    {L"-", L"vanishes", L"", EBefore::kNothing, 1, "no pack of it was seen to start in the output folder",
+    {L"-", L"vanishes", L"", EBefore::kNothing, false, 1, "no pack of it was seen to start in the output folder",
      false, false},
-    {L"-", L"waits", L"packing", EBefore::kNothing, 1, "its pack put no Test Bank.vtl in the output folder",
+    {L"-", L"waits", L"packing", EBefore::kNothing, false, 1, "its pack put no Test Bank.vtl in the output folder",
      false, false},
-    {L"File already exists", L"ends", L"packing", EBefore::kEarlierDatedBack, 1,
+    {L"File already exists", L"ends", L"packing", EBefore::kEarlierDatedBack, false, 1,
      "the output folder holds the earlier Test Bank.vtl, which its pack did not replace", false, false},
-    {L"File already exists", L"ends", L"packing", EBefore::kEarlierDatedAhead, 1,
+    {L"File already exists", L"ends", L"packing", EBefore::kEarlierDatedAhead, false, 1,
      "the output folder holds the earlier Test Bank.vtl, which its pack did not replace", false, false},
-    {L"-", L"waits", L"packing", EBefore::kEarlierDatedAhead, 1,
+    {L"-", L"waits", L"packing", EBefore::kEarlierDatedAhead, false, 1,
      "the output folder holds the earlier Test Bank.vtl, which its pack did not replace", false, false},
-    {L"-", L"waits", L"packed", EBefore::kNothing, 0,
+    {L"-", L"waits", L"packed", EBefore::kNothing, false, 0,
      "the output folder holds the new package Test Bank.vtl and its log", true, true},
-    {L"File already exists", L"ends", L"packed", EBefore::kEarlierDatedBack, 0,
+    {L"File already exists", L"ends", L"packed", EBefore::kEarlierDatedBack, false, 0,
      "the output folder holds the new package Test Bank.vtl and its log", true, true},
-    {L"-", L"waits", L"packed", EBefore::kEarlierDatedAhead, 0,
+    {L"-", L"waits", L"packed", EBefore::kEarlierDatedAhead, false, 0,
      "the output folder holds the new package Test Bank.vtl and its log", true, true},
-    {L"-", L"waits", L"packed", EBefore::kLeftLock, 0,
+    {L"-", L"waits", L"packed", EBefore::kLeftLock, false, 0,
      "the output folder holds the new package Test Bank.vtl and its log", true, true},
-    {L"-", L"waits", L"moved", EBefore::kNothing, 0,
+    {L"-", L"waits", L"moved", EBefore::kNothing, false, 0,
      "the output folder holds the new package Test Bank.vtl but no log of its pack", true, false},
+    {L"-", L"waits", L"packing", EBefore::kEarlierDatedBack, true, 1,
+     "the output folder holds a Test Bank.vtl that its pack did not make", false, false},
+    {L"-", L"waits", L"packing", EBefore::kNothing, true, 1,
+     "the output folder holds a Test Bank.vtl that its pack did not make", false, false},
 };
 
 TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItAnswers)
@@ -370,7 +399,7 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
                         : test.fBefore == EBefore::kEarlierDatedAhead ? "an earlier package dated ahead; "
                         : test.fBefore == EBefore::kLeftLock          ? "a lock left by a pack cut short; "
                                                                       : "") +
-            "the program " +
+            (test.fCopyPutOver ? "a copy put in place meanwhile; " : "") + "the program " +
             (pack.empty()         ? "started no pack"
              : pack == L"packing" ? "packing"
              : pack == L"moved"   ? "moved its package in place"
@@ -401,6 +430,11 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
             if (pack == L"packed" || pack == L"moved")
                 for (int i = 0; i < 1200 && !fs::exists(last); ++i)
                     Sleep(100);
+            if (test.fCopyPutOver)
+            {
+                std::ofstream(output / "copy.tmp", std::ios::binary) << "a copy of a package";
+                fs::rename(output / "copy.tmp", package);
+            }
             program.End();
         }
         const TSenderRun run = sender.Finish();
@@ -423,16 +457,18 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
     fs::remove_all(output, ignored);
 }
 
-// --pack-left, which scripts/run asks when it was stopped, tells by the sender's own rule what a
-// pack left, against the note of the output folder's files the sender wrote before the request: a
-// package or log of the pack's name that is no file noted is the pack's, one noted another pack's,
-// however either is dated. The pack puts each in place as a new file, moved over the name.
+// --pack-left, which scripts/run asks when it was stopped or its sender ended without a word, tells
+// by the sender's own rule what a pack left, against the note of the output folder's files the
+// sender wrote before the request and the program's record beside it: a package or log is the
+// pack's only when it is the very file the program recorded, one noted is an earlier one, however
+// either is dated. The pack puts each in place as a new file, moved over the name.
 enum class EPackage
 {
     kNone,
     kEarlier,  // an earlier package, kept as it was
     kReplaced, // the pack's, moved over an earlier one
-    kNew       // the pack's, where there was none
+    kNew,      // the pack's, where there was none
+    kAnother   // another's, put over an earlier one meanwhile, which the pack's program never recorded
 };
 
 struct TLeftCase
@@ -458,6 +494,8 @@ const TLeftCase kLeftCases[] = {
      "left: the output folder holds the earlier Test Bank.vtl, which its pack did not replace"},
     {"nothing of the pack", EPackage::kNone, std::chrono::hours(1), false, 1,
      "left: its pack put no Test Bank.vtl in the output folder"},
+    {"another's package over an earlier one", EPackage::kAnother, std::chrono::hours(-1), false, 1,
+     "left: the output folder holds a Test Bank.vtl that its pack did not make"},
 };
 
 TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
@@ -474,25 +512,29 @@ TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
             std::ofstream(path, std::ios::binary) << text;
             fs::last_write_time(path, dated);
         };
-        const auto putInPlace = [&](const fs::path& path, const char* text)
+        // As the pack puts its files in place, recorded by its program when it is the pack's.
+        const auto putInPlace = [&](const fs::path& path, const char* text, bool recorded)
         {
             const fs::path written = output / "~written";
             write(written, text);
+            if (recorded)
+                std::ofstream(fs::path(NSVantleApp::PlacedFilesRecordPath(note.wstring())), std::ios::binary | std::ios::app)
+                    << NSVantleApp::FolderNoteLine({path.filename().wstring(), *NSVantleApp::IdentityOf(written)});
             ASSERT_TRUE(MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
         };
         fs::remove_all(work);
         fs::create_directories(output);
         write(output / "Test Bank packing log 1.txt", "an earlier log");
         write(output / "Other Bank.vtl", "another package");
-        if (test.fPackage == EPackage::kEarlier || test.fPackage == EPackage::kReplaced)
+        if (test.fPackage != EPackage::kNone && test.fPackage != EPackage::kNew)
             write(output / "Test Bank.vtl", "the earlier package");
         ASSERT_TRUE(NSVantleApp::WriteFolderNote(NSVantleApp::NoteFolderFiles(output.wstring() + L"\\"),
                                                  note.wstring()));
-        if (test.fPackage == EPackage::kReplaced || test.fPackage == EPackage::kNew)
-            putInPlace(output / "Test Bank.vtl", "the new package");
+        if (test.fPackage != EPackage::kNone && test.fPackage != EPackage::kEarlier)
+            putInPlace(output / "Test Bank.vtl", "the new package", test.fPackage != EPackage::kAnother);
         if (test.fLog)
-            putInPlace(output / "Test Bank packing log 2.txt", "Packing complete");
-        putInPlace(output / "Other Bank.vtl", "another pack's package");
+            putInPlace(output / "Test Bank packing log 2.txt", "Packing complete", true);
+        putInPlace(output / "Other Bank.vtl", "another pack's package", false);
 
         const TSenderRun run = CSenderRun(L"--pack-left " + Quoted(output.wstring()) +
                                           L" \"Test Bank.vtl\" " + Quoted(note.wstring()))
@@ -509,13 +551,19 @@ TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
         EXPECT_EQ(run.fOutput.find("Other Bank"), std::string::npos) << run.fOutput;
     }
 
-    // What cannot be told is no answer about the folder.
+    // What cannot be told is no answer about the folder: a note or a record that cannot be read as
+    // written.
     std::ofstream(work / "garbled-note", std::ios::binary) << "1 2 Test Bank.vtl\n";
+    std::ofstream(work / "garbled-record", std::ios::binary) << "";
+    std::ofstream(fs::path(NSVantleApp::PlacedFilesRecordPath((work / "garbled-record").wstring())), std::ios::binary)
+        << "1 2 3 Test Bank.vtl";
     for (const std::wstring& arguments :
          {L"--pack-left " + Quoted(output.wstring()) + L" \"Test Bank.vtl\" " +
               Quoted((work / "none").wstring()),
           L"--pack-left " + Quoted(output.wstring()) + L" \"Test Bank.vtl\" " +
               Quoted((work / "garbled-note").wstring()),
+          L"--pack-left " + Quoted(output.wstring()) + L" \"Test Bank.vtl\" " +
+              Quoted((work / "garbled-record").wstring()),
           L"--pack-left " + Quoted(output.wstring()) + L" \"..\\Test Bank.vtl\" " + Quoted(note.wstring()),
           L"--pack-left " + Quoted(output.wstring()) + L" \"Test*.vtl\" " + Quoted(note.wstring())})
     {

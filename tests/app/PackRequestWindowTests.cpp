@@ -2,12 +2,15 @@
 // files, answered by a runner of the test's own in place of the application object; the GUI
 // library's quit seen through a stand-in library.
 #include "app/PackRequestWindow.h"
+#include "app/FolderNote.h"
+#include "app/RequesterThread.h"
 #include "app/ProgramRun.h"
 #include "base/CodeModule.h"
 
 #include "base/TextConversions.h"
 #include "base/Win32Calls.h"
 #include "gui/TrellisInterface.h"
+#include "packing/phases/PlacedFiles.h"
 #include "tests/filelib/ScratchFolder.h"
 #include "tests/gui/HeadlessTrellis.h"
 #include "tests/gui/ViewDoubles.h"
@@ -16,8 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace NSVantleApp;
@@ -47,6 +53,27 @@ std::string BigEndianLength(std::size_t length)
 std::string Request(const std::string& source, const std::string& output)
 {
     return BigEndianLength(source.size()) + source + BigEndianLength(output.size()) + output;
+}
+
+std::string BigEndian64(u64 value)
+{
+    return BigEndianLength(std::size_t(value >> 32)) + BigEndianLength(std::size_t(value & 0xFFFFFFFF));
+}
+
+// The requester's bytes that follow the paths: its count, then its two handles.
+std::string Requester(HANDLE waiting, HANDLE record)
+{
+    return BigEndianLength(kPackRequesterBytes) + BigEndian64(u64(UINT_PTR(waiting))) +
+           BigEndian64(u64(UINT_PTR(record)));
+}
+
+// The requester's thread, as a sender hands it over.
+HANDLE DuplicateOf(const CRequesterThread& requester)
+{
+    HANDLE handle = nullptr;
+    EXPECT_TRUE(DuplicateHandle(GetCurrentProcess(), requester.Get(), GetCurrentProcess(), &handle,
+                                SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0));
+    return handle;
 }
 
 std::string ANSI(const TUTF16String& text)
@@ -100,10 +127,13 @@ protected:
             {
                 fRuns.push_back(UTF8(NSFileLibSupport::GetDirWinPath(input.get())) + " -> " +
                                 UTF8(NSFileLibSupport::GetDirWinPath(output.get())));
+                if (fDuringRun)
+                    fDuringRun();
                 if (fRunnerThrows)
                     throw std::runtime_error("runner failed");
                 return fPackRuns;
-            });
+            },
+            [this] { ++fStops; });
     }
     void TearDown() override
     {
@@ -130,6 +160,8 @@ protected:
     NSFileLibTests::CScratchFolder fScratch;
     TPackRequestWindow fHolder;
     std::vector<std::string> fRuns;
+    std::function<void()> fDuringRun;
+    int fStops = 0;
     bool fPackRuns = true;
     bool fRunnerThrows = false;
 };
@@ -186,6 +218,9 @@ TEST_F(PackRequestWindowTest, UnreadableRequestsAreAnsweredMinusOneAtOnceAndTheH
         {"a little-endian length",
          std::string("\x03\0\0\0", 4) + "C:\\" + std::string("\x03\0\0\0", 4) + "C:\\"},
         {"a length past the bound", BigEndianLength(kMaxPackRequestPathBytes + 1) + "C:\\"},
+        {"a requester of another size",
+         Request(ANSI(In()), ANSI(Out())) + BigEndianLength(8) + std::string(8, '\0')},
+        {"a requester cut short", Request(ANSI(In()), ANSI(Out())) + BigEndianLength(16) + std::string(10, '\0')},
     };
     for (const Case& c : kCases)
     {
@@ -208,6 +243,108 @@ TEST_F(PackRequestWindowTest, ARequestFromAFileIsReadAsFromAPipe)
     EXPECT_FALSE(IsHandleOpen(file));
 }
 
+// A request that names its requester: each file its pack puts in place is recorded for it under the
+// name it takes, by the identity it keeps there, and the requester's handles are the program's to
+// close. A requester that still waits stops nothing, and the program, which it did not start, does
+// not quit.
+TEST_F(PackRequestWindowTest, ARequestWithItsRequesterRecordsEachPlacedFileAndClosesItsHandles)
+{
+    const CRequesterThread requester;
+    const TUTF16String record = fScratch.PathOf(u"record");
+    const HANDLE recordFile = CreateFileW(NSTextPackage::AsWide(record), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(recordFile, INVALID_HANDLE_VALUE);
+    HANDLE recordHandle = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), recordFile, GetCurrentProcess(), &recordHandle,
+                                FILE_APPEND_DATA | SYNCHRONIZE, FALSE, 0));
+    CloseHandle(recordFile);
+    const HANDLE waiting = DuplicateOf(requester);
+    const std::filesystem::path written = fScratch.Path() / "Out" / "~Test Bank.vtl.tmp";
+    const std::filesystem::path package = fScratch.Path() / "Out" / "Test Bank.vtl";
+    fDuringRun = [&]
+    {
+        std::ofstream(written, std::ios::binary) << "the new package";
+        NSVantlePacking::TellFilePlaced(NSTextPackage::FromWide(written.wstring().c_str()),
+                                        NSTextPackage::FromWide(L"Test Bank.vtl"));
+        std::filesystem::rename(written, package);
+    };
+    CPipe pipe;
+    pipe.Write(Request(ANSI(In()), ANSI(Out())) + Requester(waiting, recordHandle));
+    EXPECT_EQ(Send(pipe.fRead), 1);
+    EXPECT_FALSE(IsHandleOpen(waiting));
+    EXPECT_FALSE(IsHandleOpen(recordHandle));
+
+    const std::optional<TFolderNote> recorded = ReadFolderNote(NSTextPackage::AsWide(record));
+    ASSERT_TRUE(recorded);
+    ASSERT_EQ(recorded->size(), 1u);
+    EXPECT_EQ((*recorded)[0].fName, L"Test Bank.vtl");
+    EXPECT_EQ(IdentityOf(package.wstring()), (*recorded)[0].fIdentity);
+    // Outside its request nothing is recorded for it.
+    NSVantlePacking::TellFilePlaced(NSTextPackage::FromWide(package.wstring().c_str()),
+                                    NSTextPackage::FromWide(L"Other.vtl"));
+    EXPECT_EQ(ReadFolderNote(NSTextPackage::AsWide(record)).value_or(TFolderNote{}).size(), 1u);
+
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    EXPECT_EQ(fStops, 0);
+    EXPECT_EQ(fTrellis.fQuits, 0);
+}
+
+// Answers the message box of the title with Cancel once it has shown for a minute: what the test
+// sees when nothing else answered it.
+class CMessageBoxWatchdog
+{
+public:
+    explicit CMessageBoxWatchdog(const std::wstring& title)
+        : fDone(CreateEventW(nullptr, TRUE, FALSE, nullptr)), fThread(
+                                                                  [this, title]
+                                                                  {
+                                                                      while (WaitForSingleObject(fDone, 60000) ==
+                                                                             WAIT_TIMEOUT)
+                                                                          if (HWND box = FindWindowW(L"#32770",
+                                                                                                     title.c_str()))
+                                                                              PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+                                                                  })
+    {
+    }
+    ~CMessageBoxWatchdog()
+    {
+        SetEvent(fDone);
+        fThread.join();
+        CloseHandle(fDone);
+    }
+    CMessageBoxWatchdog(const CMessageBoxWatchdog&) = delete;
+    CMessageBoxWatchdog& operator=(const CMessageBoxWatchdog&) = delete;
+
+private:
+    HANDLE fDone;
+    std::thread fThread;
+};
+
+// The requester's end while its pack runs is a Stop with nobody to answer: the pack is asked to stop
+// (at each look, so that a pack that clears the stop as it begins stops all the same), and an alert
+// it shows is answered with its default button.
+TEST_F(PackRequestWindowTest, TheRequestersEndStopsThePackAndAnswersItsAlerts)
+{
+    const CRequesterThread requester;
+    const HANDLE waiting = DuplicateOf(requester);
+    int answer = 0;
+    fDuringRun = [&]
+    {
+        requester.End();
+        const CMessageBoxWatchdog watchdog(L"Pack complete");
+        answer = MessageBoxW(nullptr, L"The Vantle file has been packed successfully!", L"Pack complete",
+                             MB_OKCANCEL | MB_DEFBUTTON1);
+    };
+    CPipe pipe;
+    pipe.Write(Request(ANSI(In()), ANSI(Out())) + Requester(waiting, nullptr));
+    EXPECT_EQ(Send(pipe.fRead), 1);
+    EXPECT_EQ(answer, IDOK) << "the alert was left to the watchdog";
+    EXPECT_GE(fStops, 1);
+    EXPECT_EQ(fTrellis.fQuits, 0);
+}
+
 TEST_F(PackRequestWindowTest, AHandleThatCannotBeClosedIsAnsweredMinusOne)
 {
     TWin32Calls calls = RealWin32Calls();
@@ -226,7 +363,7 @@ TEST_F(PackRequestWindowTest, AHandleThatCannotBeClosedIsAnsweredMinusOne)
 TEST_F(PackRequestWindowTest, WithoutAHandleNothingIsReadAndTheSystemAnswers)
 {
     LRESULT result = 7;
-    EXPECT_FALSE(HandlePackRequestMessage(fHolder.fWindow, kPackRequestMessage, 0, 0, &result, nullptr));
+    EXPECT_FALSE(HandlePackRequestMessage(fHolder.fWindow, kPackRequestMessage, 0, 0, &result, fHolder));
     EXPECT_EQ(result, 7);
     EXPECT_EQ(Send(nullptr), DefWindowProcW(fHolder.fWindow, kPackRequestMessage, 0, 0));
     EXPECT_TRUE(fRuns.empty());

@@ -2,6 +2,10 @@
 // refused or failing in its own file leaves the earlier package and nothing else.
 #include "tests/packing/phases/PackVantleFixture.h"
 
+#include "packing/phases/PlacedFiles.h"
+
+#include <tuple>
+
 namespace
 {
 using namespace NSPackVantleTests;
@@ -127,6 +131,71 @@ TEST_F(PackVantleTest, AStopInAnyPhaseLeavesNoPackageNoTemporaryFileAndNoLog)
             EXPECT_TRUE(HeadlessAlerts().empty());
             EXPECT_TRUE(OutputEmptyOnceFlushed()) << testing::PrintToString(OutputNames());
         }
+    }
+}
+
+// What tells a file from another, for as long as it keeps its content (a move keeps it too).
+std::tuple<DWORD, u64, u64> IdentityOf(const fs::path& file)
+{
+    const HANDLE handle = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool read = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &information);
+    if (handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+    if (!read)
+        return {};
+    return {information.dwVolumeSerialNumber, u64(information.nFileIndexHigh) << 32 | information.nFileIndexLow,
+            u64(information.nFileSizeHigh) << 32 | information.nFileSizeLow};
+}
+
+// Whoever waits elsewhere for the pack hears of each file it puts in place in the output folder,
+// by the file that holds the name once the pack has ended: the package and its log before they take
+// their names, an aborted pack's log once written; a stopped pack puts nothing in place and tells
+// nothing.
+TEST_F(PackVantleTest, TheListenerHearsOfEachFileThePackPutsInPlaceByTheFileThatTakesTheName)
+{
+    struct TCase
+    {
+        const char* fSource;
+        std::optional<u32> fStopPhase;
+        bool fPackage; // the package is told, before the log
+    };
+    const TCase kCases[] = {{"clean", std::nullopt, true}, {"broken", std::nullopt, false}, {"clean", 8, false}};
+    for (const TCase& test : kCases)
+    {
+        SCOPED_TRACE(std::string(test.fSource) + (test.fStopPhase ? ", stopped" : ""));
+        fs::remove_all(Scratch().Path() / "Source");
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        UseSource(test.fSource);
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        std::vector<std::pair<std::wstring, std::tuple<DWORD, u64, u64>>> heard;
+        CRecordingProgress progress;
+        progress.fStopPhase = test.fStopPhase;
+        {
+            const NSVantlePacking::CPlacedFileListening listening(
+                [&](const TUTF16String& file, const TUTF16String& name)
+                { heard.emplace_back(NSTextPackage::AsWide(name), IdentityOf(NSTextPackage::AsWide(file))); });
+            Pack(&progress);
+        }
+        const std::vector<fs::path> logs = Logs();
+        std::vector<std::wstring> expected;
+        if (test.fPackage)
+            expected.push_back(Package().filename().wstring());
+        if (!test.fStopPhase)
+        {
+            ASSERT_EQ(logs.size(), 1u) << DescribeAlerts(HeadlessAlerts());
+            expected.push_back(logs[0].filename().wstring());
+        }
+        std::vector<std::wstring> names;
+        for (const auto& [name, identity] : heard)
+        {
+            names.push_back(name);
+            EXPECT_EQ(identity, IdentityOf(Out() / name)) << "told of another file than the one in place";
+        }
+        EXPECT_EQ(names, expected);
     }
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+// The thread a sender hands the program as its request's requester (app/PackRequestProtocol.h): it
+// lives until the sender no longer waits for the answer, and ends with the sender however the
+// sender ends.
+#include <windows.h>
+
+namespace NSVantleApp
+{
+class CRequesterThread
+{
+public:
+    CRequesterThread()
+        : fEnd(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          fThread(fEnd ? CreateThread(nullptr, 0, &WaitForEnd, fEnd, 0, nullptr) : nullptr)
+    {
+    }
+    ~CRequesterThread()
+    {
+        End();
+        if (fThread)
+            CloseHandle(fThread);
+        if (fEnd)
+            CloseHandle(fEnd);
+    }
+    CRequesterThread(const CRequesterThread&) = delete;
+    CRequesterThread& operator=(const CRequesterThread&) = delete;
+
+    // Null when the thread could not be made.
+    HANDLE Get() const { return fThread; }
+    // From now on the program sees its requester gone.
+    void End() const
+    {
+        if (!fThread)
+            return;
+        SetEvent(fEnd);
+        WaitForSingleObject(fThread, INFINITE);
+    }
+
+private:
+    static DWORD WINAPI WaitForEnd(LPVOID end)
+    {
+        WaitForSingleObject(HANDLE(end), INFINITE);
+        return 0;
+    }
+
+    HANDLE fEnd;
+    HANDLE fThread;
+};
+} // namespace NSVantleApp

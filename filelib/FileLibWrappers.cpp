@@ -2,6 +2,7 @@
 
 #include "base/FileLibStatus.h"
 #include "base/ModuleVersion.h"
+#include "base/Quorral.h"
 #include "filelib/FileLibAccess.h"
 
 using namespace NSFileLib;
@@ -249,7 +250,17 @@ TDirSpecPtr GetOrCreateChildDirectory(IDirSpec* parent, const TUTF16String& name
 {
     if (DoesChildDirectoryExist(parent, name))
         return GetChildDirectory(parent, name);
-    return CreateChildDirectory(parent, name);
+    try
+    {
+        return CreateChildDirectory(parent, name);
+    }
+    catch (const NSQuorral::XCreate&)
+    {
+        // Another program may have made the folder since the test: it is the one wanted.
+        if (!DoesChildDirectoryExist(parent, name))
+            throw;
+    }
+    return GetChildDirectory(parent, name);
 }
 
 bool DeleteChildFileIfExists(IDirSpec* folder, const TUTF16String& name)

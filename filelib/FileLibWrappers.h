@@ -55,7 +55,8 @@ TUTF16String GetFileWinPath(NSFileLib::IFileSpec* file);
 TUTF16String GetDirWinPath(NSFileLib::IDirSpec* folder); // ends in "\"
 TUTF16String GetVolumeWinPath(NSFileLib::IVolumeSpec* volume);
 
-// The existing child folder, else a new one. Test and creation are two separate calls.
+// The existing child folder, else a new one. Test and creation are two separate calls: a folder
+// that another program made between them is answered as the existing one.
 TDirSpecPtr GetOrCreateChildDirectory(NSFileLib::IDirSpec* parent, const TUTF16String& name);
 // Deletes the child file when it is there; answers whether it deleted one.
 bool DeleteChildFileIfExists(NSFileLib::IDirSpec* folder, const TUTF16String& name);

@@ -15,13 +15,19 @@ using NSTextPackage::TUTF16String;
 
 namespace
 {
-// The folder, made when it does not exist yet.
+// The folder, made when it does not exist yet. Another program (a second copy of this one started
+// at the same moment) may make it between the look and the create: the folder it made is the one
+// wanted, so only a name taken by something else stays a failure.
 void EnsureDirectory(const TUTF16String& path)
 {
     if (WinDoesDirectoryExist(path))
         return;
-    if (!Win32Calls().CreateDirectoryW(AsWide(path), nullptr))
-        WinThrowForLastError<NSQuorral::XNotFound>("CreateDirectory failed with unrecognized error type");
+    if (Win32Calls().CreateDirectoryW(AsWide(path), nullptr))
+        return;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS && WinDoesDirectoryExist(path))
+        return;
+    WinThrowForError<NSQuorral::XNotFound>(error, "CreateDirectory failed with unrecognized error type");
 }
 } // namespace
 

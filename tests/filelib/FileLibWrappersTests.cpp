@@ -2,6 +2,7 @@
 #include "filelib/FileLibWrappers.h"
 
 #include "base/TextConversions.h"
+#include "base/Win32Calls.h"
 #include "tests/filelib/FileLibSupportTestHelpers.h"
 #include "tests/filelib/ScratchFolder.h"
 #include "tests/support/ExpectThrown.h"
@@ -19,6 +20,25 @@ using NSTestSupport::ModulePath;
 
 namespace
 {
+// The first look at this path answers that nothing is there, and at that moment another program
+// makes a folder (or a file) of its name, as a second copy of the program started at the same
+// moment does.
+std::wstring gRacedPath;
+bool gOtherMakesAFile = false;
+
+DWORD WINAPI AnotherProgramMakesItAfterTheLook(LPCWSTR path)
+{
+    if (gRacedPath.empty() || path != gRacedPath)
+        return RealWin32Calls().GetFileAttributesW(path);
+    gRacedPath.clear();
+    if (gOtherMakesAFile)
+        ::CloseHandle(::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    else
+        ::CreateDirectoryW(path, nullptr);
+    ::SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+}
+
 TEST(FileLibWrappersOnDisk, MissingChildIsNotFoundYetItsTestAnswersFalse)
 {
     CScratchFolder folder;
@@ -36,6 +56,29 @@ TEST(FileLibWrappersOnDisk, GetOrCreateChildDirectoryCreatesOnceAndAnswersTheSam
     EXPECT_EQ(folder.FolderPath() + MakeText(u"cache\\"), GetDirWinPath(first.get()));
     EXPECT_EQ(GetDirWinPath(first.get()), GetDirWinPath(second.get()));
     EXPECT_TRUE(DoesChildDirectoryExist(folder.Spec(), MakeText(u"cache")));
+}
+
+TEST(FileLibWrappersOnDisk, GetOrCreateChildDirectoryAnswersAFolderAnotherProgramMadeMeanwhile)
+{
+    CScratchFolder folder;
+    TWin32Calls calls = RealWin32Calls();
+    calls.GetFileAttributesW = AnotherProgramMakesItAfterTheLook;
+    CWin32CallsOverride race(calls);
+
+    gRacedPath = NSTextPackage::AsWide(folder.FolderPath() + MakeText(u"cache"));
+    gOtherMakesAFile = false;
+    EXPECT_EQ(folder.FolderPath() + MakeText(u"cache\\"),
+              GetDirWinPath(GetOrCreateChildDirectory(folder.Spec(), MakeText(u"cache")).get()));
+    EXPECT_TRUE(gRacedPath.empty());
+
+    // What the other program made is no folder: the name is taken all the same.
+    gRacedPath = NSTextPackage::AsWide(folder.FolderPath() + MakeText(u"taken"));
+    gOtherMakesAFile = true;
+    EXPECT_EQ(u32(kFailureCode_RuntimeError_Create),
+              ThrownKind([&] { GetOrCreateChildDirectory(folder.Spec(), MakeText(u"taken")); }));
+    EXPECT_TRUE(gRacedPath.empty());
+    EXPECT_FALSE(DoesChildDirectoryExist(folder.Spec(), MakeText(u"taken")));
+    EXPECT_TRUE(DoesChildFileExist(folder.Spec(), MakeText(u"taken")));
 }
 
 TEST(FileLibWrappersOnDisk, ResolvingAPlainFileIsXResolveAndKeepsTheOwners)

@@ -31,6 +31,23 @@ HRESULT WINAPI NoShellAllocator(IMalloc** allocator)
     return E_OUTOFMEMORY;
 }
 
+// Another program makes the folder, or a file of its name, between the caller's look and its own
+// create, as a second copy of the program started at the same moment does: the caller's create
+// then fails as the platform's does for a name that is taken.
+BOOL WINAPI AnotherProgramMakesTheFolderFirst(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
+{
+    RealWin32Calls().CreateDirectoryW(path, security);
+    return RealWin32Calls().CreateDirectoryW(path, security);
+}
+
+BOOL WINAPI AnotherProgramMakesAFileFirst(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
+{
+    const HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        ::CloseHandle(file);
+    return RealWin32Calls().CreateDirectoryW(path, security);
+}
+
 TUTF16String WindowsFolderWithSlash()
 {
     wchar_t buffer[MAX_PATH] = {};
@@ -74,6 +91,38 @@ TEST(WinSpecialFolders, AppDataFoldersAreMadeWhenMissing)
                   folder);
         std::filesystem::remove_all(
             std::filesystem::path(NSTextPackage::AsWide(base + u16(u'\\') + company)));
+    }
+}
+
+TEST(WinSpecialFolders, AnAppDataFolderAnotherProgramMadeMeanwhileIsUsed)
+{
+    const TUTF16String company =
+        PathText(std::filesystem::path(L"Vantle Race " + std::to_wstring(::GetCurrentProcessId())));
+    for (const bool common : {false, true})
+    {
+        TUTF16String base;
+        ASSERT_TRUE(WinGetSpecialFolderPath(common ? kCSIDLCommonAppData : kCSIDLUserAppData, base));
+        const std::filesystem::path companyFolder(NSTextPackage::AsWide(base + u16(u'\\') + company));
+        TWin32Calls calls = RealWin32Calls();
+        calls.CreateDirectoryW = AnotherProgramMakesTheFolderFirst;
+        {
+            // Both the company folder and the product folder are lost to the other program.
+            CWin32CallsOverride race(calls);
+            EXPECT_EQ(WinGetAppDataDirectory(company, Text(u"Packer"), common),
+                      base + u16(u'\\') + company + Text(u"\\Packer"))
+                << common;
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(companyFolder / L"Packer")) << common;
+
+        // What the other program made is no folder: the name is taken all the same.
+        calls.CreateDirectoryW = AnotherProgramMakesAFileFirst;
+        {
+            CWin32CallsOverride race(calls);
+            EXPECT_FAILURE(WinGetAppDataDirectory(company, Text(u"Other"), common), kFailureCode_RuntimeError_NotFound,
+                           "CreateDirectory failed with unrecognized error type");
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(companyFolder / L"Other")) << common;
+        std::filesystem::remove_all(companyFolder);
     }
 }
 

@@ -182,7 +182,20 @@ void MountHostFolder(CPreferences& preferences, CItemDatabase& database)
 {
     if (!preferences.fCustomHostFolder)
     {
-        if (const TDirSpecPtr shared = FindSoundbanksFolder(GetStockBank()))
+        // A shared folder that cannot be had leaves the program without a host folder, as when
+        // there is none: the host's banks are only looked into, never needed to start.
+        TDirSpecPtr shared;
+        try
+        {
+            shared = FindSoundbanksFolder(GetStockBank());
+        }
+        catch (const NSQuorral::XNotFound&)
+        {
+        }
+        catch (const NSQuorral::XFormatViolation&)
+        {
+        }
+        if (shared)
             TryMount(database, shared);
         return;
     }

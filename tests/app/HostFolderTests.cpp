@@ -245,6 +245,20 @@ TEST_F(StartupHostFolder, AChosenFolderWhoseBankCannotBeMountedIsDropped)
     EXPECT_TRUE(fDatabase.GetFactoryBank().IsEmpty());
 }
 
+// A shared bank folder that cannot be made (its name taken by a file) is no host folder: the
+// start-up goes on without one, as when there is none.
+TEST_F(StartupHostFolder, WithoutTheCustomFlagASharedFolderThatCannotBeMadeLeavesNoHostFolder)
+{
+    const bool sharedFolderWasThere = fs::is_directory(fSoundbanks);
+    NSFileLibTests::RemoveFolderTree(fSoundbanks);
+    Touch(fSoundbanks);
+    EXPECT_NO_THROW(MountHostFolder(fPreferences, fDatabase));
+    EXPECT_TRUE(fDatabase.GetFactoryBank().IsEmpty());
+    fs::remove(fSoundbanks);
+    if (sharedFolderWasThere)
+        fs::create_directories(fSoundbanks);
+}
+
 TEST_F(StartupHostFolder, WithoutTheCustomFlagTheSharedStockBankIsMountedAndThePreferencesStay)
 {
     NSFileLibTests::CScratchFolder chosen;

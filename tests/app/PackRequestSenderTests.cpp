@@ -465,10 +465,12 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
 enum class EPackage
 {
     kNone,
-    kEarlier,  // an earlier package, kept as it was
-    kReplaced, // the pack's, moved over an earlier one
-    kNew,      // the pack's, where there was none
-    kAnother   // another's, put over an earlier one meanwhile, which the pack's program never recorded
+    kEarlier,   // an earlier package, kept as it was
+    kReplaced,  // the pack's, moved over an earlier one
+    kNew,       // the pack's, where there was none
+    kAnother,   // another's, put over an earlier one meanwhile, which the pack's program never recorded
+    kRecorded,  // recorded by the program, which ended before its move: the earlier one stays
+    kCopiedOver // the pack's, then a copy of the same bytes put over it meanwhile
 };
 
 struct TLeftCase
@@ -496,6 +498,10 @@ const TLeftCase kLeftCases[] = {
      "left: its pack put no Test Bank.vtl in the output folder"},
     {"another's package over an earlier one", EPackage::kAnother, std::chrono::hours(-1), false, 1,
      "left: the output folder holds a Test Bank.vtl that its pack did not make"},
+    {"new package recorded, not yet moved over the earlier one", EPackage::kRecorded, std::chrono::hours(-1),
+     false, 1, "left: the output folder holds the earlier Test Bank.vtl, which its pack did not replace"},
+    {"new package, then a copy of it put over it", EPackage::kCopiedOver, std::chrono::hours(-1), true, 1,
+     "left: the output folder holds a Test Bank.vtl that its pack did not make"},
 };
 
 TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
@@ -512,15 +518,19 @@ TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
             std::ofstream(path, std::ios::binary) << text;
             fs::last_write_time(path, dated);
         };
-        // As the pack puts its files in place, recorded by its program when it is the pack's.
-        const auto putInPlace = [&](const fs::path& path, const char* text, bool recorded)
+        // As the pack puts its files in place, recorded by its program when it is the pack's, the
+        // record written before the move.
+        const auto putInPlace = [&](const fs::path& path, const char* text, bool recorded, bool moved = true)
         {
-            const fs::path written = output / "~written";
+            const fs::path written = output / (L"~" + path.filename().wstring());
             write(written, text);
             if (recorded)
                 std::ofstream(fs::path(NSVantleApp::PlacedFilesRecordPath(note.wstring())), std::ios::binary | std::ios::app)
                     << NSVantleApp::FolderNoteLine({path.filename().wstring(), *NSVantleApp::IdentityOf(written)});
-            ASSERT_TRUE(MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+            if (moved)
+            {
+                ASSERT_TRUE(MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+            }
         };
         fs::remove_all(work);
         fs::create_directories(output);
@@ -531,7 +541,10 @@ TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
         ASSERT_TRUE(NSVantleApp::WriteFolderNote(NSVantleApp::NoteFolderFiles(output.wstring() + L"\\"),
                                                  note.wstring()));
         if (test.fPackage != EPackage::kNone && test.fPackage != EPackage::kEarlier)
-            putInPlace(output / "Test Bank.vtl", "the new package", test.fPackage != EPackage::kAnother);
+            putInPlace(output / "Test Bank.vtl", "the new package", test.fPackage != EPackage::kAnother,
+                       test.fPackage != EPackage::kRecorded);
+        if (test.fPackage == EPackage::kCopiedOver)
+            putInPlace(output / "Test Bank.vtl", "the new package", false);
         if (test.fLog)
             putInPlace(output / "Test Bank packing log 2.txt", "Packing complete", true);
         putInPlace(output / "Other Bank.vtl", "another pack's package", false);

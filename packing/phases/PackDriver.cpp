@@ -520,6 +520,10 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
         FinishJob(*job, info, splash);
         throw;
     }
+    // A package whose check found broken references was reported aborted and discarded: the pack
+    // leaves as every other abort does.
+    if (job->HasProblems())
+        ThrowSilentAbort();
 }
 } // namespace
 

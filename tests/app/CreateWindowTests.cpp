@@ -29,6 +29,7 @@
 #include "tests/gui/MenuBarDouble.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/FoldersPastDeviceNames.h"
+#include "tests/support/RenamedPackagePreset.h"
 
 #include <gtest/gtest.h>
 
@@ -718,6 +719,30 @@ TEST_F(CreateWindowTest, EscapeOrStopWhilePackingStopsThePackAndLeavesNoPackage)
         EXPECT_EQ(TAccess::StopRequested(Window()), 0);
         EXPECT_EQ(ShownText("fExternalVantlesView"), "");
     }
+}
+
+// A pack whose finished package fails its check (a reference it finds broken) ends the pack run as
+// every abort does: its alert and its log, no package, the window idle again. Create answers that a
+// pack ran, which a pack request answers (1), leaving its sender to tell the pack by the files the
+// pack recorded: a log, no package.
+TEST_F(CreateWindowTest, APackAbortedByItsCheckEndsThePackRunAsEveryAbort)
+{
+    UseSource("clean");
+    NSTestSupport::AddRenamedPackagePreset(Scratch().Path() / "Source", "Gone.aif");
+    const TFrame create = ButtonFrame("fCreateVantleButton");
+    EXPECT_TRUE(Window().CreateVantle());
+    // The window warns of the reference to another package (Old Bank) before the check.
+    EXPECT_EQ(ShownTitles(),
+              (std::vector<std::string>{"External Vantles referenced", "Pack has been aborted"}));
+    EXPECT_FALSE(fs::exists(Package()));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Scratch().Path() / "Out"))
+        left.push_back(entry.path().filename().string());
+    ASSERT_EQ(left.size(), 1u) << "the log alone";
+    EXPECT_TRUE(left[0].starts_with("Test Bank packing log ")) << left[0];
+    ExpectControls(false, create);
+    EXPECT_FALSE(Window().IsPacking());
+    EXPECT_EQ(TAccess::StopRequested(Window()), 0);
 }
 
 TEST_F(CreateWindowTest, ClosingDuringAPackAsksAndOnlyCancelPackingStopsIt)

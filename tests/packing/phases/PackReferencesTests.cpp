@@ -4,6 +4,7 @@
 
 #include "media/xml/XMLParser.h"
 #include "media/xml/XMLWriter.h"
+#include "tests/support/RenamedPackagePreset.h"
 
 namespace
 {
@@ -350,7 +351,8 @@ TEST_F(PackVantleTest, UnresolvedReferencesAbortWithAlert7AndALogListingThemAndL
 // another case, as a reference saved before a package was renamed may: the check takes the name
 // as the host takes a mounted package's, by the file system's fold, so the path must lead to an
 // entry of this package. One that does packs; one that leads nowhere is a broken reference of the
-// finished package, which the pack refuses to leave in place.
+// finished package, which the pack refuses to leave in place: it ends as every abort does, by a
+// silent abort after its alert, with its log written.
 TEST_F(PackVantleTest, TheCheckTakesAPackageNameInAnotherCaseForThisPackage)
 {
     for (const std::string sample : {"Kick.aif", "Gone.aif"})
@@ -361,19 +363,9 @@ TEST_F(PackVantleTest, TheCheckTakesAPackageNameInAnotherCaseForThisPackage)
         fs::remove_all(Out());
         MakeFolder("Out");
         UseSource("clean");
-        H::TReferenceFields renamed;
-        renamed.fDatabasePath = H::DatabasePath("TEST BANK", {"TEST BANK", "Samples", sample});
-        renamed.fVantleName = "Old Bank";
-        renamed.fTrueName = "renamed";
-        const H::TBytes preset =
-            H::FORM("PTCH", {H::CAT("REFS", {H::RelativeREFE("kick", 1, {"Samples", "Kick.aif"}),
-                                             H::Chunk("REFE", H::ReferenceBodyOf(renamed))}),
-                             H::Chunk("LMNP", H::Text("preset"))});
-        fs::create_directories(Scratch().Path() / "Source" / "Patches");
-        std::ofstream(Scratch().Path() / "Source" / "Patches" / "Preset.lmn", std::ios::binary)
-            << Bytes(preset);
+        NSTestSupport::AddRenamedPackagePreset(Scratch().Path() / "Source", sample);
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK); // records anew
-        Pack(nullptr);
+        EXPECT_EQ(Pack(nullptr), packed);
         EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
                   packed
                       ? "[Pack complete] The Vantle file has been packed successfully! 10 files were added.\n"

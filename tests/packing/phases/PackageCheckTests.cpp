@@ -314,8 +314,6 @@ TEST_F(PackVantleTest, APackageFailingItsCheckNeverReplacesTheEarlierOne)
         std::function<void(CRecordingProgress&)> fPrepare;
         std::string fAlerts;
         std::size_t fLogs;
-        // A pack with problems ends normally, after its alert.
-        bool fEndsNormally;
     };
     const std::string badFormat = BadFormatAlert("Samples:AIFF:Tone 16.aif");
     const std::string aborted = "[Pack has been aborted] Problems were encountered during the packing of the "
@@ -330,7 +328,7 @@ TEST_F(PackVantleTest, APackageFailingItsCheckNeverReplacesTheEarlierOne)
                      DamageEntry(UncheckedPackage(), "Samples:AIFF:Tone 16.aif");
              };
          },
-         badFormat, 0, false},
+         badFormat, 0},
         {"a reference broken inside the package",
          [&](CRecordingProgress& progress)
          {
@@ -341,14 +339,14 @@ TEST_F(PackVantleTest, APackageFailingItsCheckNeverReplacesTheEarlierOne)
                      RenameEntry(UncheckedPackage(), "Samples:Kick.aif", "Samples:Kicc.aif");
              };
          },
-         aborted, 1, true},
+         aborted, 1},
         {"a stop during the check",
          [](CRecordingProgress& progress)
          {
              progress.fStopPhase = 8;
              progress.fStopItem = 2;
          },
-         "", 0, false},
+         "", 0},
     };
     const std::string earlier = "the earlier package";
     const std::string replaceAlert = "[File already exists] The file \xE2\x80\x9CTest Bank.vtl\xE2\x80\x9D already "
@@ -369,7 +367,8 @@ TEST_F(PackVantleTest, APackageFailingItsCheckNeverReplacesTheEarlierOne)
             CRecordingProgress progress;
             failure.fPrepare(progress);
 
-            EXPECT_EQ(Pack(&progress), failure.fEndsNormally);
+            // Each ends as every abort does, after its alert.
+            EXPECT_FALSE(Pack(&progress));
             EXPECT_EQ(progress.fPhases, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
             EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), (hasEarlier ? replaceAlert : "") + failure.fAlerts);
             if (hasEarlier)

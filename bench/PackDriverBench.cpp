@@ -5,10 +5,15 @@
 // Prints: one line per alert, "phase P seconds T working_set_mb W peak_mb M" per phase (the
 // working set at the phase's end and the peak so far), each after "before phase P seconds T"
 // (the time since the pack began or the previous phase ended, spent outside any phase), then
-// "package PATH", "log PATH" (or "log none"), "after phases seconds T" (from the end of the last
-// phase to the pack's return: log, placing the package, alerts), "seconds T" for the whole pack and
-// "peak_working_set_mb M". A folder argument that names no folder the pack can be given ends it
-// with "pack failed: " naming the argument and why, before any pack.
+// "package PATH" when the pack put its package in place, "log PATH" (or "log none"), "after phases
+// seconds T" (from the end of the last phase to the pack's return: log, placing the package,
+// alerts), "seconds T" for the whole pack and "peak_working_set_mb M". The package and the log are
+// the very files the pack told it put in place, while they hold their names. Exits 0 only after a
+// finished pack, 1 after any other outcome, 2 for a wrong count of arguments. A folder argument is
+// taken as Windows takes a full path ("/" or "\" between names, "." and ".." steps); one that names
+// no folder the pack can be given ends it with "pack failed: " naming the argument and why, before
+// any pack.
+#include "app/FolderNote.h"
 #include "base/Quorral.h"
 #include "base/TextConversions.h"
 #include "bench/PeakMemory.h"
@@ -20,6 +25,7 @@
 #include "filelib/WinPaths.h"
 #include "gui/TrellisInterface.h"
 #include "packing/phases/PackDriver.h"
+#include "packing/phases/PlacedFiles.h"
 #include "packing/phases/UnexpectedFailures.h"
 
 #include <objbase.h>
@@ -28,8 +34,10 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,78 +73,173 @@ private:
     TClock::time_point fPhaseEnd = TClock::now();
 };
 
+// Prints the alerts shown since the last call: each once, whatever way the run ends.
 void PrintAlerts()
 {
+    static u32 printed = 0;
     u32 count = 0;
     TrellisHeadless_CountRecords(&count);
-    for (u32 i = 0; i < count; ++i)
+    for (; printed < count; ++printed)
     {
         static TTrellisHeadlessRecord record{};
-        TrellisHeadless_GetRecord(i, &record);
+        TrellisHeadless_GetRecord(printed, &record);
         std::printf("alert [%s] %s\n", NSTextPackage::UTF16ToUTF8(record.fAlert.fTitle).c_str(),
                     NSTextPackage::UTF16ToUTF8(record.fAlert.fMessage).c_str());
     }
 }
 
-// The newest packing log of the folder; "none" when it holds none.
-std::string FindNewestLog(const wchar_t* folder)
+// The files the pack tells it puts in place in its output folder, each known by the identity of the
+// file told, which a move keeps: a file of its name that the pack did not make, or one it never
+// moved there, is none of them.
+class CPlacedFiles
 {
-    std::filesystem::path newest;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename().wstring().find(L" packing log ") != std::wstring::npos &&
-            (newest.empty() || entry.last_write_time() > std::filesystem::last_write_time(newest)))
-            newest = entry.path();
-    return newest.empty() ? "none" : NSTextPackage::UTF16ToUTF8(NSTextPackage::FromWide(newest.c_str()));
-}
+public:
+    CPlacedFiles()
+        : fListening(
+              [this](const NSTextPackage::TUTF16String& file, const NSTextPackage::TUTF16String& name)
+              {
+                  if (const auto identity = NSVantleApp::IdentityOf(NSTextPackage::AsWide(file)))
+                      fPlaced[name] = *identity;
+                  else
+                      fPlaced.erase(name);
+              })
+    {
+    }
 
-NSTextPackage::TUTF16String FolderPath(const wchar_t* path)
-{
-    std::wstring text(path);
-    if (!text.empty() && text.back() != L'\\')
-        text += L'\\';
-    return NSTextPackage::FromWide(text.c_str());
-}
+    // The paths of the files told that hold their names in the folder (ending in "\") now, by name.
+    std::map<NSTextPackage::TUTF16String, NSTextPackage::TUTF16String>
+    InPlace(const NSTextPackage::TUTF16String& folder) const
+    {
+        std::map<NSTextPackage::TUTF16String, NSTextPackage::TUTF16String> inPlace;
+        for (const auto& [name, identity] : fPlaced)
+            if (NSVantleApp::IdentityOf(NSTextPackage::AsWide(folder + name)) == identity)
+                inPlace[name] = folder + name;
+        return inPlace;
+    }
+
+private:
+    std::map<NSTextPackage::TUTF16String, NSVantleApp::TFileIdentity> fPlaced;
+    const NSVantlePacking::CPlacedFileListening fListening;
+};
 
 std::string Quoted(const NSTextPackage::TUTF16String& text)
 {
     return "\xE2\x80\x9C" + NSTextPackage::UTF16ToUTF8(text) + "\xE2\x80\x9D";
 }
 
-// Why the argument names no folder the pack can be given; empty when it names one. The platform
-// drops the blanks and dots that end a name, so that a path through a name so ended (made on the
-// Linux side) leads to another folder or to none: the argument is read name by name as given.
-std::string WhyNoFolder(const wchar_t* argument)
+// A folder argument as Windows takes it (measured under Wine): "/" separates names as "\" does,
+// empty names and "." steps are dropped, and a ".." step takes back the name before it, never the
+// volume. Unlike the platform, names are kept as given: it drops the blanks and dots that end a
+// name, so that a path through a name so ended (made on the Linux side) leads to another folder or
+// to none.
+struct TFolderArgument
 {
-    const NSTextPackage::TUTF16String folder = WinFolderPathAsWritten(FolderPath(argument));
-    for (std::size_t start = 0; start < folder.size();)
+    NSTextPackage::TUTF16String fVolume; // "Z:\" or "\\server\share\"; empty when none begins it
+    std::vector<NSTextPackage::TUTF16String> fNames;
+
+    NSTextPackage::TUTF16String FolderPath(std::size_t names) const
     {
-        const std::size_t end = std::min(folder.find(u16(u'\\'), start), folder.size());
-        const NSTextPackage::TUTF16String name = folder.substr(start, end - start);
-        const bool step = name == NSTextPackage::FromUTF8(".") || name == NSTextPackage::FromUTF8("..");
-        if (!step && !WinIsNameReachedAtPathEnd(name))
-            return std::string("cannot be reached: ") +
-                   (end == folder.size() ? "its name"
-                                         : "the name of " + Quoted(folder.substr(0, end)) + " on its way") +
-                   " ends in " + (name.back() == u' ' ? "a blank" : "a dot") +
-                   ", which Windows drops from a path";
+        NSTextPackage::TUTF16String path = fVolume;
+        for (std::size_t i = 0; i < names; ++i)
+            path += fNames[i] + u16(u'\\');
+        return path;
+    }
+    NSTextPackage::TUTF16String FolderPath() const { return FolderPath(fNames.size()); }
+};
+
+TFolderArgument ReadFolderArgument(const wchar_t* argument)
+{
+    NSTextPackage::TUTF16String text = NSTextPackage::FromWide(argument);
+    for (u16& unit : text)
+        if (unit == u'/')
+            unit = u'\\';
+    std::vector<NSTextPackage::TUTF16String> names;
+    for (std::size_t start = 0; start <= text.size();)
+    {
+        const std::size_t end = std::min(text.find(u16(u'\\'), start), text.size());
+        names.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    if (!WinIsValidPath(FolderPath(argument)))
-        return "is no full Windows path (Z:\\folder) of at most 260 characters without * ? < > \" |";
-    if (WinDoesDirectoryExist(FolderPath(argument)))
+    TFolderArgument folder;
+    std::size_t first = 0;
+    const auto isDrive = [](const NSTextPackage::TUTF16String& name)
+    {
+        return name.size() == 2 && name[1] == u':' &&
+               ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'a' && name[0] <= u'z'));
+    };
+    if (names.size() >= 2 && isDrive(names[0]))
+    {
+        folder.fVolume = names[0] + u16(u'\\');
+        first = 1;
+    }
+    else if (names.size() >= 4 && names[0].empty() && names[1].empty() && !names[2].empty() &&
+             !names[3].empty())
+    {
+        folder.fVolume = NSTextPackage::FromUTF8("\\\\") + names[2] + u16(u'\\') + names[3] + u16(u'\\');
+        first = 4;
+    }
+    else
+    {
+        return folder;
+    }
+    for (std::size_t i = first; i < names.size(); ++i)
+    {
+        if (names[i].empty() || names[i] == NSTextPackage::FromUTF8("."))
+            continue;
+        if (names[i] == NSTextPackage::FromUTF8(".."))
+        {
+            if (!folder.fNames.empty())
+                folder.fNames.pop_back();
+            continue;
+        }
+        folder.fNames.push_back(names[i]);
+    }
+    return folder;
+}
+
+// Why the argument names no folder the pack can be given; empty when it names one.
+std::string WhyNoFolder(const TFolderArgument& folder)
+{
+    if (folder.fVolume.empty())
+        return "is no full Windows path: it begins with no drive (Z:\\) and no share (\\\\server\\share\\)";
+    for (std::size_t i = 0; i < folder.fNames.size(); ++i)
+    {
+        const NSTextPackage::TUTF16String& name = folder.fNames[i];
+        const std::string last =
+            i + 1 == folder.fNames.size()
+                ? "its name"
+                : "the name of " + Quoted(WinFolderPathAsWritten(folder.FolderPath(i + 1))) + " on its way";
+        if (!WinIsNameReachedAtPathEnd(name))
+            return "cannot be reached: " + last + " ends in " + (name.back() == u' ' ? "a blank" : "a dot") +
+                   ", which Windows drops from a path";
+        if (WinHasInvalidNameCharacter(name))
+            return "cannot be reached: " + last +
+                   " holds a character no Windows name may hold (* ? < > \" | : or a control character)";
+        if (name.size() > kWinMaxNameUnits)
+            return "cannot be reached: " + last + " is longer than " + std::to_string(kWinMaxNameUnits) +
+                   " characters";
+    }
+    const NSTextPackage::TUTF16String path = folder.FolderPath();
+    if (path.size() > kWinMaxPathUnits)
+        return "cannot be reached: its path has " + std::to_string(path.size()) + " characters, more than " +
+               std::to_string(kWinMaxPathUnits);
+    if (!WinIsValidPath(path))
+        return "is no Windows path the pack can be given";
+    if (WinDoesDirectoryExist(path))
         return {};
-    return WinDoesFileExist(folder) ? "is a file, not a folder" : "does not exist";
+    return WinDoesFileExist(WinFolderPathAsWritten(path)) ? "is a file, not a folder" : "does not exist";
 }
 
 // The folder the argument names, or the reason it names none, printed after "pack failed: ".
 NSFileLibSupport::TDirSpecPtr FolderArgument(const char* role, const wchar_t* argument)
 {
-    const std::string why = WhyNoFolder(argument);
+    const TFolderArgument folder = ReadFolderArgument(argument);
+    const std::string why = WhyNoFolder(folder);
     if (why.empty())
     {
         try
         {
-            return NSFileLibSupport::DirSpecFromWinPath(FolderPath(argument));
+            return NSFileLibSupport::DirSpecFromWinPath(folder.FolderPath());
         }
         catch (const std::exception& failure)
         {
@@ -153,8 +256,7 @@ NSFileLibSupport::TDirSpecPtr FolderArgument(const char* role, const wchar_t* ar
 }
 
 // Packs the folder into the output folder and prints what the pack did; answers the exit status.
-int PackAndPrint(const NSFileLibSupport::TDirSpecPtr& source, const NSFileLibSupport::TDirSpecPtr& output,
-                 const wchar_t* outputArgument)
+int PackAndPrint(const NSFileLibSupport::TDirSpecPtr& source, const NSFileLibSupport::TDirSpecPtr& output)
 {
     CVantleInfo info;
     std::shared_ptr<NSFerrant::CVRAMBitmap> splash;
@@ -162,6 +264,7 @@ int PackAndPrint(const NSFileLibSupport::TDirSpecPtr& source, const NSFileLibSup
         output.get(), NSTextPackage::FromUTF8("pack_driver_bench.vtl"));
     const TClock::time_point start = TClock::now();
     CPrintingProgress progress;
+    const CPlacedFiles placed;
     int status = 0;
     try
     {
@@ -174,11 +277,16 @@ int PackAndPrint(const NSFileLibSupport::TDirSpecPtr& source, const NSFileLibSup
     const double seconds = SecondsSince(start);
     const double afterPhases = SecondsSince(progress.GetPhaseEnd());
     PrintAlerts();
-    std::printf("package %s\n", NSTextPackage::UTF16ToUTF8(NSFileLibSupport::GetDirWinPath(output.get()) +
-                                                           outputFile->GetFileName())
-                                    .c_str());
+    auto inPlace = placed.InPlace(NSFileLibSupport::GetDirWinPath(output.get()));
+    if (const auto package = inPlace.find(outputFile->GetFileName()); package != inPlace.end())
+    {
+        std::printf("package %s\n", NSTextPackage::UTF16ToUTF8(package->second).c_str());
+        inPlace.erase(package);
+    }
+    // Every file the pack puts in place but its package is its log.
     std::printf("log %s\nafter phases seconds %.3f\nseconds %.3f\npeak_working_set_mb %.1f\n",
-                FindNewestLog(outputArgument).c_str(), afterPhases, seconds, NSBench::PeakWorkingSetMB());
+                inPlace.empty() ? "none" : NSTextPackage::UTF16ToUTF8(inPlace.begin()->second).c_str(),
+                afterPhases, seconds, NSBench::PeakWorkingSetMB());
     return status;
 }
 } // namespace
@@ -201,7 +309,7 @@ int wmain(int argc, wchar_t** argv)
         const NSFileLibSupport::TDirSpecPtr source = FolderArgument("source folder", argv[1]);
         const NSFileLibSupport::TDirSpecPtr output =
             source ? FolderArgument("output folder", argv[2]) : nullptr;
-        status = source && output ? PackAndPrint(source, output, argv[2]) : 1;
+        status = source && output ? PackAndPrint(source, output) : 1;
         gItemDatabase = nullptr;
     }
     catch (const std::exception& failure)

@@ -345,6 +345,63 @@ TEST_F(PackVantleTest, AnOutputFolderReplacedByALinkToAnotherFolderIsToldAsGone)
     }
 }
 
+// Deletes the source folder, whole and from Linux, as the first of its files of the name is
+// opened: a folder deleted while its information files are read, as the pack reads them in phase 1
+// and the window as the folder is chosen.
+fs::path gGoingSource;
+std::wstring gOpenedFileName;
+HANDLE WINAPI CreateFileDeletingSource(LPCWSTR path, DWORD access, DWORD sharing,
+                                       LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                       HANDLE templateFile)
+{
+    if (_wcsicmp(fs::path(path).filename().c_str(), gOpenedFileName.c_str()) == 0 && fs::exists(gGoingSource))
+    {
+        EXPECT_TRUE(RunSystemProgram(L"rm", L"-rf \"" + gGoingSource.filename().wstring() + L"\"",
+                                     gGoingSource.parent_path(), [] { return !fs::exists(gGoingSource); }));
+    }
+    return RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+}
+
+// The source folder deleted while its information files are read: the pack, and the window as the
+// folder is chosen, tell the folder gone, never what it held (no NAME, no splash, an information
+// file that could not be opened).
+TEST_F(PackVantleTest, ASourceFolderDeletedAsItsInformationFilesAreReadIsToldAsGone)
+{
+    const TUTF16String source = FolderPath("Source");
+    const std::string alert =
+        FolderAlert({"", EFolder::kSource, EChange::kGone}, "", Narrow(source.substr(0, source.size() - 1)));
+    TWin32Calls calls = RealWin32Calls();
+    calls.CreateFileW = &CreateFileDeletingSource;
+    gGoingSource = Scratch().Path() / "Source";
+    for (const wchar_t* fileName : {L"NAME.TXT", L"SPLASH.JPG", L"COMMENTS.TXT"})
+    {
+        SCOPED_TRACE(fs::path(fileName).string());
+        gOpenedFileName = fileName;
+        {
+            SCOPED_TRACE("packed");
+            fs::remove_all(Scratch().Path() / "Source");
+            UseSource("clean");
+            ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+            const CWin32CallsOverride goes(calls);
+            EXPECT_FALSE(Pack(nullptr));
+            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), alert);
+            EXPECT_TRUE(fs::is_empty(Out())) << "a log or a package was written";
+        }
+        {
+            SCOPED_TRACE("chosen in the window");
+            fs::remove_all(Scratch().Path() / "Source");
+            UseSource("clean");
+            ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+            const CWin32CallsOverride goes(calls);
+            CCreateWindowData data;
+            EXPECT_THROW(
+                NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(source)),
+                NSQuorral::XSilentAbort);
+            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), alert);
+        }
+    }
+}
+
 // A folder under the name of a file the pack writes into the destination folder (the package, its
 // lock, its temporary package, its pending log) would refuse that file as an access refused, once
 // the work is done: it is named with the folder it is in, before any work when it is there from

@@ -110,6 +110,8 @@ public:
     virtual IByteReader* GetByteReader() = 0;
     virtual IByteWriter* GetByteWriter() = 0;
     virtual u32 IsValid() = 0;
+    // Lets a file made by CreateFileUntilKept stay once it is closed; any other file stays anyway.
+    virtual TFileLibStatus Keep() = 0;
 };
 
 // A write that replaces its target only on Commit. Destroying it without Commit discards what
@@ -199,6 +201,9 @@ public:
     // Creates the file or empties an existing one.
     virtual IOpenReadWriteFile* CreateFile(IDirSpec* folder, const u16* name, u32 creator, u32 fileType,
                                            u32* status) = 0;
+    // As CreateFile, for a file that the system deletes through its handle when it is closed or its
+    // program ends, unless it was kept first (IOpenReadWriteFile::Keep).
+    virtual IOpenReadWriteFile* CreateFileUntilKept(IDirSpec* folder, const u16* name, u32* status) = 0;
     virtual ISafeOpenReadWriteFile* SafeCreateFile(IDirSpec* folder, const u16* name, u32 creator, u32 fileType,
                                                    u32* status) = 0;
     // Completes a volume root with its final "\" in place.

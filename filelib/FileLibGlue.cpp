@@ -155,13 +155,24 @@ IOpenReadFile* CFileLibGlue::OpenReadFile(IFileSpec* file, u32* status)
 
 IOpenReadWriteFile* CFileLibGlue::CreateFile(IDirSpec* folder, const u16* name, u32, u32, u32* status)
 {
+    return CreateFileInMode(folder, name, kOpenModeCreateAlways, status);
+}
+
+IOpenReadWriteFile* CFileLibGlue::CreateFileUntilKept(IDirSpec* folder, const u16* name, u32* status)
+{
+    return CreateFileInMode(folder, name, kOpenModeCreateUntilKept, status);
+}
+
+IOpenReadWriteFile* CFileLibGlue::CreateFileInMode(IDirSpec* folder, const u16* name, u32 mode, u32* status)
+{
     if (IsValid() == 0)
         return Refuse(status, kFileLibInvalidObject);
     const CDirSpecGlue* dirSpec = AsGlue<CDirSpecGlue>(folder);
     if (dirSpec == nullptr || IsEmpty(name))
         return Refuse(status, kFileLibBadArgument);
+    const TUTF16String& folderPath = dirSpec->GetPath();
     return MakeFenced<IOpenReadWriteFile>(status, [&] {
-        return std::make_unique<COpenReadWriteFileGlue>(fImpl.CreateFile(dirSpec->GetPath(), name));
+        return std::make_unique<COpenReadWriteFileGlue>(fImpl.CreateFile(folderPath, name, mode));
     });
 }
 

@@ -26,6 +26,8 @@ public:
     NSFileLib::IOpenReadFile* OpenReadFile(NSFileLib::IFileSpec* file, u32* status) override;
     NSFileLib::IOpenReadWriteFile* CreateFile(NSFileLib::IDirSpec* folder, const u16* name, u32 creator,
                                               u32 fileType, u32* status) override;
+    NSFileLib::IOpenReadWriteFile* CreateFileUntilKept(NSFileLib::IDirSpec* folder, const u16* name,
+                                                       u32* status) override;
     NSFileLib::ISafeOpenReadWriteFile* SafeCreateFile(NSFileLib::IDirSpec* folder, const u16* name, u32 creator,
                                                       u32 fileType, u32* status) override;
     NSFileLib::TFileLibStatus ValidateVolumePath(u16* path) override;
@@ -96,6 +98,9 @@ private:
                                              bool (CFileLibImpl::*test)(const TUTF16String&, const TUTF16String&)
                                                  const);
     NSFileLib::IDirSpec* GetAppDataDirectory(const u16* company, const u16* product, bool common, u32* status);
+    // mode: one of OpenFileImpl.h's creating modes.
+    NSFileLib::IOpenReadWriteFile* CreateFileInMode(NSFileLib::IDirSpec* folder, const u16* name, u32 mode,
+                                                    u32* status);
 
     CFileLibImpl fImpl;
 };

@@ -293,9 +293,9 @@ std::unique_ptr<COpenReadFileImpl> CFileLibImpl::OpenReadFile(const TUTF16String
 
 // The joined path is not validated first: the platform's answer decides.
 std::unique_ptr<COpenReadWriteFileImpl> CFileLibImpl::CreateFile(const TUTF16String& folder,
-                                                                 const TUTF16String& name) const
+                                                                 const TUTF16String& name, u32 mode) const
 {
-    return std::make_unique<COpenReadWriteFileImpl>(folder + name, kOpenModeCreateAlways);
+    return std::make_unique<COpenReadWriteFileImpl>(folder + name, mode);
 }
 
 std::unique_ptr<CSafeOpenReadWriteFileImpl> CFileLibImpl::SafeCreateFile(const TUTF16String& folder,

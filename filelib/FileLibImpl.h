@@ -85,7 +85,9 @@ public:
 
     // Open files.
     std::unique_ptr<COpenReadFileImpl> OpenReadFile(const TUTF16String& file) const;
-    std::unique_ptr<COpenReadWriteFileImpl> CreateFile(const TUTF16String& folder, const TUTF16String& name) const;
+    // mode: kOpenModeCreateAlways or kOpenModeCreateUntilKept.
+    std::unique_ptr<COpenReadWriteFileImpl> CreateFile(const TUTF16String& folder, const TUTF16String& name,
+                                                       u32 mode) const;
     std::unique_ptr<CSafeOpenReadWriteFileImpl> SafeCreateFile(const TUTF16String& folder,
                                                                const TUTF16String& name) const;
 

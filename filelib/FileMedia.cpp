@@ -57,10 +57,12 @@ i64 CMediaBridge::GetSize() const
     return SizeThrough(fWriter);
 }
 
-COpenFile::COpenFile(IDirSpec* folder, const TUTF16String& name, u32 creator, u32 fileType)
+COpenFile::COpenFile(IDirSpec* folder, const TUTF16String& name, u32 creator, u32 fileType, ELife life)
 {
     u32 status = kFileLibNotSet;
-    fReadWriteFile.reset(GetFileLib()->CreateFile(folder, name.c_str(), creator, fileType, &status));
+    fReadWriteFile.reset(life == ELife::kDeletedUnlessKept
+                             ? GetFileLib()->CreateFileUntilKept(folder, name.c_str(), &status)
+                             : GetFileLib()->CreateFile(folder, name.c_str(), creator, fileType, &status));
     ThrowIfFileLibError(status);
     fReader = fReadWriteFile->GetByteReader();
     fWriter = fReadWriteFile->GetByteWriter();
@@ -80,6 +82,13 @@ COpenFile::~COpenFile()
     fWriter = nullptr;
     fReadFile.reset();
     fReadWriteFile.reset();
+}
+
+void COpenFile::Keep()
+{
+    if (fReadWriteFile == nullptr)
+        NSQuorral::Throw(std::exception());
+    ThrowIfFileLibError(fReadWriteFile->Keep());
 }
 
 void COpenFile::Read(i64 offset, i64 size, void* destination) const

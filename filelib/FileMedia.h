@@ -32,8 +32,17 @@ private:
 class COpenFile : public NSFerrant::CMedia
 {
 public:
+    enum class ELife
+    {
+        kStays,
+        // Deleted by the system as it closes or as the program ends, however it ends, unless kept
+        // first (Keep): on Windows wherever it has moved, since the file itself is marked; Wine 8
+        // deletes it only under the path it was made at (measured).
+        kDeletedUnlessKept,
+    };
     // Creates the file in folder, or empties an existing one, for reading and writing.
-    COpenFile(NSFileLib::IDirSpec* folder, const TUTF16String& name, u32 creator, u32 fileType);
+    COpenFile(NSFileLib::IDirSpec* folder, const TUTF16String& name, u32 creator, u32 fileType,
+              ELife life = ELife::kStays);
     // Opens an existing file for reading only; writing through it throws a plain std::exception.
     explicit COpenFile(NSFileLib::IFileSpec* file);
     ~COpenFile() override;
@@ -41,6 +50,8 @@ public:
     void Read(i64 offset, i64 size, void* destination) const override;
     void Write(i64 offset, i64 size, const void* source) override;
     i64 GetSize() const override;
+    // Lets a file made kDeletedUnlessKept stay once closed.
+    void Keep();
 
 private:
     std::unique_ptr<NSFileLib::IOpenReadWriteFile> fReadWriteFile;

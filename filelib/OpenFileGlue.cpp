@@ -74,6 +74,11 @@ TFileLibStatus COpenReadWriteFileGlue::GetSize(u64* size)
     return SizeOf(fFile.get(), size);
 }
 
+TFileLibStatus COpenReadWriteFileGlue::Keep()
+{
+    return RunFenced([&] { fFile->Keep(); });
+}
+
 TFileLibStatus CSafeOpenReadWriteFileGlue::Commit()
 {
     return RunFenced([&] { fFile->Commit(); });

@@ -36,6 +36,7 @@ public:
     // size is preset to kFileLibResultNotSet.
     NSFileLib::TFileLibStatus GetSize(u64* size) override;
     u32 IsValid() override { return 1; }
+    NSFileLib::TFileLibStatus Keep() override;
 
 private:
     std::unique_ptr<COpenReadWriteFileImpl> fFile;

@@ -32,9 +32,19 @@ HANDLE OpenReadWriteHandle(const TUTF16String& path, u32 mode)
     case kOpenModeTemporary:
         return OpenHandle(path, access, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_ALWAYS,
                           FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_TEMPORARY);
+    case kOpenModeCreateUntilKept:
+        return OpenHandle(path, access | DELETE, 0, CREATE_ALWAYS);
     default:
         return OpenHandle(path, access, 0, CREATE_NEW);
     }
+}
+
+// Set through the handle, unlike FILE_FLAG_DELETE_ON_CLOSE, the mark can be taken back.
+bool MarkForDeletion(HANDLE file, bool deleted)
+{
+    FILE_DISPOSITION_INFO disposition{BOOLEAN(deleted)};
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof(disposition)) !=
+           FALSE;
 }
 
 void DeleteFileQuietly(const TUTF16String& path)
@@ -86,6 +96,8 @@ COpenReadWriteFileImpl::COpenReadWriteFileImpl(const TUTF16String& path, u32 mod
 {
     if (!fFile.IsOpen())
         WinThrowForLastError<NSQuorral::XCreate>("CreateFile failed with unrecognized error type");
+    // A file system that cannot mark it leaves the file to be deleted by its name, as any other.
+    fDeletedUnlessKept = mode == kOpenModeCreateUntilKept && MarkForDeletion(fFile.Get(), true);
 }
 
 void COpenReadWriteFileImpl::Read(i64 position, i64 count, u8* buffer) const
@@ -124,6 +136,16 @@ u64 COpenReadWriteFileImpl::GetSize() const
 void COpenReadWriteFileImpl::Close()
 {
     fFile.Close();
+}
+
+void COpenReadWriteFileImpl::Keep()
+{
+    if (!fDeletedUnlessKept)
+        return;
+    if (!MarkForDeletion(fFile.Get(), false))
+        WinThrowForLastError<NSQuorral::XWrite>(
+            "SetFileInformationByHandle failed with unrecognized error type");
+    fDeletedUnlessKept = false;
 }
 
 CSafeOpenReadWriteFileImpl::CSafeOpenReadWriteFileImpl(const TUTF16String& targetPath) : fTargetPath(targetPath)

@@ -19,9 +19,10 @@ using NSTextPackage::TUTF16String;
 
 enum EOpenMode : u32
 {
-    kOpenModeCreateAlways = 101, // creates the file or empties an existing one
-    kOpenModeCreateNew = 102,    // creates a new file; fails when one exists
-    kOpenModeTemporary = 103,    // as kOpenModeCreateAlways, for a file deleted when it is closed
+    kOpenModeCreateAlways = 101,    // creates the file or empties an existing one
+    kOpenModeCreateNew = 102,       // creates a new file; fails when one exists
+    kOpenModeTemporary = 103,       // as kOpenModeCreateAlways, for a file deleted when it is closed
+    kOpenModeCreateUntilKept = 104, // as kOpenModeCreateAlways, for a file deleted unless kept
 };
 
 // Well below 4 GiB, since one platform call moves a 32-bit count.
@@ -59,9 +60,14 @@ public:
     void Write(i64 position, i64 count, const u8* buffer) const;
     u64 GetSize() const;
     void Close();
+    // Lets a file opened in kOpenModeCreateUntilKept stay once closed; does nothing for another.
+    void Keep();
 
 private:
     CPositionTrackingFile fFile;
+    // Marked for deletion: the system deletes the file as its handle closes, and as its program
+    // ends however it ends.
+    bool fDeletedUnlessKept = false;
 };
 
 class CSafeOpenReadWriteFileImpl

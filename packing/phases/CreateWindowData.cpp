@@ -5,9 +5,11 @@
 #include "base/ResourceID.h"
 #include "base/TextConversions.h"
 #include "content/vfs/ItemDatabase.h"
+#include "filelib/WinFiles.h"
 #include "gui/Alerts.h"
 #include "packing/phases/CollectPhases.h"
 #include "packing/phases/FoldersThroughDevices.h"
+#include "packing/phases/PackDriver.h"
 #include "packing/phases/PackFailures.h"
 #include "packing/phases/PackageFileNames.h"
 #include "packing/phases/SourceFolderReach.h"
@@ -77,11 +79,21 @@ void ReadSettingsInto(CCreateWindowData& data, const NSFileLibSupport::TDirSpecP
     }
     catch (const std::exception& failure)
     {
-        ThrowIfInformationFileUnopened(*job, folder);
-        const auto alert = SettingsAlert(failure);
-        if (!alert)
-            throw;
-        NSTrellisUtils::DoAlert(NSFerrant::MakeAlertID(kAlertTable, alert->first), alert->second);
+        // A folder gone meanwhile took its files with it: it is named, not what it held.
+        const NSTextPackage::TUTF16String folderPath = NSFileLibSupport::GetDirWinPath(folder.get());
+        if (dynamic_cast<const NSQuorral::XSilentAbort*>(&failure) == nullptr &&
+            !WinDoesDirectoryExist(folderPath))
+        {
+            AlertInputFolderNotFound(folderPath);
+        }
+        else
+        {
+            ThrowIfInformationFileUnopened(*job, folder);
+            const auto alert = SettingsAlert(failure);
+            if (!alert)
+                throw;
+            NSTrellisUtils::DoAlert(NSFerrant::MakeAlertID(kAlertTable, alert->first), alert->second);
+        }
         NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})
                                   << NSQuorral::XSilentAbort(""));
     }

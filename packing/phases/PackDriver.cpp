@@ -7,6 +7,7 @@
 #include "base/Win32Calls.h"
 #include "base/TextConversions.h"
 #include "content/vfs/ItemDatabase.h"
+#include "filelib/FolderIdentity.h"
 #include "filelib/WinFileLocks.h"
 #include "filelib/WinFiles.h"
 #include "filelib/WinPaths.h"
@@ -205,7 +206,30 @@ struct TPackPaths
     TUTF16String fInputFolder;
     TUTF16String fOutputFolder;
     TUTF16String fFileName;
+    // The output folder the pack holds its lock in, when its file system tells folders apart.
+    std::optional<CFolderIdentity> fOutputFolderIdentity;
 };
+
+std::optional<CFolderIdentity> ReadKnownFolderIdentity(const TUTF16String& folder)
+{
+    std::optional<CFolderIdentity> identity = CFolderIdentity::Read(folder);
+    // Asked now, while the path leads to this folder: the answer is kept.
+    if (identity && !identity->IsSameFolder(*identity))
+        return std::nullopt;
+    return identity;
+}
+
+// The output folder is gone from its path when no folder is there, or another one, as a link put
+// in its place leads to another folder.
+bool IsOutputFolderGone(const TPackPaths& paths)
+{
+    if (!WinDoesDirectoryExist(paths.fOutputFolder))
+        return true;
+    if (!paths.fOutputFolderIdentity)
+        return false;
+    const std::optional<CFolderIdentity> now = CFolderIdentity::Read(paths.fOutputFolder);
+    return now && !now->IsSameFolder(*paths.fOutputFolderIdentity);
+}
 
 // Every file the pack writes beside the package must be one the system can make there: its
 // hidden temporary file, lock and pending log, and its log, numbered as a repeat pack numbers it.
@@ -248,7 +272,7 @@ void ReportOutputFolderFailure(const TPackPaths& paths, const std::exception& fa
     if (IsKind<NSQuorral::XSilentAbort>(failure))
         return;
     const TUTF16String& outputFolder = paths.fOutputFolder;
-    if (!WinDoesDirectoryExist(outputFolder))
+    if (IsOutputFolderGone(paths))
         RefuseWithAlert(kAlertNoOutputFolder, {outputFolder});
     RefuseNamesTakenByFolders(paths);
     if (IsKind<NSQuorral::XPermission>(failure) || IsKind<NSQuorral::XReadOnly>(failure) ||
@@ -337,6 +361,9 @@ NSFileLibSupport::TFileSpecPtr PutPackageInPlaceWithLog(TPackJobHandle& job, con
             throw;
         }
     };
+    // A link put in the output folder's place leads to another folder: nothing goes there.
+    if (IsOutputFolderGone(paths))
+        NSQuorral::Throw<NSQuorral::XNotFound>();
     const NSFileLibSupport::TFileSpecPtr pending =
         inOutputFolder([&] { return WriteJobLog(*job, 1, MakePendingLogFileName(job->fOutputFileName)); });
     try
@@ -392,8 +419,7 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
 {
     // Whatever failed in a folder that is gone failed because it is gone; a full disk or a
     // refused write is told of the folder the package was written into.
-    if (!WinDoesDirectoryExist(paths.fOutputFolder) || IsPackageFileFailure(failure) ||
-        IsKind<NSQuorral::XOutOfSpace>(failure))
+    if (IsOutputFolderGone(paths) || IsPackageFileFailure(failure) || IsKind<NSQuorral::XOutOfSpace>(failure))
         ReportOutputFolderFailure(paths, failure);
     if (!IsKind<NSQuorral::XSilentAbort>(failure))
         RefuseNamesTakenByFolders(paths);
@@ -451,8 +477,8 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
 {
     const NSFileLibSupport::TDirSpecPtr outputFolder = outputFile->GetDirSpec();
     const TUTF16String fileName = outputFile->GetFileName();
-    const TPackPaths paths{NSFileLibSupport::GetDirWinPath(inputFolder.get()),
-                           NSFileLibSupport::GetDirWinPath(outputFolder.get()), fileName};
+    TPackPaths paths{NSFileLibSupport::GetDirWinPath(inputFolder.get()),
+                     NSFileLibSupport::GetDirWinPath(outputFolder.get()), fileName, std::nullopt};
     const TUTF16String& outputFolderPath = paths.fOutputFolder;
     const TUTF16String& inputFolderPath = paths.fInputFolder;
     // Refused before any work: a pack that cannot write its files would fail only at its end.
@@ -467,6 +493,7 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     RefuseSourceFolderOutOfReach(inputFolder);
     RefuseNamesTakenByFolders(paths);
     const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(paths);
+    paths.fOutputFolderIdentity = ReadKnownFolderIdentity(outputFolderPath);
     // "Replace" deletes nothing: the new package takes the old one's place only once complete.
     if (NSFileLibSupport::DoesChildFileExist(outputFolder.get(), fileName) &&
         Alert(kAlertFileExists, {fileName}) != kAlertLastButton)

@@ -36,7 +36,11 @@ std::unique_ptr<CPackageFileMedia> CreatePackageFileMedia(NSFileLib::IDirSpec* f
                                                           u32 creator, u32 fileType)
 {
     return std::make_unique<CPackageFileMedia>(AsPackageFailure(
-        [&] { return std::make_unique<NSFileLibSupport::COpenFile>(folder, name, creator, fileType); }));
+        [&]
+        {
+            return std::make_unique<NSFileLibSupport::COpenFile>(
+                folder, name, creator, fileType, NSFileLibSupport::COpenFile::ELife::kDeletedUnlessKept);
+        }));
 }
 
 void CPackageFileMedia::Read(i64 offset, i64 size, void* destination) const
@@ -47,6 +51,11 @@ void CPackageFileMedia::Read(i64 offset, i64 size, void* destination) const
 void CPackageFileMedia::Write(i64 offset, i64 size, const void* source)
 {
     AsPackageFailure([&] { CForwardingMedia::Write(offset, size, source); });
+}
+
+void CPackageFileMedia::Keep()
+{
+    AsPackageFailure([&] { fFile->Keep(); });
 }
 
 i64 CPackageFileMedia::GetSize() const

@@ -18,13 +18,16 @@ public:
     void Read(i64 offset, i64 size, void* destination) const override;
     void Write(i64 offset, i64 size, const void* source) override;
     i64 GetSize() const override;
+    // Lets the package file, which is deleted unless kept, stay once closed.
+    void Keep();
 
 private:
     std::unique_ptr<NSFileLibSupport::COpenFile> fFile;
 };
 
 // The package file made under the name in the folder, for reading and writing: a failure to make
-// it is the package file's too.
+// it is the package file's too. The system deletes it as it closes, or as the program ends, even
+// killed, unless it is kept first.
 std::unique_ptr<CPackageFileMedia> CreatePackageFileMedia(NSFileLib::IDirSpec* folder,
                                                           const NSTextPackage::TUTF16String& name,
                                                           u32 creator, u32 fileType);

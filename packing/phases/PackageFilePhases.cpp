@@ -368,6 +368,10 @@ void CompletePackageHeader(TPackJobHandle& job, IVantlePackingProgress* progress
     output.fPosition = 4;
     NSFerrant::WriteU32BE(output, u32(packageSize));
     output.fPosition = packageSize;
+    // Complete, the package file stays for its check and its place; until now a pack that ended,
+    // even killed, left none of it (a medium that is no package file has nothing to keep).
+    if (auto* packageFile = dynamic_cast<CPackageFileMedia*>(job->fOutputMedia.get()))
+        packageFile->Keep();
     job->fOutputMedia.reset();
     EndPhase(job, progress, 7);
 }

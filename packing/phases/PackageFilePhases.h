@@ -40,6 +40,7 @@ CItemPtr FindItemByPackagePath(const CItemPtr& package, const NSTextPackage::TUT
 // Removes the job's unfinished package file and its pending log, if any, also those left by an
 // earlier pack of the same package that was killed, and closes the files the job holds open;
 // never throws. A pack that ends before its package is in place leaves nothing under the
-// temporary names.
+// temporary names. The package file, while it is written (phases 4 to 7), goes with its handle
+// (FileMedia.h says where); once complete, it is deleted by its name in the output folder.
 void DiscardUnfinishedPackage(CPackJob& job) noexcept;
 } // namespace NSVantlePacking

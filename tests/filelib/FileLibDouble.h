@@ -30,6 +30,10 @@ public:
     {
         return Fail(status);
     }
+    IOpenReadWriteFile* CreateFileUntilKept(IDirSpec*, const u16*, u32* status) override
+    {
+        return Fail(status);
+    }
     ISafeOpenReadWriteFile* SafeCreateFile(IDirSpec*, const u16*, u32, u32, u32* status) override
     {
         return Fail(status);

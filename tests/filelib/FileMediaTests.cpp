@@ -344,6 +344,7 @@ public:
     IByteReader* GetByteReader() override { return nullptr; }
     IByteWriter* GetByteWriter() override { return nullptr; }
     u32 IsValid() override { return 1; }
+    TFileLibStatus Keep() override { return kFileLibOK; }
 };
 
 // A library that makes temporary files and answers every delete with one status.

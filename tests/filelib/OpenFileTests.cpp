@@ -166,6 +166,48 @@ TEST_F(OpenFiles, CreateFileEmptiesAnExistingFile)
     EXPECT_EQ(ReadFileBytes("old.bin"), "");
 }
 
+// A file made until kept is there, readable and writable, while it is open, even replacing an
+// earlier file of its name; closed, it goes unless it was kept, and then stays as written. Where a
+// program ends without closing it, the system's closing of its handles removes it as well (the
+// killed-pack test shows it).
+TEST_F(OpenFiles, AFileMadeUntilKeptGoesAsItClosesUnlessKept)
+{
+    for (const bool kept : {false, true})
+    {
+        SCOPED_TRACE(kept ? "kept" : "not kept");
+        WriteFileBytes("until.bin", "an earlier file");
+        u32 status = 0;
+        std::unique_ptr<IOpenReadWriteFile> file(
+            Lib().CreateFileUntilKept(Folder(), Wide("until.bin").c_str(), &status));
+        ASSERT_EQ(status, kFileLibOK);
+        ASSERT_EQ(Write(file->GetByteWriter(), 0, "written"), kFileLibOK);
+        u8 read[7] = {};
+        ASSERT_EQ(file->GetByteReader()->Read(0, 7, read), kFileLibOK);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(read), 7), "written");
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"until.bin"});
+        if (kept)
+        {
+            EXPECT_EQ(file->Keep(), kFileLibOK);
+            EXPECT_EQ(file->Keep(), kFileLibOK) << "a second Keep changes nothing";
+        }
+        file.reset();
+        if (kept)
+        {
+            EXPECT_EQ(ReadFileBytes("until.bin"), "written");
+        }
+        else
+        {
+            EXPECT_TRUE(FolderNames().empty());
+        }
+        DeleteFileW(NSTextPackage::AsWide(PathOf("until.bin")));
+    }
+    // Any other file stays, kept or not.
+    std::unique_ptr<IOpenReadWriteFile> file = CreateFile("plain.bin");
+    EXPECT_EQ(file->Keep(), kFileLibOK);
+    file.reset();
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"plain.bin"});
+}
+
 // The file is sparse: only the bytes written take room on the disk.
 TEST_F(OpenFiles, PositionsAbove4GiBKeepTheirHighBits)
 {

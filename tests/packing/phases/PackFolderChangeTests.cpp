@@ -286,6 +286,122 @@ INSTANTIATE_TEST_SUITE_P(EachFolderAndChange, PackFolderChangeTest, testing::Val
                          [](const testing::TestParamInfo<TFolderChangeCase>& info)
                          { return info.param.fName; });
 
+// Runs a program of the system in the folder, as Wine starts Linux programs too, and waits until
+// its work shows: a symbolic link is made from Linux (Wine's CreateSymbolicLinkW makes none), and
+// a folder deleted from Linux goes at once, whatever handles of it Wine's programs hold. Wine
+// reports such a program ended before it has run, so its work is waited for instead.
+bool RunSystemProgram(const std::wstring& program, const std::wstring& arguments, const fs::path& folder,
+                      const std::function<bool()>& done)
+{
+    std::wstring commandLine = program + L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW((L"Z:\\bin\\" + program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, folder.wstring().c_str(), &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return WaitFor(done);
+}
+
+// The output folder moved away and a link to another folder put in its place once the package
+// file is being written: the path leads to a folder that holds nothing of this pack. It is told as
+// the folder gone, naming it, and nothing is written into the link's target.
+TEST_F(PackVantleTest, AnOutputFolderReplacedByALinkToAnotherFolderIsToldAsGone)
+{
+    UseSource("clean");
+    const fs::path elsewhere = Scratch().Path() / "Elsewhere";
+    const fs::path moved = CFolderChange::Moved(Out());
+    const TUTF16String unfinished = FolderPath("Out") + Text("~Test Bank.vtl.packing.tmp");
+    for (u32 moment = 4; moment <= 8; ++moment)
+    {
+        SCOPED_TRACE(MomentName(moment));
+        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+        fs::create_directories(elsewhere);
+        std::ofstream(Package(), std::ios::binary) << "the earlier package";
+        CRecordingProgress progress;
+        progress.fOnBeginPhase = [&](u32 phase)
+        {
+            if (phase != moment)
+                return;
+            fs::rename(Out(), moved);
+            ASSERT_TRUE(RunSystemProgram(L"ln", L"-s Elsewhere Out", Scratch().Path(),
+                                         [&] { return fs::is_directory(Out()); }))
+                << "no link made";
+        };
+        EXPECT_FALSE(Pack(&progress));
+        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+                  ReplaceAlert() +
+                      FolderAlert({"", EFolder::kOut, EChange::kGone}, Narrow(FolderPath("Out")), ""));
+        // A flush of the unfinished package may outlive the pack; what it holds goes once it ends.
+        NSVantlePacking::CPackageFlush::WaitUntilNoneRuns(unfinished, {});
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << "written into the link's target";
+        EXPECT_EQ(ReadAll(moved / "Test Bank.vtl"), "the earlier package");
+        ASSERT_TRUE(RunSystemProgram(L"rm", L"Out", Scratch().Path(), [&] { return !fs::exists(Out()); }));
+        fs::remove_all(moved);
+        fs::remove_all(elsewhere);
+        fs::create_directories(Out());
+    }
+}
+
+// Deletes the source folder, whole and from Linux, as the first of its files of the name is
+// opened: a folder deleted while its information files are read, as the pack reads them in phase 1
+// and the window as the folder is chosen.
+fs::path gGoingSource;
+std::wstring gOpenedFileName;
+HANDLE WINAPI CreateFileDeletingSource(LPCWSTR path, DWORD access, DWORD sharing,
+                                       LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                                       HANDLE templateFile)
+{
+    if (_wcsicmp(fs::path(path).filename().c_str(), gOpenedFileName.c_str()) == 0 && fs::exists(gGoingSource))
+    {
+        EXPECT_TRUE(RunSystemProgram(L"rm", L"-rf \"" + gGoingSource.filename().wstring() + L"\"",
+                                     gGoingSource.parent_path(), [] { return !fs::exists(gGoingSource); }));
+    }
+    return RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
+}
+
+// The source folder deleted while its information files are read: the pack, and the window as the
+// folder is chosen, tell the folder gone, never what it held (no NAME, no splash, an information
+// file that could not be opened).
+TEST_F(PackVantleTest, ASourceFolderDeletedAsItsInformationFilesAreReadIsToldAsGone)
+{
+    const TUTF16String source = FolderPath("Source");
+    const std::string alert =
+        FolderAlert({"", EFolder::kSource, EChange::kGone}, "", Narrow(source.substr(0, source.size() - 1)));
+    TWin32Calls calls = RealWin32Calls();
+    calls.CreateFileW = &CreateFileDeletingSource;
+    gGoingSource = Scratch().Path() / "Source";
+    for (const wchar_t* fileName : {L"NAME.TXT", L"SPLASH.JPG", L"COMMENTS.TXT"})
+    {
+        SCOPED_TRACE(fs::path(fileName).string());
+        gOpenedFileName = fileName;
+        {
+            SCOPED_TRACE("packed");
+            fs::remove_all(Scratch().Path() / "Source");
+            UseSource("clean");
+            ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+            const CWin32CallsOverride goes(calls);
+            EXPECT_FALSE(Pack(nullptr));
+            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), alert);
+            EXPECT_TRUE(fs::is_empty(Out())) << "a log or a package was written";
+        }
+        {
+            SCOPED_TRACE("chosen in the window");
+            fs::remove_all(Scratch().Path() / "Source");
+            UseSource("clean");
+            ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+            const CWin32CallsOverride goes(calls);
+            CCreateWindowData data;
+            EXPECT_THROW(
+                NSVantlePacking::SetInputDirectory(data, NSFileLibSupport::DirSpecFromWinPath(source)),
+                NSQuorral::XSilentAbort);
+            EXPECT_EQ(DescribeAlerts(HeadlessAlerts()), alert);
+        }
+    }
+}
+
 // A folder under the name of a file the pack writes into the destination folder (the package, its
 // lock, its temporary package, its pending log) would refuse that file as an access refused, once
 // the work is done: it is named with the folder it is in, before any work when it is there from

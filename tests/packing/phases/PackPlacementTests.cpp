@@ -338,10 +338,12 @@ bool PackAndKillAt(const TKillMoment& moment, const TUTF16String& source, const 
     return reached;
 }
 
-// A pack killed at moments spread over all its phases, held at each phase's start and at the
-// end of its check, and running on inside the phases that take the longest: an earlier package
-// stays byte for byte as it was unless the pack had finished, nothing is left in the temporary
-// folder, and the next pack removes what the killed one left in the output folder.
+// A pack killed at moments spread over all its phases, held at each phase's start, amid the
+// packing of the entries and at the end of its check, and running on inside the phases that take
+// the longest: an earlier package stays byte for byte as it was unless the pack had finished,
+// nothing is left in the temporary folder, nor in the output folder until the package is complete
+// (the system deletes the unfinished package with the killed program's handle of it), and the
+// next pack removes what the killed one left in the output folder.
 TEST_F(PackVantleTest, AKilledPackLeavesTheEarlierPackageAndNothingInTheTemporaryFolder)
 {
     UseSource("clean");
@@ -353,6 +355,7 @@ TEST_F(PackVantleTest, AKilledPackLeavesTheEarlierPackageAndNothingInTheTemporar
     std::vector<TKillMoment> moments;
     for (u32 phase = 0; phase <= 8; ++phase)
         moments.push_back({phase, 0, true});
+    moments.push_back({4, counting.fCalls[4] / 2, true});
     for (const u32 phase : {3u, 4u, 7u, 8u})
         for (const u64 quarter : {1, 2, 3})
             moments.push_back({phase, counting.fCalls[phase] * quarter / 4, false});
@@ -371,6 +374,10 @@ TEST_F(PackVantleTest, AKilledPackLeavesTheEarlierPackageAndNothingInTheTemporar
         if (moment.fHeld)
         {
             EXPECT_TRUE(after == earlier) << "the earlier package was changed";
+            if (moment.fPhase < 8)
+            {
+                EXPECT_FALSE(fs::exists(UncheckedPackage())) << "the unfinished package is left";
+            }
         }
         else if (after != earlier)
         {

@@ -30,7 +30,9 @@
 // code 0 when its new package is in place, 1 when not, 2 when that cannot be told.
 #include "app/PackFilesLeft.h"
 #include "app/PackRequestProtocol.h"
+#include "app/RequesterHandOver.h"
 #include "app/RequesterThread.h"
+#include "app/SenderCutShort.h"
 
 #include <shellapi.h>
 
@@ -47,8 +49,12 @@
 namespace
 {
 using NSVantleApp::CRequesterThread;
+using NSVantleApp::EndAsCrashed;
+using NSVantleApp::EndAtFault;
+using NSVantleApp::EndWithMainThread;
 using NSVantleApp::FindPackFiles;
 using NSVantleApp::FindPackLeft;
+using NSVantleApp::HandRequesterTo;
 using NSVantleApp::kPackRequesterBytes;
 using NSVantleApp::kPackRequestMessage;
 using NSVantleApp::kPackRequestWindowName;
@@ -59,7 +65,9 @@ using NSVantleApp::ReadFolderNote;
 using NSVantleApp::TFolderNote;
 using NSVantleApp::TPackFiles;
 using NSVantleApp::TPackLeft;
+using NSVantleApp::TRequesterInProgram;
 using NSVantleApp::ToUTF8;
+using NSVantleApp::WaitUnbroken;
 using NSVantleApp::WriteFolderNote;
 constexpr int kAlertMessageID = 100;
 constexpr DWORD kWindowWaitMilliseconds = 120000;
@@ -144,7 +152,7 @@ HWND WaitForMessageWindow(const PROCESS_INFORMATION* program)
         EnumWindows(&FindMessageWindow, LPARAM(&search));
         if (search.fFound)
             return search.fFound;
-        if (program && WaitForSingleObject(program->hProcess, 0) == WAIT_OBJECT_0)
+        if (program && WaitUnbroken(program->hProcess, 0) == WAIT_OBJECT_0)
         {
             Print(L"failure: Vantle Packer ended (" + ExitCodeText(program->hProcess) +
                   L") before it could take a request");
@@ -284,7 +292,6 @@ public:
     CPlacedFilesRecord(const CPlacedFilesRecord&) = delete;
     CPlacedFilesRecord& operator=(const CPlacedFilesRecord&) = delete;
 
-    bool IsOpen() const { return fFile != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return fFile; }
     const std::wstring& Path() const { return fPath; }
 
@@ -436,7 +443,7 @@ public:
     void WaitUntilAnsweredOrEnded(DWORD milliseconds)
     {
         const DWORD start = GetTickCount();
-        while (!RequestState().second && WaitForSingleObject(fProcess, 50) == WAIT_TIMEOUT &&
+        while (!RequestState().second && WaitUnbroken(fProcess, 50) == WAIT_TIMEOUT &&
                GetTickCount() - start < milliseconds)
         {
         }
@@ -591,7 +598,7 @@ void EndStartedProgram()
     if (const HANDLE process = gStartedProcess.load())
     {
         TerminateProcess(process, STATUS_CONTROL_C_EXIT);
-        WaitForSingleObject(process, kQuitWaitMilliseconds);
+        WaitUnbroken(process, kQuitWaitMilliseconds);
     }
 }
 
@@ -678,7 +685,7 @@ int ReportUnansweredRequest(HANDLE process, CAlertAnswerer& answerer)
         return kStoppedExitCode;
     // The lock is let go of, and the files are as the pack left them, once the process has ended.
     std::wstring ended = L"ended: Vantle Packer's window closed before it answered the request";
-    if (WaitForSingleObject(process, kQuitWaitMilliseconds) == WAIT_OBJECT_0)
+    if (WaitUnbroken(process, kQuitWaitMilliseconds) == WAIT_OBJECT_0)
         ended = L"ended: Vantle Packer ended (" + ExitCodeText(process) + L") before it answered the request";
     const std::optional<TPackLeft> left = answerer.PackLeft();
     if (!left)
@@ -706,20 +713,14 @@ int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const
         return 2;
     }
     const CPlacedFilesRecord record(notePath);
-    HANDLE remoteRequester = nullptr;
-    HANDLE remoteRecord = nullptr;
-    if (!requester.Get() || !record.IsOpen() ||
-        !DuplicateHandle(GetCurrentProcess(), requester.Get(), process, &remoteRequester,
-                         SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0) ||
-        !DuplicateHandle(GetCurrentProcess(), record.Get(), process, &remoteRecord, FILE_APPEND_DATA | SYNCHRONIZE,
-                         FALSE, 0))
+    TRequesterInProgram remote;
+    const std::wstring notHanded = HandRequesterTo(process, requester.Get(), record.Get(), record.Path(), remote);
+    if (!notHanded.empty())
     {
-        Print(L"failure: the request could not be handed to the program: the record of its files cannot be "
-              L"made at " +
-              record.Path());
+        Print(L"failure: the request could not be handed to the program: " + notHanded);
         return 2;
     }
-    const std::string request = EncodeRequest({sourcePath, outputPath}, remoteRequester, remoteRecord);
+    const std::string request = EncodeRequest({sourcePath, outputPath}, remote.fWaiting, remote.fRecord);
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     DWORD written = 0;
@@ -742,10 +743,13 @@ int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const
     answerer.RequestSent(std::move(before), record.Path());
     // The alerts are modal: the message is answered only once the answerer has answered them. A
     // pack takes as long as it takes; the call fails, with no answer, when the program's window
-    // goes first.
+    // goes first. A call that fails while the window is still there was broken off by a fault:
+    // the answer can no longer be had.
     DWORD_PTR answer = 0;
     const bool answered = SendMessageTimeoutW(window, kPackRequestMessage, 0, LPARAM(remoteReadEnd),
                                               SMTO_NORMAL, INFINITE, &answer) != 0;
+    if (!answered && IsWindow(window))
+        EndAsCrashed(UINT(EXCEPTION_ACCESS_VIOLATION));
     const LRESULT result = LRESULT(answer);
     if (answered)
         answerer.RequestAnswered();
@@ -852,10 +856,10 @@ public:
         if (!fProcess.hProcess)
             return;
         gStartedProcess = nullptr;
-        if (WaitForSingleObject(fProcess.hProcess, 0) != WAIT_OBJECT_0)
+        if (WaitUnbroken(fProcess.hProcess, 0) != WAIT_OBJECT_0)
         {
             TerminateProcess(fProcess.hProcess, 1);
-            WaitForSingleObject(fProcess.hProcess, kWindowWaitMilliseconds);
+            WaitUnbroken(fProcess.hProcess, kWindowWaitMilliseconds);
         }
         CloseHandle(fProcess.hThread);
         CloseHandle(fProcess.hProcess);
@@ -867,7 +871,7 @@ public:
     // Waits for the program to quit as asked; false, the reason printed, when it does not.
     bool WaitForQuit() const
     {
-        if (WaitForSingleObject(fProcess.hProcess, kQuitWaitMilliseconds) == WAIT_OBJECT_0)
+        if (WaitUnbroken(fProcess.hProcess, kQuitWaitMilliseconds) == WAIT_OBJECT_0)
             return true;
         Print(L"note: Vantle Packer did not quit after its request; it is ended");
         return false;
@@ -907,20 +911,14 @@ int ReportPackLeft(const std::wstring& outputFolder, const std::wstring& package
     return PrintPackLeft(L"left: ",
                          FindPackLeft(package, *before, *placed, FolderPrefix(FolderFullPath(outputFolder))), 1);
 }
-// A crash ends the sender at once, with its exception code, so that its program sees its requester
-// gone: Wine would start its crash debugger, whose dialog nobody answers, even with
-// SEM_NOGPFAULTERRORBOX set (measured with Wine 8).
-LONG WINAPI EndAtOnce(EXCEPTION_POINTERS* exception)
-{
-    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
 } // namespace
 
 int main()
 {
-    SetUnhandledExceptionFilter(&EndAtOnce);
+    // A stop is taken from the first instruction on.
     SetConsoleCtrlHandler(&TellStopAndEnd, TRUE);
+    SetUnhandledExceptionFilter(&EndAtFault);
+    EndWithMainThread();
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::wstring> words(arguments + 1, arguments + count);
@@ -962,7 +960,11 @@ int main()
     std::optional<CStartedProgram> started;
     if (programCommandLine)
     {
-        started.emplace(*programCommandLine);
+        {
+            // A stop meanwhile waits until the program it must end is known.
+            const std::lock_guard<std::mutex> hold(gStopMutex);
+            started.emplace(*programCommandLine);
+        }
         if (!started->Get())
         {
             Print(L"failure: Vantle Packer could not be started: " + *programCommandLine);

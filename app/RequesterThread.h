@@ -2,6 +2,8 @@
 // The thread a sender hands the program as its request's requester (app/PackRequestProtocol.h): it
 // lives until the sender no longer waits for the answer, and ends with the sender however the
 // sender ends.
+#include "app/SenderCutShort.h"
+
 #include <windows.h>
 
 namespace NSVantleApp
@@ -33,13 +35,13 @@ public:
         if (!fThread)
             return;
         SetEvent(fEnd);
-        WaitForSingleObject(fThread, INFINITE);
+        WaitUnbroken(fThread, INFINITE);
     }
 
 private:
     static DWORD WINAPI WaitForEnd(LPVOID end)
     {
-        WaitForSingleObject(HANDLE(end), INFINITE);
+        WaitUnbroken(HANDLE(end), INFINITE);
         return 0;
     }
 

@@ -3,14 +3,15 @@
 // that alert is answered either answers the request with 1 (a pack ran), with 0 (the alert said
 // why no pack started), ends the process at once, before it answers, as a program killed or
 // crashing right then would ("ends" with exit code 9, "vanishes" with 0, as Wine reports a program
-// killed from Linux), or waits without answering until it is ended; or, busy with another pack,
-// answers 0 at once without an alert. ALERT_TITLE "-" shows no alert.
+// killed from Linux), waits without answering until it is ended, or watches its requester and quits
+// once the requester is gone, as the program stops its pack then ("watches"); or, busy with another
+// pack, answers 0 at once without an alert. ALERT_TITLE "-" shows no alert.
 // With PACK, before its alert it does in the request's output folder what a pack of "Test Bank"
 // does there: "packing" takes the pack's lock, "moved" also puts the new package in place, as a
 // pack ended before its log takes its name, and "packed" puts the new package and its log in place;
 // as the program does, it records each file it puts in place for a requester that asks.
 //
-//   pack_request_receiver_child ALERT_TITLE answers|refuses|ends|vanishes|waits|busy [packing|moved|packed]
+//   pack_request_receiver_child ALERT_TITLE answers|refuses|ends|vanishes|waits|watches|busy [packing|moved|packed]
 //
 // The window closes (and the process ends with 0) on WM_CLOSE, as the sender's --quit asks.
 #include "app/FolderNote.h"
@@ -31,7 +32,8 @@ constexpr const wchar_t* kLogName = L"Test Bank packing log 1.txt";
 std::wstring gAlertTitle;
 std::wstring gAnswer;
 std::wstring gPack;
-// The requester's record of the files put in place; null when it asked for none.
+// The requester's thread and its record of the files put in place; null when it asked for none.
+HANDLE gRequester = nullptr;
 HANDLE gRecord = nullptr;
 
 // A modal dialog as the program's alerts are made: a message (ID 100) and a default OK button.
@@ -121,20 +123,24 @@ std::wstring ReadRequestPath(HANDLE request)
     return path;
 }
 
-// The requester after the paths, when the sender wrote one: its record handle (its thread's is
-// left open, as the stand-in never watches it).
-HANDLE ReadRecordHandle(HANDLE request)
+// The requester after the paths, when the sender wrote one: its thread and its record.
+void ReadRequester(HANDLE request)
 {
     DWORD available = 0;
     unsigned char bytes[4 + NSVantleApp::kPackRequesterBytes] = {};
     DWORD read = 0;
     if (!PeekNamedPipe(request, nullptr, 0, nullptr, &available, nullptr) || available < sizeof bytes ||
         !ReadFile(request, bytes, sizeof bytes, &read, nullptr) || read != sizeof bytes)
-        return nullptr;
-    unsigned long long value = 0;
-    for (int i = 12; i < 20; ++i)
-        value = value << 8 | bytes[i];
-    return HANDLE(UINT_PTR(value));
+        return;
+    const auto handleAt = [&](int start)
+    {
+        unsigned long long value = 0;
+        for (int i = start; i < start + 8; ++i)
+            value = value << 8 | bytes[i];
+        return HANDLE(UINT_PTR(value));
+    };
+    gRequester = handleAt(4);
+    gRecord = handleAt(12);
 }
 
 void WriteFileText(const std::wstring& path, const std::string& text)
@@ -184,7 +190,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         const HANDLE request = reinterpret_cast<HANDLE>(lParam);
         ReadRequestPath(request);
         const std::wstring outputFolder = ReadRequestPath(request);
-        gRecord = ReadRecordHandle(request);
+        ReadRequester(request);
         CloseHandle(request);
         if (gAnswer == L"busy")
             return 0;
@@ -198,6 +204,11 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             TerminateProcess(GetCurrentProcess(), gAnswer == L"ends" ? 9 : 0);
         if (gAnswer == L"waits")
             Sleep(INFINITE);
+        if (gAnswer == L"watches")
+        {
+            WaitForSingleObject(gRequester, INFINITE);
+            PostQuitMessage(0);
+        }
         return gAnswer == L"refuses" ? 0 : 1;
     }
     if (message == WM_CLOSE)

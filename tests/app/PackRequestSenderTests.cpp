@@ -5,6 +5,7 @@
 // program ends before it answers the request (killed, or crashing on its way out); any other last
 // alert is a pack that made nothing, and an alert's title alone makes no package.
 #include "app/PackFilesLeft.h"
+#include "app/RequesterHandOver.h"
 #include "tests/app/RunningProgram.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,12 @@ public:
                 Sleep(50);
         }
         return true;
+    }
+
+    // True once the sender has ended, within the wait.
+    bool WaitForEnd() const
+    {
+        return WaitForSingleObject(fProcess.hProcess, kProcessWaitMilliseconds) == WAIT_OBJECT_0;
     }
 
     // All the sender said, and its exit code once it has ended.
@@ -455,6 +462,110 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
     }
     std::error_code ignored;
     fs::remove_all(output, ignored);
+}
+
+// Sends a Linux signal, as kill does, to the sender whose command line names the folder, through the
+// system's shell below Wine (Wine starts a Linux program named as a Windows one, without a handle to
+// it); true once the shell has sent it.
+bool SendLinuxSignal(const std::wstring& folderName, const std::wstring& signal)
+{
+    const std::wstring sent = L"/tmp/vantle-signal-sent-" + std::to_wstring(GetCurrentProcessId()) + L"-" + folderName;
+    std::wstring commandLine =
+        L"Z:\\bin\\sh -c \"for c in /proc/[0-9]*/cmdline; do p=${c#/proc/}; p=${p%%/*}; [ $p = $$ ] && continue; "
+        L"case $(tr '\\0' ' ' <$c 2>/dev/null) in *VantlePackRequest.exe*" +
+        folderName + L"*) kill -" + signal + L" $p;; esac; done; : >" + sent + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION shell{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &shell))
+        return false;
+    const fs::path sentFile = L"Z:" + sent;
+    for (int i = 0; i < 1200 && !fs::exists(sentFile); ++i)
+        Sleep(100);
+    std::error_code ignored;
+    return fs::remove(sentFile, ignored);
+}
+
+// A signal that Wine does not end a process with cuts the sender short as a crash would: a SIGSEGV
+// taken in its wait for the answer breaks off that wait alone, a SIGQUIT ends its main thread
+// alone. Either way the sender ends whole, without its last word (the run tells it), so that its
+// program sees its requester gone and stops the pack; never as a program that closed its window.
+TEST(PackRequestSender, EndsWholeWhenASignalCutsItShortSoThatItsProgramStopsThePack)
+{
+    const struct
+    {
+        const wchar_t* fSignal;
+        DWORD fExitCode;
+    } cases[] = {
+        {L"SEGV", DWORD(EXCEPTION_ACCESS_VIOLATION)},
+        {L"QUIT", 131},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(std::string("SIG") + (test.fSignal[0] == L'S' ? "SEGV" : "QUIT"));
+        const fs::path output = fs::temp_directory_path() / (L"vantle-sender-cut-short-" + std::wstring(test.fSignal));
+        fs::remove_all(output);
+        fs::create_directories(output);
+        CChildProcess program(ReceiverCommandLine(L"File already exists", L"watches", L"packing"));
+        ASSERT_TRUE(program.Started()) << "error " << program.StartError();
+        CSenderRun sender(PackArguments(std::wstring(), output.wstring()));
+        // The alert answered, the sender waits for the answer.
+        ASSERT_TRUE(sender.WaitForOutput("alert: \xE2\x80\x9C" "File already exists")) << "no alert was answered";
+        ASSERT_TRUE(SendLinuxSignal(output.filename().wstring(), test.fSignal)) << "the signal was not sent";
+        ASSERT_TRUE(sender.WaitForEnd()) << "the sender never ended";
+        const TSenderRun run = sender.Finish();
+        EXPECT_EQ(run.fExitCode, test.fExitCode) << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("exit code: "), std::string::npos) << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("ended: "), std::string::npos) << run.fOutput;
+        EXPECT_TRUE(program.WaitForExit()) << "the program never saw its requester gone";
+        std::error_code ignored;
+        fs::remove_all(output, ignored);
+    }
+}
+
+// Each failure to hand the requester to the program is told by its own cause: the sender's thread,
+// the record file, or the duplication into the program (a process handle that does not allow it).
+TEST(PackRequestSender, TellsEachFailureToHandTheRequesterOverByItsCause)
+{
+    const fs::path recordPath = fs::temp_directory_path() / "vantle-sender-record";
+    const HANDLE record = CreateFileW(recordPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                      CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    ASSERT_NE(record, INVALID_HANDLE_VALUE);
+    const HANDLE waiting = OpenThread(SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, GetCurrentThreadId());
+    ASSERT_NE(waiting, nullptr);
+    const HANDLE noDuplication =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, GetCurrentProcessId());
+    ASSERT_NE(noDuplication, nullptr);
+    const struct
+    {
+        const char* fName;
+        HANDLE fProgram;
+        HANDLE fWaiting;
+        HANDLE fRecord;
+        const wchar_t* fTold; // empty: handed over
+    } cases[] = {
+        {"handed over", GetCurrentProcess(), waiting, record, L""},
+        {"no requester thread", GetCurrentProcess(), nullptr, record, L"its requester thread could not be made"},
+        {"no record", GetCurrentProcess(), waiting, INVALID_HANDLE_VALUE,
+         L"the record of its files cannot be made at C:\\record"},
+        {"no duplication into the program", noDuplication, waiting, record,
+         L"its handles could not be duplicated into the program (error 5)"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.fName);
+        NSVantleApp::TRequesterInProgram inProgram;
+        const std::wstring told =
+            NSVantleApp::HandRequesterTo(test.fProgram, test.fWaiting, test.fRecord, L"C:\\record", inProgram);
+        EXPECT_EQ(told, test.fTold);
+        EXPECT_EQ(inProgram.fWaiting != nullptr && inProgram.fRecord != nullptr, told.empty());
+        for (const HANDLE handle : {inProgram.fWaiting, inProgram.fRecord})
+            if (handle)
+                CloseHandle(handle);
+    }
+    CloseHandle(noDuplication);
+    CloseHandle(waiting);
+    CloseHandle(record);
 }
 
 // --pack-left, which scripts/run asks when it was stopped or its sender ended without a word, tells

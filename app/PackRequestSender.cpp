@@ -2,7 +2,7 @@
 //
 //   VantlePackRequest [--program COMMAND_LINE] [--note NOTE_FILE] SOURCE_FOLDER OUTPUT_FOLDER [--quit]
 //   VantlePackRequest --quit
-//   VantlePackRequest --pack-left OUTPUT_FOLDER PACKAGE NOTE_FILE
+//   VantlePackRequest --pack-left OUTPUT_FOLDER NOTE_FILE
 //
 // With --program it starts the program itself and addresses that program alone (programs of one
 // Wine prefix see each other's windows), answering its alerts from its start; it waits for it to
@@ -19,15 +19,17 @@
 // package in place. Its last line says it: "exit code: N"; a sender ended without that line (killed,
 // crashing, or with its Wine server) has not told what became of its request.
 // Before the request it notes the files of the output folder (app/PackFilesLeft.h), and with
-// --note writes that note to NOTE_FILE and has the program record the files its pack puts in place
-// beside it. Once the pack has started it names the package it makes ("packing:"); once it has
-// ended, the files of this pack in the output folder: "package file:" and "log file:", each
-// followed by the file's name. A program that ended before it answered is told with "ended:", with
-// what the output folder holds of its pack. Stopped, it lets the program stop the pack (the program
-// sees its requester gone), ends the program it started when it does not, and says with "stopped:"
-// what the output folder holds of its pack. --pack-left tells it by the same rule ("left:" and the
-// words, then the pack's files as above) for a pack of PACKAGE whose sender wrote NOTE_FILE: exit
-// code 0 when its new package is in place, 1 when not, 2 when that cannot be told.
+// --note writes that note to NOTE_FILE and has the program record beside it the lock its pack takes
+// and the files the pack puts in place. Once the program has recorded the lock the pack has started:
+// it names the package the pack makes ("packing:"); once it has ended, the files of this pack in the
+// output folder: "package file:" and "log file:", each followed by the file's name. A program that
+// ended before it answered is told with "ended:", with what the output folder holds of its pack.
+// Stopped, it lets the program stop the pack (the program sees its requester gone), ends the program
+// it started when it does not, and says with "stopped:" what the output folder holds of its pack.
+// --pack-left tells it by the same rule ("left:" and the words, then the pack's files as above) for
+// the pack of a request whose sender wrote NOTE_FILE, as its program recorded it beside the note:
+// exit code 0 when its new package is in place, 1 when not (or no pack started), 2 when that cannot
+// be told.
 #include "app/PackFilesLeft.h"
 #include "app/PackRequestProtocol.h"
 #include "app/RequesterHandOver.h"
@@ -62,6 +64,7 @@ using NSVantleApp::NoteFolderFiles;
 using NSVantleApp::PackExitCode;
 using NSVantleApp::PlacedFilesRecordPath;
 using NSVantleApp::ReadFolderNote;
+using NSVantleApp::RecordedPackage;
 using NSVantleApp::TFolderNote;
 using NSVantleApp::TPackFiles;
 using NSVantleApp::TPackLeft;
@@ -87,13 +90,15 @@ thread_local bool tTellingStop = false;
 std::mutex gPrintMutex;
 std::atomic<HANDLE> gStartedProcess{nullptr};
 
-void Print(const std::wstring& line)
+// Prints the line, unless a stop tells what became of the request; answers whether it did.
+bool Print(const std::wstring& line)
 {
     const std::lock_guard<std::mutex> hold(gPrintMutex);
     if (gStopping && !tTellingStop)
-        return;
+        return false;
     std::printf("%s\n", ToUTF8(line).c_str());
     std::fflush(stdout);
+    return true;
 }
 
 // The sender's last line, with the exit code it ends with.
@@ -301,75 +306,11 @@ private:
     HANDLE fFile = INVALID_HANDLE_VALUE;
 };
 
-// The lock of this program's pack ("~PACKAGE.packing.lock", app/PackFilesLeft.h) is deleted by the
-// system when the pack lets go of it, however the program ends: it is looked up while the program
-// lives, and what it names is still known afterwards.
-constexpr const wchar_t* kLockPrefix = L"~";
-constexpr const wchar_t* kLockSuffix = L".packing.lock";
-// Handle values are multiples of 4 from 4; a program holds far fewer handles than this.
-constexpr ULONG_PTR kMostHandleValues = 0x10000;
-// How long after a look through the program's handles (1.6 s, measured at a load of 34) it is looked
-// through again while only a lock already seen shows in the output folder: from a second, twice as
-// long each time, so that another pack's lock, which may show for as long as this pack runs, costs
-// few looks.
-constexpr DWORD kFirstLockLookInterval = 1000;
-constexpr DWORD kLongestLockLookInterval = 16000;
-
-// The name of the lock file the process holds open.
-std::optional<std::wstring> FindHeldLock(HANDLE process)
-{
-    for (ULONG_PTR value = 4; value < kMostHandleValues; value += 4)
-    {
-        HANDLE local = nullptr;
-        if (!DuplicateHandle(process, HANDLE(value), GetCurrentProcess(), &local, 0, FALSE,
-                             DUPLICATE_SAME_ACCESS))
-            continue;
-        std::wstring path(32768, L'\0');
-        const DWORD length = GetFileType(local) == FILE_TYPE_DISK
-                                 ? GetFinalPathNameByHandleW(local, path.data(), DWORD(path.size()), 0)
-                                 : 0;
-        CloseHandle(local);
-        path.resize(length < path.size() ? length : 0);
-        if (path.ends_with(kLockSuffix))
-            return path.substr(path.rfind(L'\\') + 1);
-    }
-    return std::nullopt;
-}
-
-// The names of the lock files in the output folder now.
-std::vector<std::wstring> LocksInFolder(const std::wstring& outputFolder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found{};
-    HANDLE listing = FindFirstFileW((outputFolder + kLockPrefix + L"*" + kLockSuffix).c_str(), &found);
-    if (listing == INVALID_HANDLE_VALUE)
-        return names;
-    do
-        names.push_back(found.cFileName);
-    while (FindNextFileW(listing, &found));
-    FindClose(listing);
-    return names;
-}
-
-// The package of the pack whose lock the process holds, unless it held that lock before the
-// request: a lock left in the folder by a pack cut short is taken over by the next pack as it is,
-// so the folder cannot tell; what the program holds can.
-std::optional<std::wstring> FindPackLock(HANDLE process, const std::optional<std::wstring>& heldBefore)
-{
-    const std::optional<std::wstring> lockName = FindHeldLock(process);
-    if (!lockName || lockName == heldBefore)
-        return std::nullopt;
-    const size_t prefix = std::wstring(kLockPrefix).size();
-    return lockName->substr(prefix, lockName->size() - prefix - std::wstring(kLockSuffix).size());
-}
-
 // Answers the program's alerts, from its start or while the request runs; the program's own
 // thread is busy in the request, so its dialogs are found among the top-level windows of its
-// process. Once the request is sent it also looks for the lock of the program's pack: at each
-// alert, whenever a lock file it has not seen shows in the output folder, and from time to time
-// while a lock it has seen shows there (a lock left by a pack cut short is taken over, not made
-// anew); the program's handles are looked through only then. It prints the package the pack
-// makes once it knows it.
+// process. Once the request is sent it also reads the program's record of it, at each alert and
+// from time to time, and prints the package the pack makes once the program has recorded the
+// pack's lock.
 class CAlertAnswerer
 {
 public:
@@ -387,16 +328,13 @@ public:
         return {fLastAlert, fAnswered};
     }
 
-    // From now on the program's pack is looked for, its files told by the program's record against
-    // the output folder's files before the request: a lock the program holds already is another
-    // pack's.
+    // From now on the program's pack is looked for in its record, its files told by the record
+    // against the output folder's files before the request.
     void RequestSent(TFolderNote before, std::wstring recordPath)
     {
-        std::optional<std::wstring> heldBefore = FindHeldLock(fProcess);
         const std::lock_guard<std::mutex> hold(fMutex);
         fBefore = std::move(before);
         fRecordPath = std::move(recordPath);
-        fLockHeldBefore = std::move(heldBefore);
         fRequestSent = true;
     }
 
@@ -406,29 +344,21 @@ public:
         fRequestAnswered = true;
     }
 
-    // The package of the pack the request started, when its lock was seen.
-    std::optional<std::wstring> PackLock()
-    {
-        const std::lock_guard<std::mutex> hold(fMutex);
-        return fPackLock;
-    }
-
-    // What the output folder holds of the pack the request started, when its lock was seen.
+    // What the output folder holds of the pack the request started, when the program recorded one.
     std::optional<TPackLeft> PackLeft()
     {
+        const TFolderNote recorded = ReadRecord();
         const std::lock_guard<std::mutex> hold(fMutex);
-        if (!fPackLock)
-            return std::nullopt;
-        return FindPackLeft(*fPackLock, fBefore, Recorded(), fOutputFolder);
+        return FindPackLeft(fBefore, recorded, fOutputFolder);
     }
 
-    // The files of the pack the request started that are in place; none when its lock was not seen.
+    // The files of the pack the request started that are in place; none when the program recorded
+    // no pack.
     TPackFiles PackFiles()
     {
+        const TFolderNote recorded = ReadRecord();
         const std::lock_guard<std::mutex> hold(fMutex);
-        if (!fPackLock)
-            return {};
-        return FindPackFiles(*fPackLock, Recorded(), fOutputFolder);
+        return FindPackFiles(recorded, fOutputFolder);
     }
 
     // Whether the request was sent, and answered.
@@ -463,7 +393,8 @@ private:
         while (!fStop)
         {
             EnumWindows(&CAlertAnswerer::AnswerWindow, LPARAM(this));
-            LookForNewLocks();
+            if (!fPackingTold)
+                ReadRecord();
             Sleep(100);
         }
     }
@@ -480,43 +411,24 @@ private:
         return TRUE;
     }
 
-    // Once the request is sent, until the pack's lock is known: whether the program holds it.
-    void LookForPackLock()
+    // The files the program recorded so far; none before the request or when the record cannot be
+    // read as written. Says which package the pack makes, once, as soon as the record shows it.
+    TFolderNote ReadRecord()
     {
-        std::optional<std::wstring> heldBefore;
+        std::wstring recordPath;
         {
             const std::lock_guard<std::mutex> hold(fMutex);
-            if (fOutputFolder.empty() || !fRequestSent || fPackLock)
-                return;
-            heldBefore = fLockHeldBefore;
+            if (fOutputFolder.empty() || !fRequestSent)
+                return {};
+            recordPath = fRecordPath;
         }
-        fLastLookedThrough = GetTickCount();
-        const std::optional<std::wstring> package = FindPackLock(fProcess, heldBefore);
-        if (!package)
-            return;
-        Print(L"packing: " + *package);
-        const std::lock_guard<std::mutex> hold(fMutex);
-        fPackLock = package;
-    }
-
-    void LookForNewLocks()
-    {
-        if (fOutputFolder.empty() || PackLock())
-            return;
-        const std::vector<std::wstring> locks = LocksInFolder(fOutputFolder);
-        bool seenBefore = true;
-        for (const std::wstring& name : locks)
-            if (std::find(fLocksSeen.begin(), fLocksSeen.end(), name) == fLocksSeen.end())
-            {
-                fLocksSeen.push_back(name);
-                seenBefore = false;
-            }
-        if (!RequestState().first ||
-            (seenBefore && (locks.empty() || GetTickCount() - fLastLookedThrough < fLookInterval)))
-            return;
-        if (seenBefore)
-            fLookInterval = std::min(2 * fLookInterval, kLongestLockLookInterval);
-        LookForPackLock();
+        TFolderNote recorded = ReadFolderNote(recordPath).value_or(TFolderNote{});
+        const std::optional<std::wstring> package = RecordedPackage(recorded);
+        // Told by whichever thread prints first: a stop's, while the others print no more.
+        const std::lock_guard<std::mutex> hold(fPackingMutex);
+        if (package && !fPackingTold)
+            fPackingTold = Print(L"packing: " + *package);
+        return recorded;
     }
 
     void Answer(HWND dialog)
@@ -532,8 +444,8 @@ private:
             if (c == L'\r' || c == L'\n')
                 c = L' ';
         std::wstring answered = L"\u201C" + WindowText(dialog) + L"\u201D " + text;
-        // While the alert shows, the pack still holds its lock.
-        LookForPackLock();
+        // The pack the alert is of is named first.
+        ReadRecord();
         Print(L"alert: " + answered + L" [" + (button ? WindowText(button) : std::wstring()) + L"]");
         {
             const std::lock_guard<std::mutex> hold(fMutex);
@@ -550,8 +462,8 @@ private:
     const DWORD fProcessID;
     const std::wstring fOutputFolder; // ends in "\"; empty: no pack files looked up
     std::atomic<bool> fStop{false};
-    // The files the program recorded so far; none when the record cannot be read as written.
-    TFolderNote Recorded() const { return ReadFolderNote(fRecordPath).value_or(TFolderNote{}); }
+    std::mutex fPackingMutex;
+    std::atomic<bool> fPackingTold{false}; // "packing:" was printed
 
     std::mutex fMutex;
     std::wstring fLastAlert;
@@ -560,11 +472,6 @@ private:
     bool fRequestAnswered = false;
     TFolderNote fBefore;
     std::wstring fRecordPath;
-    std::optional<std::wstring> fLockHeldBefore;
-    std::optional<std::wstring> fPackLock;        // its package
-    std::vector<std::wstring> fLocksSeen;         // the answerer's thread's own
-    DWORD fLastLookedThrough = 0;                 // the answerer's thread's own
-    DWORD fLookInterval = kFirstLockLookInterval; // the answerer's thread's own
     std::thread fThread;
 };
 
@@ -881,15 +788,10 @@ private:
     PROCESS_INFORMATION fProcess{};
 };
 
-// --pack-left: what the output folder holds of a pack whose run was stopped.
-int ReportPackLeft(const std::wstring& outputFolder, const std::wstring& package,
-                   const std::wstring& noteFile)
+// --pack-left: what the output folder holds of a pack whose run was stopped, the pack named by its
+// program's record.
+int ReportPackLeft(const std::wstring& outputFolder, const std::wstring& noteFile)
 {
-    if (package.empty() || package.find_first_of(L"\\/:*?\"<>|") != std::wstring::npos)
-    {
-        Print(L"failure: " + package + L" is not the file name of a package");
-        return 2;
-    }
     const std::wstring notePath = FullPath(noteFile);
     const std::optional<TFolderNote> before = ReadFolderNote(notePath);
     if (!before)
@@ -898,7 +800,7 @@ int ReportPackLeft(const std::wstring& outputFolder, const std::wstring& package
               noteFile);
         return 2;
     }
-    // No record: the request was never made, and the program put nothing in place for it.
+    // No record: the request was never made, and the program recorded nothing for it.
     const std::wstring recordPath = PlacedFilesRecordPath(notePath);
     std::optional<TFolderNote> placed = ReadFolderNote(recordPath);
     if (!placed && GetFileAttributesW(recordPath.c_str()) == INVALID_FILE_ATTRIBUTES)
@@ -908,8 +810,13 @@ int ReportPackLeft(const std::wstring& outputFolder, const std::wstring& package
         Print(L"failure: the record of the files the pack put in place cannot be read from " + recordPath);
         return 2;
     }
-    return PrintPackLeft(L"left: ",
-                         FindPackLeft(package, *before, *placed, FolderPrefix(FolderFullPath(outputFolder))), 1);
+    const std::optional<TPackLeft> left = FindPackLeft(*before, *placed, FolderPrefix(FolderFullPath(outputFolder)));
+    if (!left)
+    {
+        Print(L"left: no pack of it was seen to start in the output folder");
+        return 1;
+    }
+    return PrintPackLeft(L"left: ", *left, 1);
 }
 } // namespace
 
@@ -923,8 +830,8 @@ int main()
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::wstring> words(arguments + 1, arguments + count);
     LocalFree(arguments);
-    if (words.size() == 4 && words[0] == L"--pack-left")
-        return Told(ReportPackLeft(words[1], words[2], words[3]));
+    if (words.size() == 3 && words[0] == L"--pack-left")
+        return Told(ReportPackLeft(words[1], words[2]));
     std::optional<std::wstring> programCommandLine;
     if (words.size() >= 2 && words[0] == L"--program")
     {
@@ -945,7 +852,7 @@ int main()
     {
         Print(L"usage: VantlePackRequest [--program COMMAND_LINE] [--note NOTE_FILE] SOURCE_FOLDER "
               L"OUTPUT_FOLDER "
-              L"[--quit] | --quit | --pack-left OUTPUT_FOLDER PACKAGE NOTE_FILE");
+              L"[--quit] | --quit | --pack-left OUTPUT_FOLDER NOTE_FILE");
         return Told(2);
     }
     // Folders the request cannot carry are refused before any program is started.

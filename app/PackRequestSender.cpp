@@ -561,15 +561,23 @@ BOOL WINAPI TellStopAndEnd(DWORD)
     return TRUE;
 }
 
+// A test's seam: with this variable set, the sender waits after its last word until a stop ends it,
+// so that a stop can be placed between the told word and the end, which nothing else can.
+constexpr const wchar_t* kHoldAfterLastWordVariable = L"VANTLE_SENDER_HOLD_AFTER_LAST_WORD";
+
 // The sender's exit code, once all is told, and its last word; a stop meanwhile ends the sender
 // itself.
 int Told(int exitCode)
 {
-    const std::lock_guard<std::mutex> hold(gStopMutex);
-    gAnswerer = nullptr;
-    gRequester = nullptr;
-    gToldExitCode = exitCode;
-    PrintLastWord(exitCode);
+    {
+        const std::lock_guard<std::mutex> hold(gStopMutex);
+        gAnswerer = nullptr;
+        gRequester = nullptr;
+        gToldExitCode = exitCode;
+        PrintLastWord(exitCode);
+    }
+    if (GetEnvironmentVariableW(kHoldAfterLastWordVariable, nullptr, 0) != 0)
+        Sleep(INFINITE);
     return exitCode;
 }
 

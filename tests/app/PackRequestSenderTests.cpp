@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -531,6 +532,38 @@ TEST(PackRequestSender, EndsWholeWhenASignalCutsItShortSoThatItsProgramStopsTheP
         std::error_code ignored;
         fs::remove_all(output, ignored);
     }
+}
+
+// A sender that has told how its request ended ends as it told: a stop after its last word (a
+// Ctrl-C, as Wine passes on SIGINT) changes neither its exit code nor what it said. The sender is
+// held after its last word until the stop ends it.
+TEST(PackRequestSender, EndsAsItToldWhenStoppedAfterItsLastWord)
+{
+    const fs::path work = fs::temp_directory_path() / "vantle-sender-told";
+    const fs::path note = work / "folder-note";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    ASSERT_TRUE(NSVantleApp::WriteFolderNote({}, note.wstring()));
+    struct CHeldAfterLastWord
+    {
+        CHeldAfterLastWord() { SetEnvironmentVariableW(L"VANTLE_SENDER_HOLD_AFTER_LAST_WORD", L"1"); }
+        ~CHeldAfterLastWord() { SetEnvironmentVariableW(L"VANTLE_SENDER_HOLD_AFTER_LAST_WORD", nullptr); }
+    };
+    std::optional<CSenderRun> sender;
+    {
+        const CHeldAfterLastWord held;
+        // No record: no pack started, which it tells with 1.
+        sender.emplace(L"--pack-left " + Quoted(work.wstring()) + L" " + Quoted(note.wstring()));
+    }
+    ASSERT_TRUE(sender->WaitForOutput("exit code: 1\r\n")) << "the sender never told";
+    ASSERT_TRUE(SendLinuxSignal(work.filename().wstring(), L"INT")) << "the signal was not sent";
+    ASSERT_TRUE(sender->WaitForEnd()) << "the stop did not end the sender";
+    const TSenderRun run = sender->Finish();
+    EXPECT_EQ(run.fExitCode, 1u) << run.fOutput;
+    EXPECT_EQ(run.fOutput.find("stopped: "), std::string::npos) << run.fOutput;
+    EXPECT_EQ(run.fOutput.find("exit code: 130"), std::string::npos) << run.fOutput;
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
 }
 
 // Each failure to hand the requester to the program is told by its own cause: the sender's thread,

@@ -37,7 +37,8 @@ std::optional<TNotedFile> ReadNotedFile(const std::string& line)
         !ReadNumber(position, end, noted.fIdentity.fSize))
         return std::nullopt;
     const std::optional<std::wstring> name = FromUTF8(std::string(position, end));
-    if (!name)
+    // Each is the name of a file in the folder itself: none that leads elsewhere, or to no file.
+    if (!name || name->empty() || name->find_first_of(L"\\/:*?\"<>|") != std::wstring::npos)
         return std::nullopt;
     noted.fName = *name;
     return noted;

@@ -2,8 +2,8 @@
 // Files told apart by their identity (volume, file index and size), which a file keeps for as long
 // as it keeps its content, across a move within its volume too; and the lines that hold them in a
 // file: one line a file, "VOLUME INDEX SIZE NAME", in UTF-8. VantlePackRequest notes so the files an
-// output folder holds before its request, and the program records so each file its pack puts in
-// place there (app/PackRequestProtocol.h).
+// output folder holds before its request, and the program records so the lock its pack takes there
+// and each file the pack puts in place there (app/PackRequestProtocol.h).
 #include "base/Types.h"
 
 #include <windows.h>
@@ -45,8 +45,8 @@ TFolderNote NoteFolderFiles(const std::wstring& folder);
 // The file's line, line feed included.
 std::string FolderNoteLine(const TNotedFile& file);
 
-// The note kept in a file. False, or nullopt, when it cannot be written or read as written; read
-// while others may still write to it.
+// The note kept in a file. False, or nullopt, when it cannot be written or read as written (a name
+// that is no file name of one folder among them); read while others may still write to it.
 bool WriteFolderNote(const TFolderNote& note, const std::wstring& path);
 std::optional<TFolderNote> ReadFolderNote(const std::wstring& path);
 } // namespace NSVantleApp

@@ -1,9 +1,24 @@
 #include "app/PackFilesLeft.h"
 
+#include <string_view>
+
 namespace NSVantleApp
 {
 namespace
 {
+// The name of the lock a pack of PACKAGE holds in its output folder: "~PACKAGE.packing.lock".
+constexpr std::wstring_view kLockPrefix = L"~";
+constexpr std::wstring_view kLockSuffix = L".packing.lock";
+
+// The package of the lock of the name; nullopt when the name is no lock's.
+std::optional<std::wstring> PackageOfLock(const std::wstring& name)
+{
+    if (name.size() <= kLockPrefix.size() + kLockSuffix.size() || !name.starts_with(kLockPrefix) ||
+        !name.ends_with(kLockSuffix))
+        return std::nullopt;
+    return name.substr(kLockPrefix.size(), name.size() - kLockPrefix.size() - kLockSuffix.size());
+}
+
 bool SameName(const std::wstring& name, const std::wstring& other)
 {
     return CompareStringOrdinal(name.c_str(), int(name.size()), other.c_str(), int(other.size()), TRUE) ==
@@ -29,14 +44,26 @@ std::wstring PlacedFilesRecordPath(const std::wstring& notePath)
     return notePath + L".placed";
 }
 
-TPackFiles FindPackFiles(const std::wstring& package, const TFolderNote& placed, const std::wstring& outputFolder)
+std::optional<std::wstring> RecordedPackage(const TFolderNote& placed)
+{
+    for (const TNotedFile& recorded : placed)
+        if (std::optional<std::wstring> package = PackageOfLock(recorded.fName))
+            return package;
+    return std::nullopt;
+}
+
+TPackFiles FindPackFiles(const TFolderNote& placed, const std::wstring& outputFolder)
 {
     TPackFiles files;
+    const std::optional<std::wstring> package = RecordedPackage(placed);
+    if (!package)
+        return files;
     for (const TNotedFile& recorded : placed)
     {
-        if (IdentityOf(outputFolder + recorded.fName) != recorded.fIdentity)
+        // The lock is held, not put in place.
+        if (PackageOfLock(recorded.fName) || IdentityOf(outputFolder + recorded.fName) != recorded.fIdentity)
             continue;
-        if (SameName(recorded.fName, package))
+        if (SameName(recorded.fName, *package))
             files.fPackage = recorded.fName;
         else
             files.fLogs.push_back(recorded.fName);
@@ -44,10 +71,14 @@ TPackFiles FindPackFiles(const std::wstring& package, const TFolderNote& placed,
     return files;
 }
 
-TPackLeft FindPackLeft(const std::wstring& package, const TFolderNote& before, const TFolderNote& placed,
-                       const std::wstring& outputFolder)
+std::optional<TPackLeft> FindPackLeft(const TFolderNote& before, const TFolderNote& placed,
+                                      const std::wstring& outputFolder)
 {
-    TPackLeft left{FindPackFiles(package, placed, outputFolder), std::wstring()};
+    const std::optional<std::wstring> recorded = RecordedPackage(placed);
+    if (!recorded)
+        return std::nullopt;
+    const std::wstring& package = *recorded;
+    TPackLeft left{FindPackFiles(placed, outputFolder), std::wstring()};
     if (!left.fFiles.fPackage.empty())
         // A program ended just before its log took its name leaves only the log's hidden draft,
         // which the next pack deletes.

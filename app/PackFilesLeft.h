@@ -1,14 +1,17 @@
 #pragma once
 // What a pack left in its output folder: the one rule by which VantlePackRequest tells it, once the
 // request is answered, when its program ended before it answered, when it is stopped, and, asked by
-// scripts/run, when the run was stopped or its sender ended before it told. The files of the pack are
-// the very files its program recorded as put in place (app/PackRequestProtocol.h, app/FolderNote.h),
-// and only while they keep their names: a package of that name that another pack or a copy put
-// there is none of this pack's, however it is dated. The program records each file just before it
-// takes its name, which a move leaves its identity. The package takes its name only once verified,
-// and the log after it. What the folder held before the request tells an earlier package apart.
+// scripts/run, when the run was stopped or its sender ended before it told. The pack is the one whose
+// lock its program recorded it took ("~PACKAGE.packing.lock", recorded before any file), which
+// names the package it makes. The files of the pack are the very files its program recorded as put
+// in place (app/PackRequestProtocol.h, app/FolderNote.h), and only while they keep their names: a
+// package of that name that another pack or a copy put there is none of this pack's, however it is
+// dated. The program records each file just before it takes its name, which a move leaves its
+// identity. The package takes its name only once verified, and the log after it. What the folder
+// held before the request tells an earlier package apart.
 #include "app/FolderNote.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,14 +35,18 @@ struct TPackLeft
 // Where the program's record of a request noted in the note file is kept: beside it.
 std::wstring PlacedFilesRecordPath(const std::wstring& notePath);
 
-// The files of the pack of the package in the output folder (its path ending in "\"): those of the
-// record that are still the very files recorded.
-TPackFiles FindPackFiles(const std::wstring& package, const TFolderNote& placed, const std::wstring& outputFolder);
+// The package of the pack whose lock the program recorded; nullopt when it recorded none: no pack of
+// the request started.
+std::optional<std::wstring> RecordedPackage(const TFolderNote& placed);
 
-// What the output folder holds of the pack now, against the note of the folder taken before its
-// request and the program's record.
-TPackLeft FindPackLeft(const std::wstring& package, const TFolderNote& before, const TFolderNote& placed,
-                       const std::wstring& outputFolder);
+// The files of the recorded pack in the output folder (its path ending in "\"): those the program
+// recorded putting in place that are still the very files recorded. None when no pack started.
+TPackFiles FindPackFiles(const TFolderNote& placed, const std::wstring& outputFolder);
+
+// What the output folder holds of the recorded pack now, against the note of the folder taken before
+// its request; nullopt when no pack started.
+std::optional<TPackLeft> FindPackLeft(const TFolderNote& before, const TFolderNote& placed,
+                                      const std::wstring& outputFolder);
 
 // The exit code of a request whose pack left these files: 0 only when its new package is in place,
 // otherwise the one given.

@@ -6,11 +6,12 @@
 // count of 16, then two handles it has made valid in the receiver, each as a u64 (most significant
 // byte first; 0 for none): a thread of the sender (waitable), which ends once the sender no longer
 // waits for the answer, however the sender ends; and a file the receiver may append to, in which
-// it records each file its pack puts in place in the output folder, just before the file takes its
-// name, and each log once written there, one line a file (app/FolderNote.h). While the requested
-// pack runs, the requester's end is a Stop with nobody to answer: the pack stops, its alerts are
-// answered with their default buttons, and a program that the requester's process started quits
-// once the request is answered. The sender writes the whole request before it sends the message.
+// it records the lock its pack takes in the output folder once taken (so the sender knows that the
+// pack has started, and its package), then each file the pack puts in place there, just before the
+// file takes its name, and each log once written there, one line a file (app/FolderNote.h). While
+// the requested pack runs, the requester's end is a Stop with nobody to answer: the pack stops, its
+// alerts are answered with their default buttons, and a program that the requester's process
+// started quits once the request is answered. The sender writes the whole request before it sends the message.
 // The message answers 1 when a pack ran, 0 when none was started, -1 when the request could not be
 // read or the handle not closed; the handle, and the requester's handles once read, are closed in
 // every case.

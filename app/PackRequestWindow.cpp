@@ -87,16 +87,23 @@ NSTextPackage::TUTF16String AsFolderPath(NSTextPackage::TUTF16String path)
     return path;
 }
 
-// While the pack of a request runs: the record of the files it puts in place goes to its requester,
-// and the window looks at the requester from time to time (HandlePackRequestMessage). A request
-// answered meanwhile (one that finds the program busy) leaves the one it interrupted watched.
+// Records each file told in the requester's record.
+NSVantlePacking::TPlacedFileListener RecordingFor(const CPackRequester& requester)
+{
+    return [&requester](const NSTextPackage::TUTF16String& file, const NSTextPackage::TUTF16String& name)
+    { requester.RecordFile(NSTextPackage::AsWide(file), NSTextPackage::AsWide(name)); };
+}
+
+// While the pack of a request runs: the record of the lock it takes and of the files it puts in
+// place goes to its requester, and the window looks at the requester from time to time
+// (HandlePackRequestMessage). A request answered meanwhile (one that finds the program busy) leaves
+// the one it interrupted watched.
 class CRequesterWatch
 {
 public:
     CRequesterWatch(TPackRequestWindow& holder, const CPackRequester& requester)
         : fHolder(holder), fInterrupted(std::exchange(holder.fRequester, &requester)),
-          fRecording([&requester](const NSTextPackage::TUTF16String& file, const NSTextPackage::TUTF16String& name)
-                     { requester.RecordPlacedFile(NSTextPackage::AsWide(file), NSTextPackage::AsWide(name)); })
+          fRecording(RecordingFor(requester), RecordingFor(requester))
     {
         if (!fInterrupted)
             SetTimer(fHolder.fWindow, kRequesterTimer, kRequesterLookMilliseconds, nullptr);

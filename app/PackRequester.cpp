@@ -53,7 +53,7 @@ bool CPackRequester::HasGoneAway() const
     return fWaiting.Get() && WaitForSingleObject(fWaiting.Get(), 0) == WAIT_OBJECT_0;
 }
 
-void CPackRequester::RecordPlacedFile(const std::wstring& file, const std::wstring& name) const
+void CPackRequester::RecordFile(const std::wstring& file, const std::wstring& name) const
 {
     const std::optional<TFileIdentity> identity = IdentityOf(file);
     if (!fRecord.Get() || !identity)

@@ -2,6 +2,14 @@
 
 namespace NSVantleApp
 {
+namespace
+{
+std::wstring NotDuplicated(DWORD error)
+{
+    return L"its handles could not be duplicated into the program (error " + std::to_wstring(error) + L")";
+}
+} // namespace
+
 std::wstring HandRequesterTo(HANDLE program, HANDLE waiting, HANDLE record, const std::wstring& recordPath,
                              TRequesterInProgram& inProgram)
 {
@@ -11,8 +19,7 @@ std::wstring HandRequesterTo(HANDLE program, HANDLE waiting, HANDLE record, cons
         return L"the record of its files cannot be made at " + recordPath;
     if (!DuplicateHandle(GetCurrentProcess(), waiting, program, &inProgram.fWaiting,
                          SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0))
-        return L"its handles could not be duplicated into the program (error " +
-               std::to_wstring(GetLastError()) + L")";
+        return NotDuplicated(GetLastError());
     if (!DuplicateHandle(GetCurrentProcess(), record, program, &inProgram.fRecord,
                          FILE_APPEND_DATA | SYNCHRONIZE, FALSE, 0))
     {
@@ -20,8 +27,7 @@ std::wstring HandRequesterTo(HANDLE program, HANDLE waiting, HANDLE record, cons
         // The thread's handle, made valid in the program already, is the program's no longer.
         DuplicateHandle(program, inProgram.fWaiting, nullptr, nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
         inProgram.fWaiting = nullptr;
-        return L"its handles could not be duplicated into the program (error " + std::to_wstring(error) +
-               L")";
+        return NotDuplicated(error);
     }
     return {};
 }

@@ -19,6 +19,7 @@
 #include "packing/phases/PackageFileNames.h"
 #include "packing/phases/PackageFilePhases.h"
 #include "packing/phases/PackingLog.h"
+#include "packing/phases/PlacedFiles.h"
 #include "packing/phases/SourceFolderReach.h"
 #include "packing/phases/UnexpectedFailures.h"
 #include "packing/phases/VerifyAndPackPhases.h"
@@ -311,10 +312,11 @@ CItemPtr GetFolderItemOfPack(EPackFolder role, const NSFileLibSupport::TDirSpecP
 // file with the first.
 std::unique_ptr<CWinFileLock> TakeOutputLock(const TPackPaths& paths)
 {
+    const TUTF16String lockName = MakeLockFileName(paths.fFileName);
     std::unique_ptr<CWinFileLock> lock;
     try
     {
-        lock = CWinFileLock::TryTake(paths.fOutputFolder + MakeLockFileName(paths.fFileName));
+        lock = CWinFileLock::TryTake(paths.fOutputFolder + lockName);
     }
     catch (const std::exception& failure)
     {
@@ -323,6 +325,7 @@ std::unique_ptr<CWinFileLock> TakeOutputLock(const TPackPaths& paths)
     }
     if (!lock)
         RefuseWithAlert(kAlertBeingPacked, {paths.fFileName});
+    TellLockTaken(paths.fOutputFolder + lockName, lockName);
     return lock;
 }
 

@@ -9,7 +9,8 @@
 // With PACK, before its alert it does in the request's output folder what a pack of "Test Bank"
 // does there: "packing" takes the pack's lock, "moved" also puts the new package in place, as a
 // pack ended before its log takes its name, and "packed" puts the new package and its log in place;
-// as the program does, it records each file it puts in place for a requester that asks.
+// as the program does, it records the lock it takes and each file it puts in place for a requester
+// that asks.
 //
 //   pack_request_receiver_child ALERT_TITLE answers|refuses|ends|vanishes|waits|watches|busy [packing|moved|packed]
 //
@@ -151,31 +152,39 @@ void WriteFileText(const std::wstring& path, const std::string& text)
     CloseHandle(file);
 }
 
+// Records the file at the path under the name, for a requester that asks.
+void Record(const std::wstring& path, const std::wstring& name)
+{
+    if (!gRecord)
+        return;
+    const std::string line =
+        NSVantleApp::FolderNoteLine({name, NSVantleApp::IdentityOf(path).value_or(NSVantleApp::TFileIdentity{})});
+    DWORD recorded = 0;
+    WriteFile(gRecord, line.data(), DWORD(line.size()), &recorded, nullptr);
+}
+
 // A file put in place as a pack puts its package and log: written under another name, recorded,
 // then moved over its own, so that it is a new file.
 void PutInPlace(const std::wstring& folder, const std::wstring& name, const std::string& text)
 {
     const std::wstring written = folder + name + L".packing.tmp";
     WriteFileText(written, text);
-    if (gRecord)
-    {
-        const std::string line =
-            NSVantleApp::FolderNoteLine({name, NSVantleApp::IdentityOf(written).value_or(NSVantleApp::TFileIdentity{})});
-        DWORD recorded = 0;
-        WriteFile(gRecord, line.data(), DWORD(line.size()), &recorded, nullptr);
-    }
+    Record(written, name);
     MoveFileExW(written.c_str(), (folder + name).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 // What a pack of "Test Bank" does in the output folder, as PACK says; the lock is held until the
-// process ends, and the system deletes it then (a lock left there before is taken over).
+// process ends, and the system deletes it then (a lock left there before is taken over), and it is
+// recorded once taken.
 void Pack(const std::wstring& outputFolder)
 {
     if (gPack.empty())
         return;
     const std::wstring folder = outputFolder.ends_with(L"\\") ? outputFolder : outputFolder + L"\\";
-    CreateFileW((folder + L"~" + kPackageName + L".packing.lock").c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const std::wstring lockName = std::wstring(L"~") + kPackageName + L".packing.lock";
+    CreateFileW((folder + lockName).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    Record(folder + lockName, lockName);
     if (gPack == L"packing")
         return;
     PutInPlace(folder, kPackageName, "the new package");

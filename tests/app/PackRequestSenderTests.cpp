@@ -13,7 +13,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace NSAppTests
 {
@@ -259,6 +261,11 @@ TEST(PackRequestSender, ExitsZeroWheneverThePackEndedWithPackCompleteWhatIsLeftO
             << run.fOutput;
         EXPECT_EQ(run.fOutput.find("package file: Test Bank.vtl") != std::string::npos, test.fExitCode == 0)
             << run.fOutput;
+        // The pack is named by the lock its program recorded, and the lock, still held when an
+        // answering program is asked, is no file of the pack.
+        EXPECT_EQ(run.fOutput.find("packing: Test Bank.vtl\r\n") != std::string::npos, *test.fPack != L'\0')
+            << run.fOutput;
+        EXPECT_EQ(run.fOutput.find(".packing.lock"), std::string::npos) << run.fOutput;
         EXPECT_NE(run.fOutput.find("exit code: " + std::to_string(test.fExitCode) + "\r\n"), std::string::npos)
             << "the last word: " << run.fOutput;
         EXPECT_TRUE(program.WaitForExit()) << "the program neither ended nor quit when asked";
@@ -339,9 +346,9 @@ TEST(PackRequestSender, TellsABusyProgramFromOneThatRefused)
 // (ended before its log took its name), the earlier package, a package the pack did not make (a
 // copy put over the earlier one meanwhile, as a sync tool or a restore does, or another pack's), or
 // nothing of it. An earlier package is told by what it is, however it is dated, and only the files
-// the program recorded are its pack's; a lock left by a pack cut short, which the pack takes over,
-// is this pack's once the program holds it. An exit code of 0, which Wine gives a program killed
-// from Linux, is not told as one.
+// the program recorded are its pack's; the pack is the one whose lock the program recorded, also
+// when it took over a lock left by a pack cut short, and however soon it ended after. An exit code
+// of 0, which Wine gives a program killed from Linux, is not told as one.
 enum class EBefore
 {
     kNothing,
@@ -384,6 +391,8 @@ const TEndedCase kEndedCases[] = {
      "the output folder holds the new package Test Bank.vtl and its log", true, true},
     {L"-", L"waits", L"packed", EBefore::kLeftLock, false, 0,
      "the output folder holds the new package Test Bank.vtl and its log", true, true},
+    {L"-", L"ends", L"packing", EBefore::kLeftLock, false, 1, "its pack put no Test Bank.vtl in the output folder",
+     false, false},
     {L"-", L"waits", L"moved", EBefore::kNothing, false, 0,
      "the output folder holds the new package Test Bank.vtl but no log of its pack", true, false},
     {L"-", L"waits", L"packing", EBefore::kEarlierDatedBack, true, 1,
@@ -458,6 +467,8 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
             << run.fOutput;
         EXPECT_EQ(run.fOutput.find("log file: Test Bank packing log 1.txt") != std::string::npos, test.fNamesLog)
             << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("packing: Test Bank.vtl\r\n") != std::string::npos, !pack.empty())
+            << run.fOutput;
         EXPECT_TRUE(program.WaitForExit()) << "the program never ended";
     }
     std::error_code ignored;
@@ -523,6 +534,38 @@ TEST(PackRequestSender, EndsWholeWhenASignalCutsItShortSoThatItsProgramStopsTheP
     }
 }
 
+// A sender that has told how its request ended ends as it told: a stop after its last word (a
+// Ctrl-C, as Wine passes on SIGINT) changes neither its exit code nor what it said. The sender is
+// held after its last word until the stop ends it.
+TEST(PackRequestSender, EndsAsItToldWhenStoppedAfterItsLastWord)
+{
+    const fs::path work = fs::temp_directory_path() / "vantle-sender-told";
+    const fs::path note = work / "folder-note";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    ASSERT_TRUE(NSVantleApp::WriteFolderNote({}, note.wstring()));
+    struct CHeldAfterLastWord
+    {
+        CHeldAfterLastWord() { SetEnvironmentVariableW(L"VANTLE_SENDER_HOLD_AFTER_LAST_WORD", L"1"); }
+        ~CHeldAfterLastWord() { SetEnvironmentVariableW(L"VANTLE_SENDER_HOLD_AFTER_LAST_WORD", nullptr); }
+    };
+    std::optional<CSenderRun> sender;
+    {
+        const CHeldAfterLastWord held;
+        // No record: no pack started, which it tells with 1.
+        sender.emplace(L"--pack-left " + Quoted(work.wstring()) + L" " + Quoted(note.wstring()));
+    }
+    ASSERT_TRUE(sender->WaitForOutput("exit code: 1\r\n")) << "the sender never told";
+    ASSERT_TRUE(SendLinuxSignal(work.filename().wstring(), L"INT")) << "the signal was not sent";
+    ASSERT_TRUE(sender->WaitForEnd()) << "the stop did not end the sender";
+    const TSenderRun run = sender->Finish();
+    EXPECT_EQ(run.fExitCode, 1u) << run.fOutput;
+    EXPECT_EQ(run.fOutput.find("stopped: "), std::string::npos) << run.fOutput;
+    EXPECT_EQ(run.fOutput.find("exit code: 130"), std::string::npos) << run.fOutput;
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+}
+
 // Each failure to hand the requester to the program is told by its own cause: the sender's thread,
 // the record file, or the duplication into the program (a process handle that does not allow it).
 TEST(PackRequestSender, TellsEachFailureToHandTheRequesterOverByItsCause)
@@ -570,11 +613,13 @@ TEST(PackRequestSender, TellsEachFailureToHandTheRequesterOverByItsCause)
 
 // --pack-left, which scripts/run asks when it was stopped or its sender ended without a word, tells
 // by the sender's own rule what a pack left, against the note of the output folder's files the
-// sender wrote before the request and the program's record beside it: a package or log is the
-// pack's only when it is the very file the program recorded, one noted is an earlier one, however
-// either is dated. The pack puts each in place as a new file, moved over the name.
+// sender wrote before the request and the program's record beside it, which names the pack by the
+// lock it took first: a package or log is the pack's only when it is the very file the program
+// recorded, one noted is an earlier one, however either is dated, and the lock is none of them.
+// The pack puts each in place as a new file, moved over the name.
 enum class EPackage
 {
+    kNoPack,    // no pack started: its program recorded no lock
     kNone,
     kEarlier,   // an earlier package, kept as it was
     kReplaced,  // the pack's, moved over an earlier one
@@ -595,6 +640,8 @@ struct TLeftCase
 };
 
 const TLeftCase kLeftCases[] = {
+    {"no pack started", EPackage::kNoPack, std::chrono::hours(-1), false, 1,
+     "left: no pack of it was seen to start in the output folder"},
     {"new package over an earlier one, and its log, dated ahead", EPackage::kReplaced, std::chrono::hours(1),
      true, 0, "left: the output folder holds the new package Test Bank.vtl and its log"},
     {"new package over an earlier one, dated back", EPackage::kReplaced, std::chrono::hours(-2), true, 0,
@@ -647,11 +694,22 @@ TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
         fs::create_directories(output);
         write(output / "Test Bank packing log 1.txt", "an earlier log");
         write(output / "Other Bank.vtl", "another package");
-        if (test.fPackage != EPackage::kNone && test.fPackage != EPackage::kNew)
+        const bool earlier = test.fPackage != EPackage::kNone && test.fPackage != EPackage::kNew;
+        if (earlier)
             write(output / "Test Bank.vtl", "the earlier package");
         ASSERT_TRUE(NSVantleApp::WriteFolderNote(NSVantleApp::NoteFolderFiles(output.wstring() + L"\\"),
                                                  note.wstring()));
-        if (test.fPackage != EPackage::kNone && test.fPackage != EPackage::kEarlier)
+        if (test.fPackage != EPackage::kNoPack)
+        {
+            // The lock the pack takes first, recorded by its program, is still there: as the program
+            // holds it while it runs.
+            const fs::path lock = output / "~Test Bank.vtl.packing.lock";
+            write(lock, "");
+            std::ofstream(fs::path(NSVantleApp::PlacedFilesRecordPath(note.wstring())), std::ios::binary)
+                << NSVantleApp::FolderNoteLine({lock.filename().wstring(), *NSVantleApp::IdentityOf(lock)});
+        }
+        if (test.fPackage != EPackage::kNoPack && test.fPackage != EPackage::kNone &&
+            test.fPackage != EPackage::kEarlier)
             putInPlace(output / "Test Bank.vtl", "the new package", test.fPackage != EPackage::kAnother,
                        test.fPackage != EPackage::kRecorded);
         if (test.fPackage == EPackage::kCopiedOver)
@@ -660,9 +718,8 @@ TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
             putInPlace(output / "Test Bank packing log 2.txt", "Packing complete", true);
         putInPlace(output / "Other Bank.vtl", "another pack's package", false);
 
-        const TSenderRun run = CSenderRun(L"--pack-left " + Quoted(output.wstring()) +
-                                          L" \"Test Bank.vtl\" " + Quoted(note.wstring()))
-                                   .Finish();
+        const TSenderRun run =
+            CSenderRun(L"--pack-left " + Quoted(output.wstring()) + L" " + Quoted(note.wstring())).Finish();
         EXPECT_EQ(run.fExitCode, test.fExitCode) << run.fOutput;
         EXPECT_NE(run.fOutput.find(std::string(test.fHolds) + "\r\n"), std::string::npos) << run.fOutput;
         const bool newPackage = test.fPackage == EPackage::kReplaced || test.fPackage == EPackage::kNew;
@@ -673,25 +730,36 @@ TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
         EXPECT_EQ(run.fOutput.find("packing log 1.txt"), std::string::npos)
             << "an earlier pack's log: " << run.fOutput;
         EXPECT_EQ(run.fOutput.find("Other Bank"), std::string::npos) << run.fOutput;
+        EXPECT_EQ(run.fOutput.find(".packing.lock"), std::string::npos) << run.fOutput;
     }
 
     // What cannot be told is no answer about the folder: a note or a record that cannot be read as
-    // written.
+    // written, among them a record whose lock names no package of the output folder.
     std::ofstream(work / "garbled-note", std::ios::binary) << "1 2 Test Bank.vtl\n";
-    std::ofstream(work / "garbled-record", std::ios::binary) << "";
-    std::ofstream(fs::path(NSVantleApp::PlacedFilesRecordPath((work / "garbled-record").wstring())), std::ios::binary)
-        << "1 2 3 Test Bank.vtl";
-    for (const std::wstring& arguments :
-         {L"--pack-left " + Quoted(output.wstring()) + L" \"Test Bank.vtl\" " +
-              Quoted((work / "none").wstring()),
-          L"--pack-left " + Quoted(output.wstring()) + L" \"Test Bank.vtl\" " +
-              Quoted((work / "garbled-note").wstring()),
-          L"--pack-left " + Quoted(output.wstring()) + L" \"Test Bank.vtl\" " +
-              Quoted((work / "garbled-record").wstring()),
-          L"--pack-left " + Quoted(output.wstring()) + L" \"..\\Test Bank.vtl\" " + Quoted(note.wstring()),
-          L"--pack-left " + Quoted(output.wstring()) + L" \"Test*.vtl\" " + Quoted(note.wstring())})
+    const struct
     {
-        const TSenderRun run = CSenderRun(arguments).Finish();
+        const char* fNote;
+        const char* fRecord;
+    } kRecords[] = {
+        {"garbled-record", "1 2 3 Test Bank.vtl"},
+        {"record-leading-elsewhere", "1 2 0 ~..\\Test Bank.vtl.packing.lock\n"},
+        {"record-of-a-pattern", "1 2 0 ~Test*.vtl.packing.lock\n"},
+    };
+    std::vector<std::wstring> notes = {L"none", L"garbled-note"};
+    for (const auto& record : kRecords)
+    {
+        std::ofstream(work / record.fNote, std::ios::binary) << "";
+        std::ofstream(fs::path(NSVantleApp::PlacedFilesRecordPath((work / record.fNote).wstring())),
+                      std::ios::binary)
+            << record.fRecord;
+        notes.push_back(fs::path(record.fNote).wstring());
+    }
+    for (const std::wstring& unreadable : notes)
+    {
+        SCOPED_TRACE(fs::path(unreadable).string());
+        const TSenderRun run =
+            CSenderRun(L"--pack-left " + Quoted(output.wstring()) + L" " + Quoted((work / unreadable).wstring()))
+                .Finish();
         EXPECT_EQ(run.fExitCode, 2u) << run.fOutput;
         EXPECT_EQ(run.fOutput.find("left: "), std::string::npos) << run.fOutput;
     }

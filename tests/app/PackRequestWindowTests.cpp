@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -243,10 +244,10 @@ TEST_F(PackRequestWindowTest, ARequestFromAFileIsReadAsFromAPipe)
     EXPECT_FALSE(IsHandleOpen(file));
 }
 
-// A request that names its requester: each file its pack puts in place is recorded for it under the
-// name it takes, by the identity it keeps there, and the requester's handles are the program's to
-// close. A requester that still waits stops nothing, and the program, which it did not start, does
-// not quit.
+// A request that names its requester: the lock its pack takes is recorded for it, and each file the
+// pack puts in place, under the name it takes, by the identity it keeps there; the requester's
+// handles are the program's to close. A requester that still waits stops nothing, and the program,
+// which it did not start, does not quit.
 TEST_F(PackRequestWindowTest, ARequestWithItsRequesterRecordsEachPlacedFileAndClosesItsHandles)
 {
     const CRequesterThread requester;
@@ -261,8 +262,14 @@ TEST_F(PackRequestWindowTest, ARequestWithItsRequesterRecordsEachPlacedFileAndCl
     const HANDLE waiting = DuplicateOf(requester);
     const std::filesystem::path written = fScratch.Path() / "Out" / "~Test Bank.vtl.tmp";
     const std::filesystem::path package = fScratch.Path() / "Out" / "Test Bank.vtl";
+    const std::filesystem::path lock = fScratch.Path() / "Out" / "~Test Bank.vtl.packing.lock";
+    std::optional<TFileIdentity> lockIdentity;
     fDuringRun = [&]
     {
+        std::ofstream(lock, std::ios::binary) << "";
+        lockIdentity = IdentityOf(lock.wstring());
+        NSVantlePacking::TellLockTaken(NSTextPackage::FromWide(lock.wstring().c_str()),
+                                       NSTextPackage::FromWide(L"~Test Bank.vtl.packing.lock"));
         std::ofstream(written, std::ios::binary) << "the new package";
         NSVantlePacking::TellFilePlaced(NSTextPackage::FromWide(written.wstring().c_str()),
                                         NSTextPackage::FromWide(L"Test Bank.vtl"));
@@ -276,13 +283,17 @@ TEST_F(PackRequestWindowTest, ARequestWithItsRequesterRecordsEachPlacedFileAndCl
 
     const std::optional<TFolderNote> recorded = ReadFolderNote(NSTextPackage::AsWide(record));
     ASSERT_TRUE(recorded);
-    ASSERT_EQ(recorded->size(), 1u);
-    EXPECT_EQ((*recorded)[0].fName, L"Test Bank.vtl");
-    EXPECT_EQ(IdentityOf(package.wstring()), (*recorded)[0].fIdentity);
+    ASSERT_EQ(recorded->size(), 2u);
+    EXPECT_EQ((*recorded)[0].fName, L"~Test Bank.vtl.packing.lock");
+    EXPECT_EQ(lockIdentity, (*recorded)[0].fIdentity);
+    EXPECT_EQ((*recorded)[1].fName, L"Test Bank.vtl");
+    EXPECT_EQ(IdentityOf(package.wstring()), (*recorded)[1].fIdentity);
     // Outside its request nothing is recorded for it.
+    NSVantlePacking::TellLockTaken(NSTextPackage::FromWide(lock.wstring().c_str()),
+                                   NSTextPackage::FromWide(L"~Other.vtl.packing.lock"));
     NSVantlePacking::TellFilePlaced(NSTextPackage::FromWide(package.wstring().c_str()),
                                     NSTextPackage::FromWide(L"Other.vtl"));
-    EXPECT_EQ(ReadFolderNote(NSTextPackage::AsWide(record)).value_or(TFolderNote{}).size(), 1u);
+    EXPECT_EQ(ReadFolderNote(NSTextPackage::AsWide(record)).value_or(TFolderNote{}).size(), 2u);
 
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))

@@ -153,7 +153,8 @@ std::tuple<DWORD, u64, u64> IdentityOf(const fs::path& file)
 // Whoever waits elsewhere for the pack hears of each file it puts in place in the output folder,
 // by the file that holds the name once the pack has ended: the package and its log before they take
 // their names, an aborted pack's log once written; a stopped pack puts nothing in place and tells
-// nothing.
+// nothing. Before all of them, whatever becomes of the pack, it hears of the lock the pack holds
+// in the output folder, by the lock itself, and of no other file.
 TEST_F(PackVantleTest, TheListenerHearsOfEachFileThePackPutsInPlaceByTheFileThatTakesTheName)
 {
     struct TCase
@@ -172,14 +173,36 @@ TEST_F(PackVantleTest, TheListenerHearsOfEachFileThePackPutsInPlaceByTheFileThat
         UseSource(test.fSource);
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
         std::vector<std::pair<std::wstring, std::tuple<DWORD, u64, u64>>> heard;
+        struct TLockHeard
+        {
+            std::wstring fName;
+            bool fInOutputFolder;
+            bool fHeld; // the lock was there to be read when told
+            bool fBeforePlacedFiles;
+        };
+        std::vector<TLockHeard> locks;
         CRecordingProgress progress;
         progress.fStopPhase = test.fStopPhase;
         {
             const NSVantlePacking::CPlacedFileListening listening(
                 [&](const TUTF16String& file, const TUTF16String& name)
-                { heard.emplace_back(NSTextPackage::AsWide(name), IdentityOf(NSTextPackage::AsWide(file))); });
+                { heard.emplace_back(NSTextPackage::AsWide(name), IdentityOf(NSTextPackage::AsWide(file))); },
+                [&](const TUTF16String& file, const TUTF16String& name)
+                {
+                    const fs::path path(NSTextPackage::AsWide(file));
+                    std::error_code ignored;
+                    locks.push_back({NSTextPackage::AsWide(name),
+                                     path.filename() == NSTextPackage::AsWide(name) &&
+                                         fs::equivalent(path.parent_path(), Out(), ignored),
+                                     std::get<1>(IdentityOf(path)) != 0, heard.empty()});
+                });
             Pack(&progress);
         }
+        ASSERT_EQ(locks.size(), 1u);
+        EXPECT_EQ(locks[0].fName, L"~Test Bank.vtl.packing.lock");
+        EXPECT_TRUE(locks[0].fInOutputFolder);
+        EXPECT_TRUE(locks[0].fHeld);
+        EXPECT_TRUE(locks[0].fBeforePlacedFiles);
         const std::vector<fs::path> logs = Logs();
         std::vector<std::wstring> expected;
         if (test.fPackage)

@@ -1,0 +1,102 @@
+#include "app/SenderProgram.h"
+
+#include "app/PackRequestProtocol.h"
+#include "app/SenderCutShort.h"
+#include "app/SenderOutput.h"
+#include "app/SenderStop.h"
+
+namespace NSVantleApp
+{
+namespace
+{
+// How long a program is given to open its window, or to end once ended.
+constexpr DWORD kWindowWaitMilliseconds = 120000;
+
+struct TWindowSearch
+{
+    DWORD fProcessID; // 0: any process
+    HWND fFound = nullptr;
+};
+
+BOOL CALLBACK FindMessageWindow(HWND window, LPARAM searchAddress)
+{
+    auto* search = reinterpret_cast<TWindowSearch*>(searchAddress);
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    DWORD processID = 0;
+    GetWindowThreadProcessId(window, &processID);
+    if (std::wstring(className) != kPackRequestWindowName ||
+        (search->fProcessID != 0 && processID != search->fProcessID))
+        return TRUE;
+    search->fFound = window;
+    return FALSE;
+}
+} // namespace
+
+std::wstring ExitCodeText(HANDLE process)
+{
+    DWORD exitCode = 0;
+    if (!GetExitCodeProcess(process, &exitCode))
+        return L"exit code unknown";
+    return exitCode == 0 ? L"exit code unknown: the system reports 0, as for a program killed from outside"
+                         : L"exit code " + std::to_wstring(exitCode);
+}
+
+HWND WaitForMessageWindow(const PROCESS_INFORMATION* program)
+{
+    const DWORD start = GetTickCount();
+    for (;;)
+    {
+        TWindowSearch search{program ? program->dwProcessId : 0};
+        EnumWindows(&FindMessageWindow, LPARAM(&search));
+        if (search.fFound)
+            return search.fFound;
+        if (program && WaitUnbroken(program->hProcess, 0) == WAIT_OBJECT_0)
+        {
+            Print(L"failure: Vantle Packer ended (" + ExitCodeText(program->hProcess) +
+                  L") before it could take a request");
+            return nullptr;
+        }
+        if (GetTickCount() - start > kWindowWaitMilliseconds)
+        {
+            Print(program ? L"failure: the Vantle Packer started did not open its window within " +
+                                std::to_wstring(kWindowWaitMilliseconds / 1000) + L" seconds"
+                          : std::wstring(L"failure: no running Vantle Packer"));
+            return nullptr;
+        }
+        Sleep(200);
+    }
+}
+
+CStartedProgram::CStartedProgram(std::wstring commandLine, CSenderStop& stop) : fStop(stop)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP,
+                        nullptr, nullptr, &startup, &fProcess))
+        fProcess = {};
+    fStop.SetStartedProgram(fProcess.hProcess);
+}
+
+CStartedProgram::~CStartedProgram()
+{
+    if (!fProcess.hProcess)
+        return;
+    fStop.SetStartedProgram(nullptr);
+    if (WaitUnbroken(fProcess.hProcess, 0) != WAIT_OBJECT_0)
+    {
+        TerminateProcess(fProcess.hProcess, 1);
+        WaitUnbroken(fProcess.hProcess, kWindowWaitMilliseconds);
+    }
+    CloseHandle(fProcess.hThread);
+    CloseHandle(fProcess.hProcess);
+}
+
+bool CStartedProgram::WaitForQuit() const
+{
+    if (WaitUnbroken(fProcess.hProcess, kQuitWaitMilliseconds) == WAIT_OBJECT_0)
+        return true;
+    Print(L"note: Vantle Packer did not quit after its request; it is ended");
+    return false;
+}
+} // namespace NSVantleApp

@@ -139,12 +139,10 @@ private:
             for (const std::shared_ptr<TWatchedThread>& watched : waitedOn)
                 handles.push_back(watched->fThread);
             const DWORD woken = WaitForMultipleObjects(DWORD(handles.size()), handles.data(), FALSE, INFINITE);
+            // Only a fault taken inside the wait breaks it off (a SIGSEGV under Wine makes the call
+            // fail, and nothing more): the process ends as the fault would have ended it.
             if (woken == WAIT_FAILED)
-            {
-                // Broken off by a fault taken inside the wait (a SIGSEGV under Wine): waited on again.
-                Sleep(10);
-                continue;
-            }
+                EndProcessAtOnce(UINT(EXCEPTION_ACCESS_VIOLATION));
             if (woken <= WAIT_OBJECT_0 || woken >= WAIT_OBJECT_0 + handles.size())
                 continue;
             const std::shared_ptr<TWatchedThread>& ended = waitedOn[woken - WAIT_OBJECT_0 - 1];

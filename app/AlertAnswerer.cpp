@@ -2,6 +2,9 @@
 
 #include "app/SenderCutShort.h"
 #include "app/SenderOutput.h"
+#include "base/CutShortThreads.h"
+
+#include <system_error>
 
 namespace NSVantleApp
 {
@@ -20,13 +23,16 @@ std::wstring WindowText(HWND window)
 
 CAlertAnswerer::CAlertAnswerer(HANDLE process, DWORD processID, std::wstring outputFolder)
     : fProcess(process), fProcessID(processID), fOutputFolder(std::move(outputFolder)),
-      fThread([this] { Run(); })
+      fStop(CreateEventW(nullptr, TRUE, FALSE, nullptr)), fThread(fStop ? StartWatchedThread([this] { Run(); }) : nullptr)
 {
+    if (!fThread)
+        throw std::system_error(int(GetLastError()), std::system_category(), "the alerts' answerer");
 }
 
 CAlertAnswerer::~CAlertAnswerer()
 {
     Finish();
+    CloseHandle(fStop);
 }
 
 std::pair<std::wstring, u32> CAlertAnswerer::Last()
@@ -80,20 +86,23 @@ void CAlertAnswerer::WaitUntilAnsweredOrEnded(DWORD milliseconds)
 
 void CAlertAnswerer::Finish()
 {
-    fStop = true;
-    if (fThread.joinable())
-        fThread.join();
+    if (!fThread)
+        return;
+    SetEvent(fStop);
+    WaitUnbroken(fThread, INFINITE);
+    CloseHandle(fThread);
+    fThread = nullptr;
 }
 
 void CAlertAnswerer::Run()
 {
-    while (!fStop)
+    // Paused in a wait that a fault can only break off, as the sender's others.
+    do
     {
         EnumWindows(&CAlertAnswerer::AnswerWindow, LPARAM(this));
         if (!fPackingTold)
             ReadRecord();
-        Sleep(100);
-    }
+    } while (WaitUnbroken(fStop, 100) == WAIT_TIMEOUT);
 }
 
 BOOL CALLBACK CAlertAnswerer::AnswerWindow(HWND window, LPARAM self)

@@ -14,7 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace NSVantleApp
@@ -64,7 +63,7 @@ private:
     const HANDLE fProcess;
     const DWORD fProcessID;
     const std::wstring fOutputFolder;
-    std::atomic<bool> fStop{false};
+    const HANDLE fStop; // set once it is to stop answering
     std::mutex fPackingMutex;
     std::atomic<bool> fPackingTold{false}; // "packing:" was printed
 
@@ -75,6 +74,6 @@ private:
     bool fRequestAnswered = false;
     TFolderNote fBefore;
     std::wstring fRecordPath;
-    std::thread fThread;
+    HANDLE fThread; // watched: a thread cut short ends the sender
 };
 } // namespace NSVantleApp

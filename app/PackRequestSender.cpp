@@ -39,6 +39,7 @@
 #include "app/SenderOutput.h"
 #include "app/SenderProgram.h"
 #include "app/SenderStop.h"
+#include "base/CutShortThreads.h"
 
 #include <shellapi.h>
 
@@ -168,7 +169,7 @@ int main()
     // A stop is taken from the first instruction on.
     CSenderStop& stop = CSenderStop::Take();
     SetUnhandledExceptionFilter(&EndAtFault);
-    EndWithMainThread();
+    WatchMainThread();
     std::vector<std::wstring> words = CommandLineWords();
     if (words.size() == 3 && words[0] == L"--pack-left")
         return stop.Told(ReportPackLeft(words[1], words[2]));

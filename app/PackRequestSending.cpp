@@ -10,6 +10,7 @@
 #include "app/SenderOutput.h"
 #include "app/SenderProgram.h"
 #include "app/SenderStop.h"
+#include "base/CutShortThreads.h"
 
 #include <optional>
 #include <vector>
@@ -152,7 +153,7 @@ int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const
     const bool answered = SendMessageTimeoutW(window, kPackRequestMessage, 0, LPARAM(remoteReadEnd),
                                               SMTO_NORMAL, INFINITE, &answer) != 0;
     if (!answered && IsWindow(window))
-        EndAsCrashed(UINT(EXCEPTION_ACCESS_VIOLATION));
+        EndProcessAtOnce(UINT(EXCEPTION_ACCESS_VIOLATION));
     const LRESULT result = LRESULT(answer);
     if (answered)
         answerer.RequestAnswered();

@@ -3,6 +3,7 @@
 // lives until the sender no longer waits for the answer, and ends with the sender however the
 // sender ends.
 #include "app/SenderCutShort.h"
+#include "base/CutShortThreads.h"
 
 #include <windows.h>
 
@@ -13,7 +14,7 @@ class CRequesterThread
 public:
     CRequesterThread()
         : fEnd(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          fThread(fEnd ? CreateThread(nullptr, 0, &WaitForEnd, fEnd, 0, nullptr) : nullptr)
+          fThread(fEnd ? StartWatchedThread([end = fEnd] { WaitUnbroken(end, INFINITE); }) : nullptr)
     {
     }
     ~CRequesterThread()
@@ -39,12 +40,6 @@ public:
     }
 
 private:
-    static DWORD WINAPI WaitForEnd(LPVOID end)
-    {
-        WaitUnbroken(HANDLE(end), INFINITE);
-        return 0;
-    }
-
     HANDLE fEnd;
     HANDLE fThread;
 };

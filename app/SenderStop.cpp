@@ -6,6 +6,7 @@
 #include "app/SenderCutShort.h"
 #include "app/SenderOutput.h"
 #include "app/SenderProgram.h"
+#include "base/CutShortThreads.h"
 
 #include <cstdio>
 #include <optional>
@@ -93,8 +94,7 @@ BOOL WINAPI CSenderStop::TellAndEnd(DWORD)
     // Ended here, as the system's own handler would end it with 0 whatever the pack left; the
     // process's other threads may hold its locks, so no clean-up runs.
     std::fflush(stdout);
-    TerminateProcess(GetCurrentProcess(), UINT(exitCode));
-    return TRUE;
+    EndProcessAtOnce(UINT(exitCode));
 }
 
 int CSenderStop::Tell()

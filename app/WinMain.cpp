@@ -1,7 +1,11 @@
 // The program's entry point.
 #include "app/ProgramRun.h"
+#include "base/CutShortThreads.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR commandLine, int /*show*/)
 {
+    // A thread of the program ended alone (as Wine ends the one that takes a SIGQUIT) ends it whole,
+    // rather than leaving the pack waiting for ever for what that thread would have done.
+    WatchMainThread();
     return int(NSVantleApp::RunProgram(instance, commandLine ? commandLine : ""));
 }

@@ -1,5 +1,7 @@
 #include "base/ExceptionResponder.h"
 
+#include "base/CutShortThreads.h"
+
 #include <windows.h>
 
 namespace NSQuorral
@@ -10,6 +12,7 @@ IExceptionResponder* gResponder = nullptr;
 
 [[noreturn]] void EndWithoutResponder()
 {
+    MarkProcessEnding();
     ExitProcess(0xFFFFFFFF);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "base/WorkerThreads.h"
 
+#include "base/CutShortThreads.h"
 #include "base/Win32Calls.h"
 
 #include <algorithm>
@@ -8,30 +9,6 @@
 namespace
 {
 constexpr u32 kMostProcessorThreads = 8;
-
-DWORD WINAPI RunThreadBody(void* parameter)
-{
-    const std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(parameter));
-    (*body)();
-    return 0;
-}
-
-// The new thread's handle, or null when the system cannot make one (the body is then dropped).
-HANDLE StartThread(std::function<void()> body) noexcept
-{
-    try
-    {
-        auto owned = std::make_unique<std::function<void()>>(std::move(body));
-        const HANDLE thread = Win32Calls().CreateThread(nullptr, 0, &RunThreadBody, owned.get(), 0, nullptr);
-        if (thread != nullptr)
-            owned.release(); // the thread owns it now
-        return thread;
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
-}
 } // namespace
 
 CWorkerThreads::CWorkerThreads(u32 threadCount)
@@ -47,7 +24,7 @@ CWorkerThreads::CWorkerThreads(u32 threadCount)
     }
     for (u32 i = 0; i < count; ++i)
     {
-        const HANDLE thread = StartThread([this] { Run(); });
+        const HANDLE thread = StartWatchedThread([this] { Run(); });
         if (thread == nullptr)
             break;
         fThreads.push_back(thread);
@@ -118,7 +95,7 @@ void CWorkerThreads::Run()
 
 bool RunDetached(std::function<void()> task) noexcept
 {
-    const HANDLE thread = StartThread(std::move(task));
+    const HANDLE thread = StartWatchedThread(std::move(task));
     if (thread == nullptr)
         return false;
     Win32Calls().CloseHandle(thread);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -475,63 +476,112 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
     fs::remove_all(output, ignored);
 }
 
-// Sends a Linux signal, as kill does, to the sender whose command line names the folder, through the
-// system's shell below Wine (Wine starts a Linux program named as a Windows one, without a handle to
-// it); true once the shell has sent it.
-bool SendLinuxSignal(const std::wstring& folderName, const std::wstring& signal)
+// Runs the shell's action on the sender whose command line names the folder, through the system's
+// shell below Wine (Wine starts a Linux program named as a Windows one, without a handle to it):
+// the action finds the sender's process id in $p, and leaves a word for the caller by making the
+// file $m.WORD. The words left, once the shell has run to its end; nullopt when it did not.
+std::optional<std::vector<std::wstring>> ActOnSender(const std::wstring& folderName, const std::wstring& action)
 {
-    const std::wstring sent = L"/tmp/vantle-signal-sent-" + std::to_wstring(GetCurrentProcessId()) + L"-" + folderName;
+    const std::wstring marks = L"/tmp/vantle-sender-act-" + std::to_wstring(GetCurrentProcessId()) + L"-" + folderName;
     std::wstring commandLine =
-        L"Z:\\bin\\sh -c \"for c in /proc/[0-9]*/cmdline; do p=${c#/proc/}; p=${p%%/*}; [ $p = $$ ] && continue; "
-        L"case $(tr '\\0' ' ' <$c 2>/dev/null) in *VantlePackRequest.exe*" +
-        folderName + L"*) kill -" + signal + L" $p;; esac; done; : >" + sent + L"\"";
+        L"Z:\\bin\\sh -c \"m=" + marks + L"; for c in /proc/[0-9]*/cmdline; do p=${c#/proc/}; p=${p%%/*}; "
+        L"[ $p = $$ ] && continue; case $(tr '\\0' ' ' 2>/dev/null <$c) in *VantlePackRequest.exe*" +
+        folderName + L"*) " + action + L";; esac; done; : >$m.done\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION shell{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &shell))
-        return false;
-    const fs::path sentFile = L"Z:" + sent;
-    for (int i = 0; i < 1200 && !fs::exists(sentFile); ++i)
+        return std::nullopt;
+    CloseHandle(shell.hThread);
+    CloseHandle(shell.hProcess);
+    const fs::path done = L"Z:" + marks + L".done";
+    for (int i = 0; i < 1200 && !fs::exists(done); ++i)
         Sleep(100);
     std::error_code ignored;
-    return fs::remove(sentFile, ignored);
+    if (!fs::remove(done, ignored))
+        return std::nullopt;
+    std::vector<std::wstring> words;
+    for (const wchar_t* word : {L"sent", L"none"})
+        if (fs::remove(L"Z:" + marks + L"." + word, ignored))
+            words.push_back(word);
+    return words;
 }
 
-// A signal that Wine does not end a process with cuts the sender short as a crash would: a SIGSEGV
-// taken in its wait for the answer breaks off that wait alone, a SIGQUIT ends its main thread
-// alone. Either way the sender ends whole, without its last word (the run tells it), so that its
-// program sees its requester gone and stops the pack; never as a program that closed its window.
-TEST(PackRequestSender, EndsWholeWhenASignalCutsItShortSoThatItsProgramStopsThePack)
+// Sends a Linux signal, as kill does, to the sender whose command line names the folder; true once
+// it has been sent.
+bool SendLinuxSignal(const std::wstring& folderName, const std::wstring& signal)
 {
-    const struct
+    const auto words = ActOnSender(folderName, L"kill -" + signal + L" $p && : >$m.sent");
+    return words && *words == std::vector<std::wstring>{L"sent"};
+}
+
+// Sends the signal (by its number) to one thread of the sender whose command line names the
+// folder, the index-th by age (the main thread first), as the kernel hands a process's signal to
+// whichever of its threads can take it at that moment. Whether it was sent; nullopt when the
+// sender has no such thread.
+std::optional<bool> SendLinuxSignalToThread(const std::wstring& folderName, int signal, int index)
+{
+    const auto words = ActOnSender(
+        folderName, L"t=$(ls /proc/$p/task | sort -n | sed -n " + std::to_wstring(index + 1) +
+                        L"p); if [ -z $t ]; then : >$m.none; elif perl -e 'syscall(234, 0 + shift, 0 + shift, " +
+                        std::to_wstring(signal) + L") == 0 or exit 1' $p $t; then : >$m.sent; fi");
+    if (words && *words == std::vector<std::wstring>{L"none"})
+        return std::nullopt;
+    return words && *words == std::vector<std::wstring>{L"sent"};
+}
+
+// Cuts short a sender that waits for the answer to its request, an alert answered, with the send
+// of a signal (given the name of the sender's output folder; nullopt when there was nothing to send
+// it to, false when it failed), and checks that the sender ends whole with the exit code, without
+// its last word (the run tells it) and never as a program that closed its window, so that its
+// program sees its requester gone and stops the pack. False when there was nothing to send it to.
+bool ExpectEndsWholeWhenCutShort(const std::wstring& name, DWORD exitCode,
+                                 const std::function<std::optional<bool>(const std::wstring&)>& send)
+{
+    const fs::path output = fs::temp_directory_path() / (L"vantle-sender-cut-short-" + name);
+    fs::remove_all(output);
+    fs::create_directories(output);
+    CChildProcess program(ReceiverCommandLine(L"File already exists", L"watches", L"packing"));
+    EXPECT_TRUE(program.Started()) << "error " << program.StartError();
+    CSenderRun sender(PackArguments(std::wstring(), output.wstring()));
+    const bool waits = sender.WaitForOutput("alert: \xE2\x80\x9C" "File already exists");
+    EXPECT_TRUE(waits) << "no alert was answered";
+    const std::optional<bool> sent = waits ? send(output.filename().wstring()) : std::optional<bool>(false);
+    if (sent && *sent)
     {
-        const wchar_t* fSignal;
-        DWORD fExitCode;
-    } cases[] = {
-        {L"SEGV", DWORD(EXCEPTION_ACCESS_VIOLATION)},
-        {L"QUIT", 131},
-    };
-    for (const auto& test : cases)
-    {
-        SCOPED_TRACE(std::string("SIG") + (test.fSignal[0] == L'S' ? "SEGV" : "QUIT"));
-        const fs::path output = fs::temp_directory_path() / (L"vantle-sender-cut-short-" + std::wstring(test.fSignal));
-        fs::remove_all(output);
-        fs::create_directories(output);
-        CChildProcess program(ReceiverCommandLine(L"File already exists", L"watches", L"packing"));
-        ASSERT_TRUE(program.Started()) << "error " << program.StartError();
-        CSenderRun sender(PackArguments(std::wstring(), output.wstring()));
-        // The alert answered, the sender waits for the answer.
-        ASSERT_TRUE(sender.WaitForOutput("alert: \xE2\x80\x9C" "File already exists")) << "no alert was answered";
-        ASSERT_TRUE(SendLinuxSignal(output.filename().wstring(), test.fSignal)) << "the signal was not sent";
-        ASSERT_TRUE(sender.WaitForEnd()) << "the sender never ended";
+        EXPECT_TRUE(sender.WaitForEnd()) << "the sender never ended";
         const TSenderRun run = sender.Finish();
-        EXPECT_EQ(run.fExitCode, test.fExitCode) << run.fOutput;
+        EXPECT_EQ(run.fExitCode, exitCode) << run.fOutput;
         EXPECT_EQ(run.fOutput.find("exit code: "), std::string::npos) << run.fOutput;
         EXPECT_EQ(run.fOutput.find("ended: "), std::string::npos) << run.fOutput;
         EXPECT_TRUE(program.WaitForExit()) << "the program never saw its requester gone";
-        std::error_code ignored;
-        fs::remove_all(output, ignored);
     }
+    else if (sent)
+        ADD_FAILURE() << "the signal was not sent";
+    std::error_code ignored;
+    fs::remove_all(output, ignored);
+    return sent.has_value();
+}
+
+// A signal that Wine does not end a process with cuts the sender short as a crash would: a SIGSEGV
+// taken in its wait for the answer breaks off that wait alone, a SIGQUIT ends the one thread that
+// takes it, whichever of them the kernel hands it to. Either way the sender ends whole.
+TEST(PackRequestSender, EndsWholeWhenASignalCutsItShortSoThatItsProgramStopsThePack)
+{
+    EXPECT_TRUE(ExpectEndsWholeWhenCutShort(L"SEGV", DWORD(EXCEPTION_ACCESS_VIOLATION), [](const std::wstring& name)
+                                            { return std::optional<bool>(SendLinuxSignal(name, L"SEGV")); }));
+    EXPECT_TRUE(ExpectEndsWholeWhenCutShort(L"QUIT", 131, [](const std::wstring& name)
+                                            { return std::optional<bool>(SendLinuxSignal(name, L"QUIT")); }));
+    // Its main thread, the alerts' answerer, the requester and the two watching the others.
+    int thread = 0;
+    for (;; ++thread)
+    {
+        SCOPED_TRACE("SIGQUIT to thread " + std::to_string(thread));
+        if (!ExpectEndsWholeWhenCutShort(L"QUIT-thread", 131, [thread](const std::wstring& name)
+                                         { return SendLinuxSignalToThread(name, 3, thread); }))
+            break;
+    }
+    EXPECT_GE(thread, 5) << "the sender has fewer threads than it makes";
 }
 
 // A sender that has told how its request ended ends as it told: a stop after its last word (a

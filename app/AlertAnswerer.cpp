@@ -19,6 +19,25 @@ std::wstring WindowText(HWND window)
     text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
     return text;
 }
+
+// The push buttons of the dialog: an alert with more than one asks, and its default answer lets the
+// pack go on.
+int PushButtonCount(HWND dialog)
+{
+    int count = 0;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM counted) -> BOOL {
+            wchar_t className[8] = {};
+            GetClassNameW(child, className, 8);
+            const LONG_PTR type = GetWindowLongPtrW(child, GWL_STYLE) & BS_TYPEMASK;
+            if (_wcsicmp(className, L"Button") == 0 && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON))
+                ++*reinterpret_cast<int*>(counted);
+            return TRUE;
+        },
+        LPARAM(&count));
+    return count;
+}
 } // namespace
 
 CAlertAnswerer::CAlertAnswerer(HANDLE process, DWORD processID, std::wstring outputFolder)
@@ -39,6 +58,12 @@ std::pair<std::wstring, u32> CAlertAnswerer::Last()
 {
     const std::lock_guard<std::mutex> hold(fMutex);
     return {fLastAlert, fAnswered};
+}
+
+bool CAlertAnswerer::LastAlertAsked()
+{
+    const std::lock_guard<std::mutex> hold(fMutex);
+    return fLastAlertAsked;
 }
 
 void CAlertAnswerer::RequestSent(TFolderNote before, std::wstring recordPath)
@@ -150,11 +175,13 @@ void CAlertAnswerer::Answer(HWND dialog)
     std::wstring answered = L"\u201C" + WindowText(dialog) + L"\u201D " + text;
     // The pack the alert is of is named first.
     ReadRecord();
+    const bool asked = PushButtonCount(dialog) > 1;
     Print(L"alert: " + answered + L" [" + (button ? WindowText(button) : std::wstring()) + L"]");
     {
         const std::lock_guard<std::mutex> hold(fMutex);
         fLastAlert = std::move(answered);
         ++fAnswered;
+        fLastAlertAsked = asked;
     }
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(buttonID, BN_CLICKED), LPARAM(button));
     // One answer per dialog: wait until it has gone before looking again.

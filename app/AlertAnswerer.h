@@ -30,6 +30,9 @@ public:
     // The last alert answered so far (title and message, as printed), and how many were.
     std::pair<std::wstring, u32> Last();
 
+    // Whether the last alert answered asked (offered more than one answer) rather than told.
+    bool LastAlertAsked();
+
     // From now on the program's pack is looked for in its record, its files told by the record
     // against the output folder's files before the request.
     void RequestSent(TFolderNote before, std::wstring recordPath);
@@ -70,6 +73,7 @@ private:
     std::mutex fMutex;
     std::wstring fLastAlert;
     u32 fAnswered = 0;
+    bool fLastAlertAsked = false;
     bool fRequestSent = false;
     bool fRequestAnswered = false;
     TFolderNote fBefore;

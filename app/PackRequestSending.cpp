@@ -166,7 +166,9 @@ int SendPackRequest(HWND window, HANDLE process, CAlertAnswerer& answerer, const
         Print(L"busy: Vantle Packer is packing another folder and started no pack for this request");
         return 1;
     }
-    if (alertShown)
+    // An alert that asked (whether to replace an earlier package) let the pack go on when answered: a
+    // program that ended after it ended the request with no alert.
+    if (alertShown && (answered || !answerer.LastAlertAsked()))
         Print(L"ended with alert: " + lastAlert);
     if (!answered)
         return ReportUnansweredRequest(process, answerer, stop);

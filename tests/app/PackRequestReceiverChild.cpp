@@ -37,15 +37,18 @@ std::wstring gPack;
 HANDLE gRequester = nullptr;
 HANDLE gRecord = nullptr;
 
-// A modal dialog as the program's alerts are made: a message (ID 100) and a default OK button.
+// A modal dialog as the program's alerts are made: a message (ID 100) and a default OK button; or,
+// as the program asks before it packs over an earlier package ("File already exists"), a Cancel
+// button and the default Replace.
 class CAlertTemplate
 {
 public:
     explicit CAlertTemplate(const std::wstring& title)
     {
+        const bool asks = title == L"File already exists";
         DLGTEMPLATE dialog{};
         dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME | DS_CENTER;
-        dialog.cdit = 2;
+        dialog.cdit = asks ? 3 : 2;
         dialog.cx = 200;
         dialog.cy = 60;
         Append(&dialog, sizeof dialog);
@@ -54,7 +57,10 @@ public:
         AppendText(title);
         AddItem(kAlertMessageID, 0x0082, WS_CHILD | WS_VISIBLE | SS_LEFT, L"The Vantle has been created.", 5,
                 5, 190, 20);
-        AddItem(IDOK, 0x0080, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, L"OK", 150, 40, 45, 14);
+        if (asks)
+            AddItem(IDCANCEL, 0x0080, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, L"Cancel", 100, 40, 45, 14);
+        AddItem(IDOK, 0x0080, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, asks ? L"Replace" : L"OK", 150,
+                40, 45, 14);
     }
 
     const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(fBytes.data()); }

@@ -464,6 +464,7 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
         EXPECT_NE(run.fOutput.find(test.fHolds), std::string::npos) << run.fOutput;
         EXPECT_EQ(run.fOutput.find("refused: "), std::string::npos) << run.fOutput;
         EXPECT_EQ(run.fOutput.find("busy: "), std::string::npos) << run.fOutput;
+        EXPECT_EQ(run.fOutput.find("ended with alert: "), std::string::npos) << run.fOutput;
         EXPECT_EQ(run.fOutput.find("package file: Test Bank.vtl") != std::string::npos, test.fNamesPackage)
             << run.fOutput;
         EXPECT_EQ(run.fOutput.find("log file: Test Bank packing log 1.txt") != std::string::npos, test.fNamesLog)

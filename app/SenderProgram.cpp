@@ -10,7 +10,7 @@ namespace NSVantleApp
 namespace
 {
 // How long a program is given to open its window, or to end once ended.
-constexpr DWORD kWindowWaitMilliseconds = 60000;
+constexpr DWORD kWindowWaitMilliseconds = 40000;
 
 struct TWindowSearch
 {

@@ -246,14 +246,19 @@ void WinPutFileInPlace(const TUTF16String& newPath, const TUTF16String& targetPa
     WinPutFlushedFileInPlace(newPath, targetPath);
 }
 
+void WinMoveFlushedFileInPlace(const TUTF16String& newPath, const TUTF16String& targetPath)
+{
+    CarryOverIdentity(targetPath, newPath);
+    if (!Win32Calls().MoveFileExW(AsWide(newPath), AsWide(targetPath),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        WinThrowForLastError<NSQuorral::XWrite>("MoveFileEx() failed with unrecognized error type");
+}
+
 void WinPutFlushedFileInPlace(const TUTF16String& newPath, const TUTF16String& targetPath)
 {
     try
     {
-        CarryOverIdentity(targetPath, newPath);
-        if (!Win32Calls().MoveFileExW(AsWide(newPath), AsWide(targetPath),
-                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            WinThrowForLastError<NSQuorral::XWrite>("MoveFileEx() failed with unrecognized error type");
+        WinMoveFlushedFileInPlace(newPath, targetPath);
     }
     catch (...)
     {

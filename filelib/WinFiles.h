@@ -48,3 +48,7 @@ void WinPutFileInPlace(const NSTextPackage::TUTF16String& newPath, const NSTextP
 // The same for a new file that its writer has already flushed to the disk since it last wrote it.
 void WinPutFlushedFileInPlace(const NSTextPackage::TUTF16String& newPath,
                               const NSTextPackage::TUTF16String& targetPath);
+// The same, but a new file that cannot take its place stays where it is: for one that is all there
+// is left of what it holds.
+void WinMoveFlushedFileInPlace(const NSTextPackage::TUTF16String& newPath,
+                               const NSTextPackage::TUTF16String& targetPath);

@@ -62,6 +62,7 @@ constexpr u16 kAlertUnexpectedFailure = 42;
 constexpr u16 kAlertUnexpectedFailureWithLog = 43;
 constexpr u16 kAlertNoInputFolder = 44;
 constexpr u16 kAlertNameTakenByFolder = 45;
+constexpr u16 kAlertPackCompleteLogUnnamed = 47;
 // The longest name a file of a folder may have: in UTF-16 units, and in the UTF-8 bytes that
 // the file systems under Wine count.
 constexpr std::size_t kMaxFileNameUnits = 255;
@@ -344,12 +345,19 @@ void RunPhases(TPackJobHandle& job, const TPackPaths& paths, IVantlePackingProgr
     VerifyPackageFile(job, progress);
 }
 
+// The log of a package put in place, and whether it took its own name.
+struct TPlacedLog
+{
+    NSFileLibSupport::TFileSpecPtr fLog;
+    bool fNamed;
+};
+
 // The log is written before the package takes its name, so that a log that cannot be written
 // fails the pack while an earlier package still stands; it is written under a hidden name and
 // takes its own only after the package has taken its, so that however the pack ends, even
 // killed, a log stands only beside the package it describes.
-NSFileLibSupport::TFileSpecPtr PutPackageInPlaceWithLog(TPackJobHandle& job, const TPackPaths& paths,
-                                                        IVantlePackingProgress* progress)
+TPlacedLog PutPackageInPlaceWithLog(TPackJobHandle& job, const TPackPaths& paths,
+                                    IVantlePackingProgress* progress)
 {
     // Each log is a new file in the output folder: one refused is the folder's failure.
     const auto inOutputFolder = [&](auto call)
@@ -367,24 +375,40 @@ NSFileLibSupport::TFileSpecPtr PutPackageInPlaceWithLog(TPackJobHandle& job, con
     // A link put in the output folder's place leads to another folder: nothing goes there.
     if (IsOutputFolderGone(paths))
         NSQuorral::Throw<NSQuorral::XNotFound>();
+    const TUTF16String pendingName = MakePendingLogFileName(job->fOutputFileName);
     const NSFileLibSupport::TFileSpecPtr pending =
-        inOutputFolder([&] { return WriteJobLog(*job, 1, MakePendingLogFileName(job->fOutputFileName)); });
+        inOutputFolder([&] { return WriteJobLog(*job, 1, pendingName); });
+    const TUTF16String pendingPath = NSFileLibSupport::GetFileWinPath(pending.get());
     try
     {
         PutPackageInPlace(job, progress);
     }
     catch (...)
     {
-        Win32Calls().DeleteFileW(NSTextPackage::AsWide(NSFileLibSupport::GetFileWinPath(pending.get())));
+        Win32Calls().DeleteFileW(NSTextPackage::AsWide(pendingPath));
         throw;
     }
-    return inOutputFolder([&] { return PutPackingLogInPlace(pending, job->fOutputFolder, job->fInfo); });
+    // The package is in place and the earlier one gone, whatever follows: a log that cannot take
+    // its name now (the folder moved away or made unwritable meanwhile) stays beside the package
+    // under its hidden name, and the pack is told made, naming where its log is.
+    try
+    {
+        return {PutPackingLogInPlace(pending, job->fOutputFolder, job->fInfo), true};
+    }
+    catch (...)
+    {
+        TellFilePlaced(pendingPath, pendingName);
+        return {pending, false};
+    }
 }
 
-void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport::TFileSpecPtr& log)
+void ReportResult(CPackJob& job, const CVantleInfo& info, const TPlacedLog& placed)
 {
+    const NSFileLibSupport::TFileSpecPtr& log = placed.fLog;
     const TUTF16String count = NSTextPackage::FormatGroupedNumber(info.fFileCount);
-    if (job.HasProblems())
+    if (!placed.fNamed)
+        OfferLog(kAlertPackCompleteLogUnnamed, {count, MakePendingLogFileName(job.fOutputFileName)}, log);
+    else if (job.HasProblems())
         OfferLog(kAlertPackAborted, {}, log);
     else if (job.HasWarnings())
         OfferLog(kAlertPackWithWarnings, {count}, log);
@@ -400,7 +424,7 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
     RefuseWithAlert(kAlertUnexpectedFailure, {DescribeUnexpectedFailure(failure)});
 }
 
-[[noreturn]] void ReportUnexpectedFailure(CPackJob& job, const std::exception* failure)
+[[noreturn]] void ReportUnexpectedFailure(CPackJob& job, const TPackPaths& paths, const std::exception* failure)
 {
     NSFileLibSupport::TFileSpecPtr log;
     try
@@ -412,6 +436,10 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
     {
         // The failure told is the one that ended the pack.
     }
+    // An output folder deleted as the pack ends fails its last files first, the folder a moment
+    // later: the failure was the folder's, and the log went with it.
+    if (IsOutputFolderGone(paths))
+        RefuseWithAlert(kAlertNoOutputFolder, {paths.fOutputFolder});
     if (!log)
         ReportUnexpectedFailure(failure);
     OfferLog(kAlertUnexpectedFailureWithLog, {DescribeUnexpectedFailure(failure)}, log);
@@ -448,7 +476,7 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const NSFileLibSupport
         throw;
     const std::optional<TFailureAlert> alert = MapFailureToAlert(failure);
     if (!alert)
-        ReportUnexpectedFailure(job, &failure);
+        ReportUnexpectedFailure(job, paths, &failure);
     Alert(alert->fAlert, alert->fParameters);
     ThrowSilentAbort();
 }
@@ -517,10 +545,10 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
                 RunPhases(job, paths, progress);
                 // A package whose check found broken references is no package: the pack is
                 // reported aborted, its log says so, and an earlier package of its name stays.
-                NSFileLibSupport::TFileSpecPtr log;
+                TPlacedLog log;
                 if (job->HasProblems())
                 {
-                    log = WriteJobLog(*job, 0);
+                    log = {WriteJobLog(*job, 0), true};
                     DiscardUnfinishedPackage(*job);
                 }
                 else
@@ -538,7 +566,7 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
             catch (...)
             {
                 DiscardUnfinishedPackage(*job);
-                ReportUnexpectedFailure(*job, nullptr);
+                ReportUnexpectedFailure(*job, paths, nullptr);
             }
         }
         ForgetPackage(*job);

@@ -243,7 +243,7 @@ NSFileLibSupport::TFileSpecPtr PutPackingLogInPlace(const NSFileLibSupport::TFil
         NSFileLibSupport::CloneDirSpec(outputFolder->GetDirSpec().get());
     const TUTF16String writtenPath = NSFileLibSupport::GetFileWinPath(written.get());
     TellFilePlaced(writtenPath, name);
-    WinPutFlushedFileInPlace(writtenPath, NSFileLibSupport::GetDirWinPath(folder.get()) + name);
+    WinMoveFlushedFileInPlace(writtenPath, NSFileLibSupport::GetDirWinPath(folder.get()) + name);
     return NSFileLibSupport::CRobustFileSpec(folder.get(), name).GetFileSpec();
 }
 

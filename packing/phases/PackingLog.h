@@ -42,7 +42,7 @@ NSFileLibSupport::TFileSpecPtr WritePackingLogAs(const NSTextPackage::TUTF16Stri
                                                  const CItemPtr& sourceFolder, const CItemPtr& outputFolder,
                                                  const TPackingLogContents& contents);
 // Moves a log written under another name to the name WritePackingLog would give it and answers
-// it, telling the listener of placed files just before; nothing is left of the written file when
+// it, telling the listener of placed files just before; the written file stays where it is when
 // that fails.
 NSFileLibSupport::TFileSpecPtr PutPackingLogInPlace(const NSFileLibSupport::TFileSpecPtr& written,
                                                     const CItemPtr& outputFolder, const CVantleInfo& info);

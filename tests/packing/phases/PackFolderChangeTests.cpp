@@ -3,6 +3,7 @@
 // that names the folder, before any work where it can be seen then, and the earlier package stays
 // as it was.
 #include "packing/phases/PackageFlush.h"
+#include "packing/phases/PlacedFiles.h"
 #include "tests/packing/phases/PackVantleFixture.h"
 
 namespace
@@ -24,9 +25,11 @@ enum class EChange
 
 // The moments at which the folder changes, besides the start of each phase: as the pack makes its
 // item of the folder, once it holds its lock in the output folder (the folder was there a moment
-// before), and as the package is about to take its name.
+// before), as the package is about to take its name, and once it has, as its log is about to take
+// its own.
 constexpr u32 kAsItsItemIsMade = 100;
 constexpr u32 kAsThePackageTakesItsName = 101;
+constexpr u32 kAsTheLogTakesItsName = 102;
 
 std::string MomentName(u32 moment)
 {
@@ -34,6 +37,8 @@ std::string MomentName(u32 moment)
         return "as its item is made";
     if (moment == kAsThePackageTakesItsName)
         return "as the package takes its name";
+    if (moment == kAsTheLogTakesItsName)
+        return "as the log takes its name";
     return "as phase " + std::to_string(moment) + " begins";
 }
 
@@ -191,7 +196,9 @@ std::string FolderAlert(const TFolderChangeCase& test, const std::string& out, c
 // At every moment of the pack: its alert names the folder, the earlier package stays as it was
 // (where the folder went, when it went) beside nothing new, and no log is written. The source
 // folder is read for the last time in the packing phase: a pack whose source goes after that has
-// all it needs, and finishes.
+// all it needs, and finishes. Once the package has taken its name the pack is made whatever
+// becomes of the output folder: it is told made, with its log left beside it under its hidden
+// name when the log cannot take its own.
 TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertThatNamesIt)
 {
     const TFolderChangeCase& test = GetParam();
@@ -208,6 +215,7 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
     for (u32 phase = 0; phase <= 8; ++phase)
         moments.push_back(phase);
     moments.push_back(kAsThePackageTakesItsName);
+    moments.push_back(kAsTheLogTakesItsName);
     for (const u32 moment : moments)
     {
         SCOPED_TRACE(MomentName(moment));
@@ -215,8 +223,15 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
         std::ofstream(Package(), std::ios::binary) << earlier;
         const bool sourceNoLongerRead =
             test.fFolder == EFolder::kSource && moment != kAsItsItemIsMade && moment > 4;
+        const bool packageInPlace = moment == kAsTheLogTakesItsName;
         {
             CFolderChange change(folder, test.fChange);
+            const NSVantlePacking::CPlacedFileListening logAboutToTakeItsName(
+                [&](const TUTF16String&, const TUTF16String& name)
+                {
+                    if (moment == kAsTheLogTakesItsName && Narrow(name).find(" packing log ") != std::string::npos)
+                        change.Make();
+                });
             CRecordingProgress progress;
             progress.fOnBeginPhase = [&](u32 phase)
             {
@@ -239,6 +254,15 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
                                       "[Pack complete] The Vantle file has been packed successfully! "
                                       "10 files were added.\n");
             }
+            else if (packageInPlace)
+            {
+                EXPECT_TRUE(packed);
+                EXPECT_EQ(alerts, ReplaceAlert() +
+                                      "[Pack complete] The Vantle file has been packed successfully (10 files "
+                                      "in the Vantle), but its packing log could not take its name: it was "
+                                      "left beside the Vantle file as \xE2\x80\x9C~Test Bank.vtl.packing.log"
+                                      "\xE2\x80\x9D.\n");
+            }
             else
             {
                 EXPECT_FALSE(packed);
@@ -251,6 +275,20 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
         if (sourceNoLongerRead)
         {
             EXPECT_EQ(NSPackingTests::ReadPackageIndependently(Package()).fFileCount, 10u);
+        }
+        else if (packageInPlace)
+        {
+            EXPECT_EQ(NSPackingTests::ReadPackageIndependently(out / "Test Bank.vtl").fFileCount, 10u);
+            EXPECT_TRUE(ReadAll(out / "~Test Bank.vtl.packing.log").ends_with("Packing complete\r\n"))
+                << "the log is left beside the package";
+            // A lock the pack let go of in a folder moved away stays there, as it does at every
+            // moment, for the next pack of its package there to take over.
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(out))
+                if (!entry.path().filename().string().ends_with(".packing.lock"))
+                    names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"Test Bank.vtl", "~Test Bank.vtl.packing.log"}));
         }
         else
         {
@@ -343,6 +381,34 @@ TEST_F(PackVantleTest, AnOutputFolderReplacedByALinkToAnotherFolderIsToldAsGone)
         fs::remove_all(elsewhere);
         fs::create_directories(Out());
     }
+}
+
+// The output folder deleted from Linux as the pack ends: its files go first, the temporary package
+// just before it takes its name, the folder a moment later, as the pack tells what failed. The
+// pack tells the folder gone, not the file that was not found in it.
+TEST_F(PackVantleTest, AnOutputFolderDeletedAsThePackEndsIsToldAsGone)
+{
+    UseSource("clean");
+    ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
+    const auto removed = [](const fs::path& path) { return [path] { return !fs::exists(path); }; };
+    const NSVantlePacking::CPlacedFileListening deletion(
+        [&](const TUTF16String&, const TUTF16String& name)
+        {
+            if (Narrow(name) == "Test Bank.vtl")
+            {
+                EXPECT_TRUE(RunSystemProgram(L"rm", L"\"~Test Bank.vtl.packing.tmp\"", Out(),
+                                             removed(Out() / "~Test Bank.vtl.packing.tmp")));
+            }
+            else if (Narrow(name).find(" packing log ") != std::string::npos)
+            {
+                EXPECT_TRUE(RunSystemProgram(L"rm", L"-rf Out", Scratch().Path(), removed(Out())));
+            }
+        });
+    CRecordingProgress progress;
+    EXPECT_FALSE(Pack(&progress));
+    EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
+              FolderAlert({"", EFolder::kOut, EChange::kGone}, Narrow(FolderPath("Out")), ""));
+    fs::create_directories(Out());
 }
 
 // Deletes the source folder, whole and from Linux, as the first of its files of the name is

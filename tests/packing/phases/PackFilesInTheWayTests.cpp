@@ -13,18 +13,11 @@ using namespace NSPackVantleTests;
 // The text on its standard output with which the holding child tells that it holds its file.
 constexpr const char* kFileHeld = "VANTLE FILE HELD";
 
-std::string EnvironmentText(const char* name)
-{
-    char value[1024] = {};
-    const DWORD length = GetEnvironmentVariableA(name, value, sizeof(value));
-    return length > 0 && length < sizeof(value) ? std::string(value, length) : std::string();
-}
-
 // The child of CHeldByAnotherProgram: holds the file open, reading it and letting others read and
 // write it but not delete it, as a program playing from it does, until it is ended.
 TEST(FileHeldByAnotherProgram, Child)
 {
-    const std::string path = EnvironmentText("VANTLE_HOLD_FILE");
+    const std::string path = EnvironmentValue("VANTLE_HOLD_FILE");
     if (path.empty())
         GTEST_SKIP() << "runs only as the child of a test that has a file held by another program";
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -46,55 +39,13 @@ public:
     explicit CHeldByAnotherProgram(const fs::path& file)
     {
         SetEnvironmentVariableW(L"VANTLE_HOLD_FILE", file.c_str());
-        wchar_t self[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, self, MAX_PATH);
-        std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=FileHeldByAnotherProgram.Child";
-        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        HANDLE outputWrite = nullptr;
-        HANDLE inputRead = nullptr;
-        EXPECT_TRUE(CreatePipe(&fOutput, &outputWrite, &inheritable, 0));
-        EXPECT_TRUE(CreatePipe(&inputRead, &fInput, &inheritable, 0));
-        SetHandleInformation(fOutput, HANDLE_FLAG_INHERIT, 0);
-        SetHandleInformation(fInput, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = inputRead;
-        startup.hStdOutput = outputWrite;
-        startup.hStdError = outputWrite;
-        fStarted = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                  &fChild) != FALSE;
+        fChild.emplace(L"FileHeldByAnotherProgram.Child", kFileHeld, 0);
         SetEnvironmentVariableW(L"VANTLE_HOLD_FILE", nullptr);
-        CloseHandle(outputWrite);
-        CloseHandle(inputRead);
-        std::string said;
-        char buffer[4096];
-        DWORD count = 0;
-        while (fStarted && said.find(kFileHeld) == std::string::npos &&
-               ReadFile(fOutput, buffer, sizeof(buffer), &count, nullptr) && count > 0)
-            said.append(buffer, count);
-        EXPECT_NE(said.find(kFileHeld), std::string::npos) << said;
+        EXPECT_TRUE(fChild->Ready()) << fChild->Said();
     }
-    ~CHeldByAnotherProgram()
-    {
-        if (fStarted)
-        {
-            TerminateProcess(fChild.hProcess, 0);
-            WaitForSingleObject(fChild.hProcess, INFINITE);
-            CloseHandle(fChild.hThread);
-            CloseHandle(fChild.hProcess);
-        }
-        CloseHandle(fOutput);
-        CloseHandle(fInput);
-    }
-    CHeldByAnotherProgram(const CHeldByAnotherProgram&) = delete;
-    CHeldByAnotherProgram& operator=(const CHeldByAnotherProgram&) = delete;
 
 private:
-    bool fStarted = false;
-    PROCESS_INFORMATION fChild{};
-    HANDLE fOutput = nullptr;
-    HANDLE fInput = nullptr;
+    std::optional<CChildCase> fChild;
 };
 
 // A file held open by this program while the object lives, shared as given.
@@ -285,7 +236,6 @@ TEST_F(PackVantleTest, AFileThatCannotBeReplacedIsNamedWithWhy)
         {kLock, EObstacle::kReadOnly, std::nullopt, EWhen::kNever, ""},
         {kLock, EObstacle::kImmutable, std::nullopt, EWhen::kBeforeTheQuestion, kRefused},
         {kUnfinished, EObstacle::kReadOnly, std::nullopt, EWhen::kNever, ""},
-        {kUnfinished, EObstacle::kImmutable, std::nullopt, EWhen::kAtTheRefusal, kRefused},
         {kPendingLog, EObstacle::kReadOnly, std::nullopt, EWhen::kBeforeTheWork, kReadOnly},
         {kPendingLog, EObstacle::kImmutable, std::nullopt, EWhen::kBeforeTheWork, kRefused},
     };

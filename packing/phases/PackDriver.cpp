@@ -9,6 +9,7 @@
 #include "content/vfs/ItemDatabase.h"
 #include "filelib/FolderIdentity.h"
 #include "filelib/WinFileLocks.h"
+#include "filelib/WinFileRefusals.h"
 #include "filelib/WinFiles.h"
 #include "filelib/WinPaths.h"
 #include "gui/Alerts.h"
@@ -147,8 +148,9 @@ std::optional<TFailureAlert> MapFailureToAlert(const std::exception& failure)
     return std::nullopt;
 }
 
-// Under the name given, or else the log's own.
-NSFileLibSupport::TFileSpecPtr WriteJobLog(const CPackJob& job, u8 complete, const TUTF16String& name = {})
+// Under the name given, or else the log's own; naming what stopped the pack when given.
+NSFileLibSupport::TFileSpecPtr WriteJobLog(const CPackJob& job, u8 complete, const TUTF16String& name = {},
+                                           const TUTF16String& stoppedBy = {})
 {
     const TPackingLogContents contents{job.fUnresolvedReferences,
                                        job.fExternalReferences,
@@ -159,7 +161,8 @@ NSFileLibSupport::TFileSpecPtr WriteJobLog(const CPackJob& job, u8 complete, con
                                        job.GetReportedUnreferencedSamples(),
                                        job.GetSkippedReferrers(),
                                        job.GetOutsideShortcuts(),
-                                       complete};
+                                       complete,
+                                       stoppedBy};
     if (name.empty())
         return WritePackingLog(job.fInputFolder, job.fOutputFolder, job.fInfo, contents);
     return WritePackingLogAs(name, job.fInputFolder, job.fOutputFolder, contents);
@@ -268,6 +271,30 @@ void RefuseNamesTakenByFolders(const TPackPaths& paths)
             RefuseWithAlert(kAlertNameTakenByFolder, {WinFolderPathAsWritten(paths.fOutputFolder), name});
 }
 
+// A failure of the system to let the pack have a file, as another program or a protection refuses it.
+bool IsRefusal(const std::exception& failure)
+{
+    return IsKind<NSQuorral::XPermission>(failure) || IsKind<NSQuorral::XReadOnly>(failure) ||
+           IsKind<NSQuorral::XLocked>(failure);
+}
+
+// The file of that name in the output folder, named with why it does not give way to the pack's
+// own: as far as the system tells beforehand, or, once it refused the pack, whatever it tells.
+std::optional<TUTF16String> FileNotReplaced(const TPackPaths& paths, const TUTF16String& name, bool refused)
+{
+    const TUTF16String path = paths.fOutputFolder + name;
+    const EFileRefusal refusal = refused ? WinWhyFileWasNotReplaced(path) : WinWhyFileCannotBeReplaced(path);
+    if (refusal == EFileRefusal::kNone)
+        return std::nullopt;
+    return DescribeFileNotReplaced(path, refusal);
+}
+
+void RefuseFileNotReplaced(const TPackPaths& paths, const TUTF16String& name, bool refused)
+{
+    if (const std::optional<TUTF16String> file = FileNotReplaced(paths, name, refused))
+        RefuseWithAlert(kAlertUnexpectedFailure, {*file});
+}
+
 // A folder that cannot hold the pack's files is named, whatever call found it out.
 void ReportOutputFolderFailure(const TPackPaths& paths, const std::exception& failure)
 {
@@ -321,6 +348,9 @@ std::unique_ptr<CWinFileLock> TakeOutputLock(const TPackPaths& paths)
     }
     catch (const std::exception& failure)
     {
+        // A lock left by an earlier pack that cannot be taken over is named, not the folder.
+        if (IsRefusal(failure))
+            RefuseFileNotReplaced(paths, lockName, true);
         ReportOutputFolderFailure(paths, failure);
         throw;
     }
@@ -424,13 +454,16 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const TPlacedLog& plac
     RefuseWithAlert(kAlertUnexpectedFailure, {DescribeUnexpectedFailure(failure)});
 }
 
-[[noreturn]] void ReportUnexpectedFailure(CPackJob& job, const TPackPaths& paths, const std::exception* failure)
+// The pack stopped by the cause given, with its log as far as it came once the NAME is known; the
+// log names what stopped the pack when given.
+[[noreturn]] void ReportStop(CPackJob& job, const TPackPaths& paths, const TUTF16String& cause,
+                             const TUTF16String& stoppedBy)
 {
     NSFileLibSupport::TFileSpecPtr log;
     try
     {
         if (!job.fInfo.fName.empty())
-            log = WriteJobLog(job, 0);
+            log = WriteJobLog(job, 0, {}, stoppedBy);
     }
     catch (const std::exception&)
     {
@@ -441,13 +474,33 @@ void ReportResult(CPackJob& job, const CVantleInfo& info, const TPlacedLog& plac
     if (IsOutputFolderGone(paths))
         RefuseWithAlert(kAlertNoOutputFolder, {paths.fOutputFolder});
     if (!log)
-        ReportUnexpectedFailure(failure);
-    OfferLog(kAlertUnexpectedFailureWithLog, {DescribeUnexpectedFailure(failure)}, log);
+        RefuseWithAlert(kAlertUnexpectedFailure, {cause});
+    OfferLog(kAlertUnexpectedFailureWithLog, {cause}, log);
     ThrowSilentAbort();
+}
+
+[[noreturn]] void ReportUnexpectedFailure(CPackJob& job, const TPackPaths& paths, const std::exception* failure)
+{
+    ReportStop(job, paths, DescribeUnexpectedFailure(failure), {});
+}
+
+// A refusal of the earlier package to be replaced, or of an earlier pack's unfinished package to
+// be made anew, is told naming that file, in the alert and in the log.
+void ReportFileNotReplaced(CPackJob& job, const TPackPaths& paths, const std::exception& failure)
+{
+    std::optional<TUTF16String> file;
+    if (NSQuorral::HasTargetObjectType(NSQuorral::GetExceptionBody(failure), GetVantlePlacementObjectType()))
+        file = FileNotReplaced(paths, paths.fFileName, true);
+    else if (IsPackageFileFailure(failure))
+        file = FileNotReplaced(paths, MakeTemporaryPackageFileName(paths.fFileName), true);
+    if (file)
+        ReportStop(job, paths, *file, *file);
 }
 
 [[noreturn]] void ReportFailure(CPackJob& job, const TPackPaths& paths, const std::exception& failure)
 {
+    if (IsRefusal(failure) && !IsOutputFolderGone(paths))
+        ReportFileNotReplaced(job, paths, failure);
     // Whatever failed in a folder that is gone failed because it is gone; a full disk or a
     // refused write is told of the folder the package was written into.
     if (IsOutputFolderGone(paths) || IsPackageFileFailure(failure) || IsKind<NSQuorral::XOutOfSpace>(failure))
@@ -525,6 +578,8 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     RefuseNamesTakenByFolders(paths);
     const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(paths);
     paths.fOutputFolderIdentity = ReadKnownFolderIdentity(outputFolderPath);
+    // An earlier package that could not be replaced would refuse the pack only at its end.
+    RefuseFileNotReplaced(paths, fileName, false);
     // "Replace" deletes nothing: the new package takes the old one's place only once complete.
     if (NSFileLibSupport::DoesChildFileExist(outputFolder.get(), fileName) &&
         Alert(kAlertFileExists, {fileName}) != kAlertLastButton)
@@ -538,6 +593,10 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     DiscardUnfinishedPackage(*job);
     try
     {
+        // A log left pending by an earlier pack that could not be removed would refuse the pack
+        // only at its end. (Its unfinished package may still be let go by a flush, which the
+        // pack waits for: a refusal of it is told when the package is made.)
+        RefuseFileNotReplaced(paths, MakePendingLogFileName(fileName), true);
         {
             CItemDatabaseBatch batch;
             try

@@ -113,6 +113,19 @@ void ThrowReadBackFailure(const std::exception& caught, const NSTextPackage::TUT
     NSQuorral::ThrowException(context);
 }
 
+NSQuorral::TFixedName GetVantlePlacementObjectType()
+{
+    return "vantleplacement";
+}
+
+void ThrowPlacementFailure(const std::exception& caught)
+{
+    NSQuorral::CThrowContext context(NSQuorral::TThrowSite{});
+    context << caught;
+    context.SetTargetObjectType(GetVantlePlacementObjectType());
+    NSQuorral::ThrowException(context);
+}
+
 std::optional<std::vector<NSTextPackage::TUTF16String>> InformationFileTooLarge(const std::exception& failure)
 {
     const NSQuorral::CExceptionBodyMixin body = NSQuorral::GetExceptionBody(failure);

@@ -44,6 +44,12 @@ bool IsFileGoneFailure(const std::exception& failure);
 [[noreturn]] void ThrowReadBackFailure(const std::exception& caught,
                                        const NSTextPackage::TUTF16String& packagePath);
 
+// "vantleplacement": the checked package could not take its name in the output folder.
+NSQuorral::TFixedName GetVantlePlacementObjectType();
+// Raises the caught exception again, keeping its class, as a failure of the package to take its
+// name. Called while the failure is handled.
+[[noreturn]] void ThrowPlacementFailure(const std::exception& caught);
+
 // For the failure of an information file larger than information files may be: the file's path
 // and the bound in bytes, written with digit grouping, as its alert names them.
 std::optional<std::vector<NSTextPackage::TUTF16String>>

@@ -15,6 +15,7 @@
 #include "content/vfs/ItemDatabase.h"
 #include "filelib/FileMedia.h"
 #include "filelib/ShellItem.h"
+#include "filelib/WinFileRefusals.h"
 #include "filelib/WinFiles.h"
 #include "media/CreatorBlock.h"
 #include "base/Media.h"
@@ -503,9 +504,21 @@ void PutPackageInPlace(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
     const NSTextPackage::TUTF16String path = TemporaryPackagePath(*job);
     CPackageFlush(path).Wait(WhileWaiting(job, progress));
-    TellFilePlaced(path, job->fOutputFileName);
-    WinPutFlushedFileInPlace(
-        path, NSFileLibSupport::GetDirWinPath(job->fOutputFolder->GetDirSpec().get()) + job->fOutputFileName);
+    const NSTextPackage::TUTF16String target =
+        NSFileLibSupport::GetDirWinPath(job->fOutputFolder->GetDirSpec().get()) + job->fOutputFileName;
+    try
+    {
+        // Asked again now, as the earlier package may have been opened or protected during the
+        // pack: one that is read-only is refused as Windows refuses it, where Wine would replace it.
+        if (WinWhyFileCannotBeReplaced(target) != EFileRefusal::kNone)
+            NSQuorral::Throw<NSQuorral::XPermission>();
+        TellFilePlaced(path, job->fOutputFileName);
+        WinPutFlushedFileInPlace(path, target);
+    }
+    catch (const std::exception& failure)
+    {
+        ThrowPlacementFailure(failure);
+    }
 }
 
 void DiscardUnfinishedPackage(CPackJob& job) noexcept
@@ -519,11 +532,19 @@ void DiscardUnfinishedPackage(CPackJob& job) noexcept
         if (!job.fOutputFolder.IsEmpty() && !job.fOutputFileName.empty())
             for (const NSTextPackage::TUTF16String& name : {MakeTemporaryPackageFileName(job.fOutputFileName),
                                                             MakePendingLogFileName(job.fOutputFileName)})
-                NSFileLibSupport::DeleteChildFileIfExists(job.fOutputFolder->GetDirSpec().get(), name);
+                try
+                {
+                    NSFileLibSupport::DeleteChildFileIfExists(job.fOutputFolder->GetDirSpec().get(), name);
+                }
+                catch (...)
+                {
+                    // One file that cannot be deleted keeps none of the others; the next pack
+                    // names it.
+                }
     }
     catch (...)
     {
-        // Nothing more can be done for a file that cannot be deleted; the next pack replaces it.
+        // Nothing more can be done; the next pack removes what is left.
     }
 }
 } // namespace NSVantlePacking

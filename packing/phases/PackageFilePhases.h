@@ -29,7 +29,9 @@ void CompletePackageHeader(TPackJobHandle& job, IVantlePackingProgress* progress
 void VerifyPackageFile(TPackJobHandle& job, IVantlePackingProgress* progress);
 // Puts the checked package in place of the output file, replacing an earlier package, once it is
 // flushed to the disk; the progress object is told meanwhile, and the listener of placed files
-// (PlacedFiles.h) just before the move.
+// (PlacedFiles.h) just before the move. An earlier package that does not give way (read-only, or
+// open elsewhere) is left as it is; any failure here is raised as a placement failure
+// (PackFailures.h).
 void PutPackageInPlace(TPackJobHandle& job, IVantlePackingProgress* progress);
 
 // The package file of the folder as a browsable package item; a missing file is XNotFound.

@@ -294,6 +294,8 @@ void WriteLogBody(NSFerrant::CMedia& media, const CItemPtr& sourceFolder, const 
     WriteNodeList(log, "Items skipped due to referenced samples being skipped:", contents.fSkippedReferrers,
                   sourceFolder, shortcuts);
     WriteNodeList(log, "Unreferenced samples:", contents.fUnreferencedSamples, sourceFolder, shortcuts);
+    if (!contents.fStoppedBy.empty())
+        log.Line(Text("Stopped by ") + contents.fStoppedBy + Text("."));
     log.Line(contents.fComplete != 0 ? "Packing complete" : "Packing aborted");
     log.Flush();
 }

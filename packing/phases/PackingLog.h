@@ -30,6 +30,9 @@ struct TPackingLogContents
     TSourceNodeSet fSkippedReferrers;
     TOutsideShortcuts fOutsideShortcuts;
     u8 fComplete;
+    // What stopped a pack that no problem of its sources stopped, told on the line before the last
+    // when given: "the file “…”, which cannot be replaced as …".
+    NSTextPackage::TUTF16String fStoppedBy = {};
 };
 
 // Creates the log in the output folder under a name no item there has, writes it and answers

@@ -69,6 +69,26 @@ const char* KindInWords(u32 kind)
         return "an unknown failure";
     }
 }
+
+const char* RefusalInWords(EFileRefusal refusal)
+{
+    switch (refusal)
+    {
+    case EFileRefusal::kOpenElsewhere:
+        return "it is open in another program";
+    case EFileRefusal::kReadOnly:
+        return "it is read-only";
+    case EFileRefusal::kNone:
+    case EFileRefusal::kAccessRefused:
+        break;
+    }
+    return "access to it is refused";
+}
+
+NSTextPackage::TUTF16String Quoted(const NSTextPackage::TUTF16String& text)
+{
+    return NSTextPackage::FromUTF8("\xE2\x80\x9C") + text + NSTextPackage::FromUTF8("\xE2\x80\x9D");
+}
 } // namespace
 
 NSTextPackage::TUTF16String DescribeUnexpectedFailure(const std::exception* failure)
@@ -83,8 +103,14 @@ NSTextPackage::TUTF16String DescribeUnexpectedFailure(const std::exception* fail
     const NSQuorral::TPropertyValue object =
         NSQuorral::GetProperty(NSQuorral::GetExceptionBody(*failure), NSQuorral::GetTargetObjectIDKey());
     if (object.GetText() != nullptr && *object.GetText() != 0)
-        words += NSTextPackage::FromUTF8(" at \xE2\x80\x9C") + NSTextPackage::FromUTF8(object.GetText()) +
-                 NSTextPackage::FromUTF8("\xE2\x80\x9D");
+        words += NSTextPackage::FromUTF8(" at ") + Quoted(NSTextPackage::FromUTF8(object.GetText()));
     return words;
+}
+
+NSTextPackage::TUTF16String DescribeFileNotReplaced(const NSTextPackage::TUTF16String& path, EFileRefusal refusal)
+{
+    return NSTextPackage::FromUTF8("the file ") + Quoted(path) +
+           NSTextPackage::FromUTF8(", which cannot be replaced as ") +
+           NSTextPackage::FromUTF8(RefusalInWords(refusal));
 }
 } // namespace NSVantlePacking

@@ -271,13 +271,6 @@ private:
     std::optional<TKillMoment> fMoment;
 };
 
-std::string EnvironmentValue(const char* name)
-{
-    char value[1024] = {};
-    const DWORD length = GetEnvironmentVariableA(name, value, sizeof(value));
-    return length > 0 && length < sizeof(value) ? std::string(value, length) : std::string();
-}
-
 // The child of the killed-pack test: packs the parent's folders as the program does, until it
 // is killed. It makes nothing of its own, so that all it leaves is the pack's.
 TEST(KilledPack, Child)
@@ -315,49 +308,15 @@ bool PackAndKillAt(const TKillMoment& moment, const TUTF16String& source, const 
     SetEnvironmentVariableA("VANTLE_KILL_HELD", moment.fHeld ? "1" : "0");
     SetEnvironmentVariableA("VANTLE_KILL_SOURCE", Narrow(source).c_str());
     SetEnvironmentVariableA("VANTLE_KILL_OUT", Narrow(out).c_str());
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=KilledPack.Child";
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE outputRead = nullptr, outputWrite = nullptr, inputRead = nullptr, inputWrite = nullptr;
-    EXPECT_TRUE(CreatePipe(&outputRead, &outputWrite, &inheritable, 0));
-    EXPECT_TRUE(CreatePipe(&inputRead, &inputWrite, &inheritable, 0));
-    SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(inputWrite, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inputRead;
-    startup.hStdOutput = outputWrite;
-    startup.hStdError = outputWrite;
-    PROCESS_INFORMATION child{};
-    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                        &startup, &child);
-    EXPECT_TRUE(started);
-    CloseHandle(outputWrite);
-    CloseHandle(inputRead);
-    std::string said;
     bool reached = false;
-    char buffer[4096];
-    DWORD count = 0;
-    while (started && !reached && ReadFile(outputRead, buffer, sizeof(buffer), &count, nullptr) && count > 0)
     {
-        said.append(buffer, count);
-        reached = said.find(kMomentReached) != std::string::npos;
+        const CChildCase child(L"KilledPack.Child", kMomentReached, kKilledExitCode);
+        reached = child.Ready();
+        if (reached && atMoment)
+            atMoment();
+        EXPECT_TRUE(reached) << child.Said();
     }
-    if (reached && atMoment)
-        atMoment();
-    if (started)
-    {
-        TerminateProcess(child.hProcess, kKilledExitCode);
-        WaitForSingleObject(child.hProcess, INFINITE);
-        CloseHandle(child.hThread);
-        CloseHandle(child.hProcess);
-    }
-    CloseHandle(outputRead);
-    CloseHandle(inputWrite);
     SetEnvironmentVariableA("VANTLE_KILL_PHASE", nullptr);
-    EXPECT_TRUE(reached) << said;
     return reached;
 }
 

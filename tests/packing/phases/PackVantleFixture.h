@@ -657,6 +657,80 @@ inline void AddTakes(const fs::path& folder)
     }
 }
 
+inline std::string EnvironmentValue(const char* name)
+{
+    char value[1024] = {};
+    const DWORD length = GetEnvironmentVariableA(name, value, sizeof(value));
+    return length > 0 && length < sizeof(value) ? std::string(value, length) : std::string();
+}
+
+// This test program started again to run one case (a child that skips unless its parent set the
+// environment it reads), until it has printed the text given on its standard output; it is killed
+// with the exit code given when the object goes, if it has not ended. Its standard input is a pipe
+// the parent never writes to, so that a child reading it waits there for the kill.
+class CChildCase
+{
+public:
+    CChildCase(const wchar_t* testCase, const char* ready, UINT killedExitCode) : fKilledExitCode(killedExitCode)
+    {
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=" + testCase;
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE outputWrite = nullptr;
+        HANDLE inputRead = nullptr;
+        EXPECT_TRUE(CreatePipe(&fOutput, &outputWrite, &inheritable, 0));
+        EXPECT_TRUE(CreatePipe(&inputRead, &fInput, &inheritable, 0));
+        SetHandleInformation(fOutput, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(fInput, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = inputRead;
+        startup.hStdOutput = outputWrite;
+        startup.hStdError = outputWrite;
+        fStarted = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                  &fChild) != FALSE;
+        EXPECT_TRUE(fStarted);
+        CloseHandle(outputWrite);
+        CloseHandle(inputRead);
+        char buffer[4096];
+        DWORD count = 0;
+        while (fStarted && !fReady && ReadFile(fOutput, buffer, sizeof(buffer), &count, nullptr) && count > 0)
+        {
+            fSaid.append(buffer, count);
+            fReady = fSaid.find(ready) != std::string::npos;
+        }
+    }
+    ~CChildCase()
+    {
+        if (fStarted)
+        {
+            TerminateProcess(fChild.hProcess, fKilledExitCode);
+            WaitForSingleObject(fChild.hProcess, INFINITE);
+            CloseHandle(fChild.hThread);
+            CloseHandle(fChild.hProcess);
+        }
+        CloseHandle(fOutput);
+        CloseHandle(fInput);
+    }
+    CChildCase(const CChildCase&) = delete;
+    CChildCase& operator=(const CChildCase&) = delete;
+
+    // Whether it printed the text; what it printed until then.
+    bool Ready() const { return fReady; }
+    const std::string& Said() const { return fSaid; }
+
+private:
+    UINT fKilledExitCode;
+    bool fStarted = false;
+    bool fReady = false;
+    std::string fSaid;
+    PROCESS_INFORMATION fChild{};
+    HANDLE fOutput = nullptr;
+    HANDLE fInput = nullptr;
+};
+
 // The question before a pack over an earlier package.
 inline std::string ReplaceAlert()
 {

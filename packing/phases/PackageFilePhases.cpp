@@ -21,6 +21,7 @@
 #include "media/BufferedMedia.h"
 #include "media/StoredStrings.h"
 #include "packing/phases/CollectPhases.h"
+#include "packing/phases/MadeInOutputFolder.h"
 #include "packing/phases/PackFailures.h"
 #include "packing/phases/PackageFileMedia.h"
 #include "packing/phases/EntriesReadInRuns.h"
@@ -282,6 +283,9 @@ u64 OpenPackageFile(CPackJob& job, const std::function<void()>& whileWaiting)
     job.fOutputMedia = CreatePackageFileMedia(job.fOutputFolder->GetDirSpec().get(),
                                               MakeTemporaryPackageFileName(job.fOutputFileName), kPackageCreator,
                                               kPackageFileType);
+    // A link put in the folder's place would take the whole package into the folder it leads to;
+    // the file made there goes as the pack ends, unkept.
+    RefuseFileOutsideOutputFolder(TemporaryPackagePath(job), job.fOutputFolderIdentity);
     i64 dataStart = kInformationOffset + job.fInfo.GetStoredSize();
     for (const std::unique_ptr<CSourceNode>& entry : job.fEntries)
         dataStart += GetIndexSize(*entry);
@@ -503,6 +507,8 @@ void PutPackageInPlace(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
     const NSTextPackage::TUTF16String path = TemporaryPackagePath(*job);
     CPackageFlush(path).Wait(WhileWaiting(job, progress));
+    // A link put in the folder's place since leads to another folder's file of the name, never to this one.
+    RefuseFileOutsideOutputFolder(path, job->fOutputFolderIdentity);
     TellFilePlaced(path, job->fOutputFileName);
     WinPutFlushedFileInPlace(
         path, NSFileLibSupport::GetDirWinPath(job->fOutputFolder->GetDirSpec().get()) + job->fOutputFileName);
@@ -516,10 +522,16 @@ void DiscardUnfinishedPackage(CPackJob& job) noexcept
         job.fOutputMedia.reset();
         // A pack that ends early lets go of its sources before it tells why.
         job.fSourcesKept.Clear();
-        if (!job.fOutputFolder.IsEmpty() && !job.fOutputFileName.empty())
-            for (const NSTextPackage::TUTF16String& name : {MakeTemporaryPackageFileName(job.fOutputFileName),
-                                                            MakePendingLogFileName(job.fOutputFileName)})
-                NSFileLibSupport::DeleteChildFileIfExists(job.fOutputFolder->GetDirSpec().get(), name);
+        if (job.fOutputFolder.IsEmpty() || job.fOutputFileName.empty())
+            return;
+        const NSFileLibSupport::TDirSpecPtr folder = job.fOutputFolder->GetDirSpec();
+        // Through a link put in the folder's place the names lead to another folder's files.
+        for (const NSTextPackage::TUTF16String& name : {MakeTemporaryPackageFileName(job.fOutputFileName),
+                                                        MakePendingLogFileName(job.fOutputFileName)})
+            if (!IsOtherThanOutputFolder(
+                    CFolderIdentity::ReadHolder(NSFileLibSupport::GetDirWinPath(folder.get()) + name),
+                    job.fOutputFolderIdentity))
+                NSFileLibSupport::DeleteChildFileIfExists(folder.get(), name);
     }
     catch (...)
     {

@@ -108,9 +108,11 @@ private:
             std::ofstream(fs::path(sFolder), std::ios::binary) << "a file in its place";
         const fs::path folder(sFolder);
         if (sChange == EChange::kLinkInItsPlace)
+        {
             EXPECT_TRUE(RunSystemProgram(L"ln", L"-s Elsewhere \"" + folder.filename().wstring() + L"\"",
                                          folder.parent_path(), [&] { return fs::is_directory(folder); }))
                 << "no link made";
+        }
     }
     static TWin32Calls MakeCalls()
     {
@@ -217,8 +219,10 @@ protected:
         if (!fs::exists(CFolderChange::Moved(folder)))
             return;
         if (fs::is_directory(folder))
+        {
             ASSERT_TRUE(RunSystemProgram(L"rm", L"\"" + folder.filename().wstring() + L"\"", folder.parent_path(),
                                          [&] { return !fs::exists(folder); }));
+        }
         fs::remove(folder);
         fs::rename(CFolderChange::Moved(folder), folder);
     }

@@ -339,9 +339,12 @@ std::unique_ptr<CWinFileLock> TakeOutputLock(const TPackPaths& paths)
     if (!lock)
         RefuseWithAlert(kAlertBeingPacked, {paths.fFileName});
     TellLockTaken(paths.fOutputFolder + lockName, lockName);
-    // A link put in the folder's place as the lock was taken leads to another folder: the lock made
-    // there goes with its handle, and nothing more of the pack is made there.
-    if (IsOtherThanOutputFolder(lock->ReadFolder(), paths.fOutputFolderIdentity) || IsOutputFolderGone(paths))
+    // A link put in the folder's place as the lock was taken leads to another folder, where the lock
+    // was made or where the pack's next files would be: the lock goes with its handle, and nothing
+    // more of the pack is made. A folder gone from its path is found as the pack makes its item.
+    const std::optional<CFolderIdentity>& known = paths.fOutputFolderIdentity;
+    if (IsOtherThanOutputFolder(lock->ReadFolder(), known) ||
+        IsOtherThanOutputFolder(CFolderIdentity::Read(paths.fOutputFolder), known))
         RefuseWithAlert(kAlertNoOutputFolder, {paths.fOutputFolder});
     return lock;
 }

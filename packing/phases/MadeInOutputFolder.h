@@ -16,8 +16,13 @@ namespace NSVantlePacking
 bool IsOtherThanOutputFolder(const std::optional<CFolderIdentity>& holder,
                              const std::optional<CFolderIdentity>& outputFolder);
 
-// Raises the failure IsMadeOutsideOutputFolder tells when the file at the path lies in another
-// folder than the output folder; whoever made it there lets go of it.
+// Raises the failure IsMadeOutsideOutputFolder tells when the output folder's path leads to another
+// folder: asked before a file is made there, so that nothing is made through a link already there.
+void RefuseOutputFolderPathElsewhere(const NSTextPackage::TUTF16String& folderPath,
+                                     const std::optional<CFolderIdentity>& outputFolder);
+// The same when the file at the path lies in another folder than the output folder: asked once the
+// file is made, of the file itself, for a link put in the folder's place as it was made. Whoever
+// made the file there lets go of it.
 void RefuseFileOutsideOutputFolder(const NSTextPackage::TUTF16String& filePath,
                                    const std::optional<CFolderIdentity>& outputFolder);
 

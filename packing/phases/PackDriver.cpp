@@ -160,6 +160,8 @@ NSFileLibSupport::TFileSpecPtr WriteJobLog(const CPackJob& job, u8 complete, con
                                        job.GetSkippedReferrers(),
                                        job.GetOutsideShortcuts(),
                                        complete};
+    RefuseOutputFolderPathElsewhere(NSFileLibSupport::GetDirWinPath(job.fOutputFolder->GetDirSpec().get()),
+                                    job.fOutputFolderIdentity);
     const NSFileLibSupport::TFileSpecPtr log =
         name.empty() ? WritePackingLog(job.fInputFolder, job.fOutputFolder, job.fInfo, contents)
                      : WritePackingLogAs(name, job.fInputFolder, job.fOutputFolder, contents);

@@ -280,11 +280,13 @@ u64 OpenPackageFile(CPackJob& job, const std::function<void()>& whileWaiting)
     // The same name is used by every pack of this package, so the next pack removes what a
     // killed one left, and waits for the flush of one that ended early to let go of the name.
     CPackageFlush::WaitUntilNoneRuns(TemporaryPackagePath(job), whileWaiting);
+    RefuseOutputFolderPathElsewhere(NSFileLibSupport::GetDirWinPath(job.fOutputFolder->GetDirSpec().get()),
+                                    job.fOutputFolderIdentity);
     job.fOutputMedia = CreatePackageFileMedia(job.fOutputFolder->GetDirSpec().get(),
                                               MakeTemporaryPackageFileName(job.fOutputFileName), kPackageCreator,
                                               kPackageFileType);
-    // A link put in the folder's place would take the whole package into the folder it leads to;
-    // the file made there goes as the pack ends, unkept.
+    // A link in the folder's place would take the whole package into the folder it leads to; a file
+    // made there as the link was put in place goes as the pack ends, unkept.
     RefuseFileOutsideOutputFolder(TemporaryPackagePath(job), job.fOutputFolderIdentity);
     i64 dataStart = kInformationOffset + job.fInfo.GetStoredSize();
     for (const std::unique_ptr<CSourceNode>& entry : job.fEntries)

@@ -84,6 +84,8 @@ public:
         sArmed = false;
         sArmedForLock = false;
         sLockHeld = false;
+        sLinked = false;
+        sMadeThroughTheLink.clear();
     }
     ~CFolderChange() { sReadOnly = false; }
     CFolderChange(const CFolderChange&) = delete;
@@ -94,6 +96,8 @@ public:
     void Make() { MakeNow(); }
     void MakeAsItsItemIsMade() { sArmed = true; }
     void MakeAsTheLockIsMade() { sArmedForLock = true; }
+    // The names of the files made in the folder's path while a link stood in its place.
+    static const std::vector<std::wstring>& MadeThroughTheLink() { return sMadeThroughTheLink; }
 
 private:
     static void MakeNow()
@@ -104,6 +108,7 @@ private:
             return;
         }
         fs::rename(sFolder, Moved(sFolder));
+        sLinked = sChange == EChange::kLinkInItsPlace;
         if (sChange == EChange::kFileInItsPlace)
             std::ofstream(fs::path(sFolder), std::ios::binary) << "a file in its place";
         const fs::path folder(sFolder);
@@ -163,6 +168,8 @@ private:
                             RealWin32Calls().GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES);
         if ((makes || (access & DELETE) != 0) && Refuses(path))
             return INVALID_HANDLE_VALUE;
+        if (makes && sLinked && IsIn(path))
+            sMadeThroughTheLink.push_back(fs::path(path).filename().wstring());
         const HANDLE file =
             RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
         if (file != INVALID_HANDLE_VALUE && lock)
@@ -179,7 +186,12 @@ private:
     }
     static UINT WINAPI GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name)
     {
-        return Refuses(folder) ? 0 : RealWin32Calls().GetTempFileNameW(folder, prefix, unique, name);
+        if (Refuses(folder))
+            return 0;
+        const UINT made = RealWin32Calls().GetTempFileNameW(folder, prefix, unique, name);
+        if (made != 0 && sLinked && IsIn(folder))
+            sMadeThroughTheLink.push_back(fs::path(name).filename().wstring());
+        return made;
     }
 
     static inline std::wstring sFolder;
@@ -188,6 +200,8 @@ private:
     static inline bool sArmed = false;
     static inline bool sArmedForLock = false;
     static inline bool sLockHeld = false;
+    static inline bool sLinked = false;
+    static inline std::vector<std::wstring> sMadeThroughTheLink;
     CWin32CallsOverride fOverride;
 };
 
@@ -315,6 +329,12 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
             if (moment == kAsTheLockIsMade)
                 change.MakeAsTheLockIsMade();
             const bool packed = Pack(&progress);
+            // Nothing is made through the link but a lock made as the link was put in place.
+            EXPECT_EQ(CFolderChange::MadeThroughTheLink(),
+                      moment == kAsTheLockIsMade && test.fChange == EChange::kLinkInItsPlace
+                          ? std::vector<std::wstring>{L"~Test Bank.vtl.packing.lock"}
+                          : std::vector<std::wstring>{})
+                << "made through the link";
             const std::string alerts = DescribeAlerts(HeadlessAlerts());
             if (sourceNoLongerRead)
             {

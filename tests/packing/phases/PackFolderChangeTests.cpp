@@ -26,12 +26,14 @@ enum class EChange
 
 // The moments at which the folder changes, besides the start of each phase: just before the pack
 // makes its lock in the output folder, just after (the folder was there as the pack looked before
-// it), as the pack makes its item of the folder, once it holds its lock, and as the package is
-// about to take its name.
+// it), as the pack makes its item of the folder, once it holds its lock, just before it makes its
+// temporary package (the folder was there as it looked before it), and as the package is about to
+// take its name.
 constexpr u32 kAsTheLockIsMade = 100;
 constexpr u32 kAsTheLockIsTaken = 101;
 constexpr u32 kAsItsItemIsMade = 102;
-constexpr u32 kAsThePackageTakesItsName = 103;
+constexpr u32 kAsThePackageFileIsMade = 103;
+constexpr u32 kAsThePackageTakesItsName = 104;
 
 std::string MomentName(u32 moment)
 {
@@ -41,6 +43,8 @@ std::string MomentName(u32 moment)
         return "as the lock is taken";
     if (moment == kAsItsItemIsMade)
         return "as its item is made";
+    if (moment == kAsThePackageFileIsMade)
+        return "as its temporary package is made";
     if (moment == kAsThePackageTakesItsName)
         return "as the package takes its name";
     return "as phase " + std::to_string(moment) + " begins";
@@ -71,8 +75,8 @@ bool RunSystemProgram(const std::wstring& program, const std::wstring& arguments
 // (Wine, run as root here, lets every folder be written: measured, a folder given the read-only
 // attribute keeps no such attribute and takes new files). Armed for the moment its item is made, it
 // changes the folder at the first look at the folder's path once the lock is held: the item
-// database's check that the folder it parsed is still there; armed for the moment the lock is
-// made, as the lock's file is about to be opened.
+// database's check that the folder it parsed is still there; armed for the moment a file is made
+// (the lock, the temporary package), as that file is about to be made.
 class CFolderChange
 {
 public:
@@ -82,7 +86,7 @@ public:
         sChange = change;
         sReadOnly = false;
         sArmed = false;
-        sArmedForLock = false;
+        sArmedForMaking.clear();
         sLockHeld = false;
         sLinked = false;
         sMadeThroughTheLink.clear();
@@ -95,7 +99,8 @@ public:
     static fs::path Elsewhere(const fs::path& folder) { return folder.parent_path() / "Elsewhere"; }
     void Make() { MakeNow(); }
     void MakeAsItsItemIsMade() { sArmed = true; }
-    void MakeAsTheLockIsMade() { sArmedForLock = true; }
+    // As the file whose name ends so is about to be made.
+    void MakeAsAFileIsMade(const std::wstring& nameEnd) { sArmedForMaking = nameEnd; }
     // The names of the files made in the folder's path while a link stood in its place.
     static const std::vector<std::wstring>& MadeThroughTheLink() { return sMadeThroughTheLink; }
 
@@ -158,9 +163,11 @@ private:
     {
         // A read-only folder keeps its files writable, but takes no new one and lets none go.
         const bool lock = std::wstring_view(path).ends_with(L".packing.lock");
-        if (sArmedForLock && lock)
+        const bool asksToMake =
+            disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+        if (asksToMake && !sArmedForMaking.empty() && std::wstring_view(path).ends_with(sArmedForMaking))
         {
-            sArmedForLock = false;
+            sArmedForMaking.clear();
             MakeNow();
         }
         const bool makes = disposition == CREATE_NEW || disposition == CREATE_ALWAYS ||
@@ -198,7 +205,7 @@ private:
     static inline EChange sChange = EChange::kGone;
     static inline std::atomic<bool> sReadOnly = false;
     static inline bool sArmed = false;
-    static inline bool sArmedForLock = false;
+    static inline std::wstring sArmedForMaking;
     static inline bool sLockHeld = false;
     static inline bool sLinked = false;
     static inline std::vector<std::wstring> sMadeThroughTheLink;
@@ -287,6 +294,7 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
     std::vector<u32> moments{kAsTheLockIsMade, kAsTheLockIsTaken, kAsItsItemIsMade};
     for (u32 phase = 0; phase <= 8; ++phase)
         moments.push_back(phase);
+    moments.push_back(kAsThePackageFileIsMade);
     moments.push_back(kAsThePackageTakesItsName);
     for (const u32 moment : moments)
     {
@@ -327,14 +335,17 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
             if (moment == kAsItsItemIsMade)
                 change.MakeAsItsItemIsMade();
             if (moment == kAsTheLockIsMade)
-                change.MakeAsTheLockIsMade();
+                change.MakeAsAFileIsMade(L".packing.lock");
+            if (moment == kAsThePackageFileIsMade)
+                change.MakeAsAFileIsMade(L".packing.tmp");
             const bool packed = Pack(&progress);
-            // Nothing is made through the link but a lock made as the link was put in place.
-            EXPECT_EQ(CFolderChange::MadeThroughTheLink(),
-                      moment == kAsTheLockIsMade && test.fChange == EChange::kLinkInItsPlace
-                          ? std::vector<std::wstring>{L"~Test Bank.vtl.packing.lock"}
-                          : std::vector<std::wstring>{})
-                << "made through the link";
+            // Nothing is made through the link but a file made as the link was put in place.
+            std::vector<std::wstring> madeThroughTheLink;
+            if (test.fChange == EChange::kLinkInItsPlace && moment == kAsTheLockIsMade)
+                madeThroughTheLink.push_back(L"~Test Bank.vtl.packing.lock");
+            if (test.fChange == EChange::kLinkInItsPlace && moment == kAsThePackageFileIsMade)
+                madeThroughTheLink.push_back(L"~Test Bank.vtl.packing.tmp");
+            EXPECT_EQ(CFolderChange::MadeThroughTheLink(), madeThroughTheLink) << "made through the link";
             const std::string alerts = DescribeAlerts(HeadlessAlerts());
             if (sourceNoLongerRead)
             {

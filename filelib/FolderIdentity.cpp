@@ -7,15 +7,31 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
-CWinFileHandle OpenFolder(const NSTextPackage::TUTF16String& folderPath)
+// A folder, or a file, opened to be asked about itself. No access is asked for: the handle only
+// reads attributes, which any sharing allows.
+CWinFileHandle OpenToAsk(const NSTextPackage::TUTF16String& path)
 {
-    // No access is asked for: the handle only reads the folder's attributes, which any sharing allows.
-    return CWinFileHandle(Win32Calls().CreateFileW(NSTextPackage::AsWide(folderPath), 0,
+    return CWinFileHandle(Win32Calls().CreateFileW(NSTextPackage::AsWide(path), 0,
                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+std::optional<NSTextPackage::TUTF16String> FinalPathOf(HANDLE file)
+{
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;)
+    {
+        const DWORD length = ::GetFinalPathNameByHandleW(file, path.data(), DWORD(path.size()), FILE_NAME_NORMALIZED);
+        if (length == 0)
+            return std::nullopt;
+        if (length < path.size())
+            return NSTextPackage::TUTF16String(path.begin(), path.begin() + length);
+        path.resize(length);
+    }
 }
 
 // Whether the id names a file: 0 and all ones are what file systems without ids answer.
@@ -38,7 +54,7 @@ CFolderIdentity::CFolderIdentity(const NSTextPackage::TUTF16String& folderPath, 
 
 std::optional<CFolderIdentity> CFolderIdentity::Read(const NSTextPackage::TUTF16String& folderPath)
 {
-    const CWinFileHandle folder = OpenFolder(folderPath);
+    const CWinFileHandle folder = OpenToAsk(folderPath);
     if (!folder.IsOpen())
         return std::nullopt;
     // The index GetFileInformationByHandle reports, without the volume query it makes as well.
@@ -50,12 +66,32 @@ std::optional<CFolderIdentity> CFolderIdentity::Read(const NSTextPackage::TUTF16
     return CFolderIdentity(folderPath, u64(information.IndexNumber.QuadPart));
 }
 
+std::optional<CFolderIdentity> CFolderIdentity::ReadHolder(HANDLE file)
+{
+    const std::optional<NSTextPackage::TUTF16String> path = FinalPathOf(file);
+    if (!path)
+        return std::nullopt;
+    const std::size_t separator = path->rfind(u'\\');
+    if (separator == NSTextPackage::TUTF16String::npos)
+        return std::nullopt;
+    // With its separator, so that a volume's root stays a folder.
+    return Read(path->substr(0, separator + 1));
+}
+
+std::optional<CFolderIdentity> CFolderIdentity::ReadHolder(const NSTextPackage::TUTF16String& filePath)
+{
+    const CWinFileHandle file = OpenToAsk(filePath);
+    if (!file.IsOpen())
+        return std::nullopt;
+    return ReadHolder(file.Get());
+}
+
 const std::optional<CFolderIdentity::TFullIdentity>& CFolderIdentity::GetFullIdentity() const
 {
     if (fFullIdentityRead)
         return fFullIdentity;
     fFullIdentityRead = true;
-    const CWinFileHandle folder = OpenFolder(fPath);
+    const CWinFileHandle folder = OpenToAsk(fPath);
     if (!folder.IsOpen())
         return fFullIdentity;
     TFullIdentity identity;

@@ -8,6 +8,8 @@
 #include "base/Types.h"
 #include "base/UTF16String.h"
 
+#include <windows.h>
+
 #include <array>
 #include <optional>
 
@@ -17,6 +19,12 @@ public:
     // The identity of the folder at the path, read through a handle of the folder; none when the
     // folder cannot be opened to be asked.
     static std::optional<CFolderIdentity> Read(const NSTextPackage::TUTF16String& folderPath);
+    // The identity of the folder that holds the open file, wherever the path it was opened by led:
+    // the system names the file by its own final path, which passes through no link (Wine 8 too,
+    // measured); none when the file or its folder cannot be asked.
+    static std::optional<CFolderIdentity> ReadHolder(HANDLE file);
+    // The same for the file at the path, as it is now; none when no file is there.
+    static std::optional<CFolderIdentity> ReadHolder(const NSTextPackage::TUTF16String& filePath);
 
     // Whether both are one folder. Only the folder's 64-bit index is read with the identity:
     // asking for the volume's serial number costs many times more than asking a folder (Wine reads

@@ -4,8 +4,10 @@
 // is taken over by the next one who asks, so no lock outlives its holder.
 #include "base/UTF16String.h"
 #include "base/WinHandles.h"
+#include "filelib/FolderIdentity.h"
 
 #include <memory>
+#include <optional>
 
 class CWinFileLock
 {
@@ -15,6 +17,9 @@ public:
     static std::unique_ptr<CWinFileLock> TryTake(const NSTextPackage::TUTF16String& path);
 
     explicit CWinFileLock(HANDLE file) : fFile(file) {}
+
+    // The folder the lock's file was made in, wherever the path it was taken by led.
+    std::optional<CFolderIdentity> ReadFolder() const { return CFolderIdentity::ReadHolder(fFile.Get()); }
 
 private:
     CWinFileHandle fFile;

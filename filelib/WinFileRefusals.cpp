@@ -33,9 +33,9 @@ EFileRefusal WinWhyFileCannotBeReplaced(const TUTF16String& filePath)
     {
     case ERROR_SHARING_VIOLATION:
         return EFileRefusal::kOpenElsewhere;
-    case ERROR_ACCESS_DENIED:
-        return EFileRefusal::kAccessRefused;
     default:
+        // An access refused may be the folder's as well as the file's: the refusal, when it
+        // comes, tells which.
         return EFileRefusal::kNone;
     }
 }

@@ -80,6 +80,8 @@ public:
     std::optional<CFolderIdentity> fInputFolderIdentity;
     // Empty in a light job.
     CItemPtr fOutputFolder;
+    // The output folder's identity on disk, read before the pack took its lock there.
+    std::optional<CFolderIdentity> fOutputFolderIdentity;
     // Empty in a light job until the settings are read.
     NSTextPackage::TUTF16String fOutputFileName;
     // The top-level entries, sorted.

@@ -15,6 +15,7 @@
 #include "gui/Alerts.h"
 #include "packing/phases/CollectPhases.h"
 #include "packing/phases/FoldersThroughDevices.h"
+#include "packing/phases/MadeInOutputFolder.h"
 #include "packing/phases/PackFailures.h"
 #include "packing/phases/PackageFileMedia.h"
 #include "packing/phases/PackageFileNames.h"
@@ -163,9 +164,22 @@ NSFileLibSupport::TFileSpecPtr WriteJobLog(const CPackJob& job, u8 complete, con
                                        job.GetOutsideShortcuts(),
                                        complete,
                                        stoppedBy};
-    if (name.empty())
-        return WritePackingLog(job.fInputFolder, job.fOutputFolder, job.fInfo, contents);
-    return WritePackingLogAs(name, job.fInputFolder, job.fOutputFolder, contents);
+    RefuseOutputFolderPathElsewhere(NSFileLibSupport::GetDirWinPath(job.fOutputFolder->GetDirSpec().get()),
+                                    job.fOutputFolderIdentity);
+    const NSFileLibSupport::TFileSpecPtr log =
+        name.empty() ? WritePackingLog(job.fInputFolder, job.fOutputFolder, job.fInfo, contents)
+                     : WritePackingLogAs(name, job.fInputFolder, job.fOutputFolder, contents);
+    const TUTF16String path = NSFileLibSupport::GetFileWinPath(log.get());
+    try
+    {
+        RefuseFileOutsideOutputFolder(path, job.fOutputFolderIdentity);
+    }
+    catch (...)
+    {
+        Win32Calls().DeleteFileW(NSTextPackage::AsWide(path));
+        throw;
+    }
+    return log;
 }
 
 void OfferLog(u16 alert, const std::vector<TUTF16String>& parameters,
@@ -211,7 +225,8 @@ struct TPackPaths
     TUTF16String fInputFolder;
     TUTF16String fOutputFolder;
     TUTF16String fFileName;
-    // The output folder the pack holds its lock in, when its file system tells folders apart.
+    // The output folder as it was before the pack took its lock there, when its file system tells
+    // folders apart.
     std::optional<CFolderIdentity> fOutputFolderIdentity;
 };
 
@@ -301,7 +316,7 @@ void ReportOutputFolderFailure(const TPackPaths& paths, const std::exception& fa
     if (IsKind<NSQuorral::XSilentAbort>(failure))
         return;
     const TUTF16String& outputFolder = paths.fOutputFolder;
-    if (IsOutputFolderGone(paths))
+    if (IsOutputFolderGone(paths) || IsMadeOutsideOutputFolder(failure))
         RefuseWithAlert(kAlertNoOutputFolder, {outputFolder});
     RefuseNamesTakenByFolders(paths);
     if (IsKind<NSQuorral::XPermission>(failure) || IsKind<NSQuorral::XReadOnly>(failure) ||
@@ -357,6 +372,13 @@ std::unique_ptr<CWinFileLock> TakeOutputLock(const TPackPaths& paths)
     if (!lock)
         RefuseWithAlert(kAlertBeingPacked, {paths.fFileName});
     TellLockTaken(paths.fOutputFolder + lockName, lockName);
+    // A link put in the folder's place as the lock was taken leads to another folder, where the lock
+    // was made or where the pack's next files would be: the lock goes with its handle, and nothing
+    // more of the pack is made. A folder gone from its path is found as the pack makes its item.
+    const std::optional<CFolderIdentity>& known = paths.fOutputFolderIdentity;
+    if (IsOtherThanOutputFolder(lock->ReadFolder(), known) ||
+        IsOtherThanOutputFolder(CFolderIdentity::Read(paths.fOutputFolder), known))
+        RefuseWithAlert(kAlertNoOutputFolder, {paths.fOutputFolder});
     return lock;
 }
 
@@ -503,7 +525,8 @@ void ReportFileNotReplaced(CPackJob& job, const TPackPaths& paths, const std::ex
         ReportFileNotReplaced(job, paths, failure);
     // Whatever failed in a folder that is gone failed because it is gone; a full disk or a
     // refused write is told of the folder the package was written into.
-    if (IsOutputFolderGone(paths) || IsPackageFileFailure(failure) || IsKind<NSQuorral::XOutOfSpace>(failure))
+    if (IsOutputFolderGone(paths) || IsMadeOutsideOutputFolder(failure) || IsPackageFileFailure(failure) ||
+        IsKind<NSQuorral::XOutOfSpace>(failure))
         ReportOutputFolderFailure(paths, failure);
     if (!IsKind<NSQuorral::XSilentAbort>(failure))
         RefuseNamesTakenByFolders(paths);
@@ -576,8 +599,10 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
     RefuseNamesOutOfReach(outputFolderPath, fileName, PackageNameOfFile(fileName));
     RefuseSourceFolderOutOfReach(inputFolder);
     RefuseNamesTakenByFolders(paths);
-    const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(paths);
+    // Known before the lock is taken, so that a link put in the folder's place from then on leads
+    // to a folder known as another.
     paths.fOutputFolderIdentity = ReadKnownFolderIdentity(outputFolderPath);
+    const std::unique_ptr<CWinFileLock> outputLock = TakeOutputLock(paths);
     // An earlier package that could not be replaced would refuse the pack only at its end.
     RefuseFileNotReplaced(paths, fileName, false);
     // "Replace" deletes nothing: the new package takes the old one's place only once complete.
@@ -590,6 +615,7 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
         GetFolderItemOfPack(EPackFolder::kInput, inputFolder, paths, &ReportInputFolderGone);
     TPackJobHandle job =
         std::make_unique<CPackJob>(inputFolderItem, outputFolderItem, fileName, warnExternalReferences);
+    job->fOutputFolderIdentity = paths.fOutputFolderIdentity;
     DiscardUnfinishedPackage(*job);
     try
     {

@@ -22,6 +22,7 @@
 #include "media/BufferedMedia.h"
 #include "media/StoredStrings.h"
 #include "packing/phases/CollectPhases.h"
+#include "packing/phases/MadeInOutputFolder.h"
 #include "packing/phases/PackFailures.h"
 #include "packing/phases/PackageFileMedia.h"
 #include "packing/phases/EntriesReadInRuns.h"
@@ -280,9 +281,14 @@ u64 OpenPackageFile(CPackJob& job, const std::function<void()>& whileWaiting)
     // The same name is used by every pack of this package, so the next pack removes what a
     // killed one left, and waits for the flush of one that ended early to let go of the name.
     CPackageFlush::WaitUntilNoneRuns(TemporaryPackagePath(job), whileWaiting);
+    RefuseOutputFolderPathElsewhere(NSFileLibSupport::GetDirWinPath(job.fOutputFolder->GetDirSpec().get()),
+                                    job.fOutputFolderIdentity);
     job.fOutputMedia = CreatePackageFileMedia(job.fOutputFolder->GetDirSpec().get(),
                                               MakeTemporaryPackageFileName(job.fOutputFileName), kPackageCreator,
                                               kPackageFileType);
+    // A link in the folder's place would take the whole package into the folder it leads to; a file
+    // made there as the link was put in place goes as the pack ends, unkept.
+    RefuseFileOutsideOutputFolder(TemporaryPackagePath(job), job.fOutputFolderIdentity);
     i64 dataStart = kInformationOffset + job.fInfo.GetStoredSize();
     for (const std::unique_ptr<CSourceNode>& entry : job.fEntries)
         dataStart += GetIndexSize(*entry);
@@ -504,6 +510,8 @@ void PutPackageInPlace(TPackJobHandle& job, IVantlePackingProgress* progress)
 {
     const NSTextPackage::TUTF16String path = TemporaryPackagePath(*job);
     CPackageFlush(path).Wait(WhileWaiting(job, progress));
+    // A link put in the folder's place since leads to another folder's file of the name, never to this one.
+    RefuseFileOutsideOutputFolder(path, job->fOutputFolderIdentity);
     const NSTextPackage::TUTF16String target =
         NSFileLibSupport::GetDirWinPath(job->fOutputFolder->GetDirSpec().get()) + job->fOutputFileName;
     try
@@ -529,12 +537,18 @@ void DiscardUnfinishedPackage(CPackJob& job) noexcept
         job.fOutputMedia.reset();
         // A pack that ends early lets go of its sources before it tells why.
         job.fSourcesKept.Clear();
-        if (!job.fOutputFolder.IsEmpty() && !job.fOutputFileName.empty())
-            for (const NSTextPackage::TUTF16String& name : {MakeTemporaryPackageFileName(job.fOutputFileName),
-                                                            MakePendingLogFileName(job.fOutputFileName)})
+        if (job.fOutputFolder.IsEmpty() || job.fOutputFileName.empty())
+            return;
+        const NSFileLibSupport::TDirSpecPtr folder = job.fOutputFolder->GetDirSpec();
+        // Through a link put in the folder's place the names lead to another folder's files.
+        for (const NSTextPackage::TUTF16String& name : {MakeTemporaryPackageFileName(job.fOutputFileName),
+                                                        MakePendingLogFileName(job.fOutputFileName)})
+            if (!IsOtherThanOutputFolder(
+                    CFolderIdentity::ReadHolder(NSFileLibSupport::GetDirWinPath(folder.get()) + name),
+                    job.fOutputFolderIdentity))
                 try
                 {
-                    NSFileLibSupport::DeleteChildFileIfExists(job.fOutputFolder->GetDirSpec().get(), name);
+                    NSFileLibSupport::DeleteChildFileIfExists(folder.get(), name);
                 }
                 catch (...)
                 {

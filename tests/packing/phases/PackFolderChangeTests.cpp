@@ -1,7 +1,7 @@
-// The pack's own folders changed under it: moved away, replaced by a file or made read-only at any
-// moment of the pack, and names of the files it writes taken by folders. Each is told by the alert
-// that names the folder, before any work where it can be seen then, and the earlier package stays
-// as it was.
+// The pack's own folders changed under it: moved away, replaced by a file or by a link to another
+// folder, or made read-only at any moment of the pack, and names of the files it writes taken by
+// folders. Each is told by the alert that names the folder, before any work where it can be seen
+// then, and the earlier package stays as it was.
 #include "packing/phases/PackageFlush.h"
 #include "packing/phases/PlacedFiles.h"
 #include "tests/packing/phases/PackVantleFixture.h"
@@ -20,21 +20,32 @@ enum class EChange
 {
     kGone,
     kFileInItsPlace,
+    kLinkInItsPlace,
     kReadOnly
 };
 
-// The moments at which the folder changes, besides the start of each phase: as the pack makes its
-// item of the folder, once it holds its lock in the output folder (the folder was there a moment
-// before), as the package is about to take its name, and once it has, as its log is about to take
-// its own.
-constexpr u32 kAsItsItemIsMade = 100;
-constexpr u32 kAsThePackageTakesItsName = 101;
-constexpr u32 kAsTheLogTakesItsName = 102;
+// The moments at which the folder changes, besides the start of each phase: just before the pack
+// makes its lock in the output folder, just after (the folder was there as the pack looked before
+// it), as the pack makes its item of the folder, once it holds its lock, just before it makes its
+// temporary package (the folder was there as it looked before it), as the package is about to
+// take its name, and once it has, as its log is about to take its own.
+constexpr u32 kAsTheLockIsMade = 100;
+constexpr u32 kAsTheLockIsTaken = 101;
+constexpr u32 kAsItsItemIsMade = 102;
+constexpr u32 kAsThePackageFileIsMade = 103;
+constexpr u32 kAsThePackageTakesItsName = 104;
+constexpr u32 kAsTheLogTakesItsName = 105;
 
 std::string MomentName(u32 moment)
 {
+    if (moment == kAsTheLockIsMade)
+        return "as the lock is made";
+    if (moment == kAsTheLockIsTaken)
+        return "as the lock is taken";
     if (moment == kAsItsItemIsMade)
         return "as its item is made";
+    if (moment == kAsThePackageFileIsMade)
+        return "as its temporary package is made";
     if (moment == kAsThePackageTakesItsName)
         return "as the package takes its name";
     if (moment == kAsTheLogTakesItsName)
@@ -42,12 +53,33 @@ std::string MomentName(u32 moment)
     return "as phase " + std::to_string(moment) + " begins";
 }
 
+// Runs a program of the system in the folder, as Wine starts Linux programs too, and waits until
+// its work shows: a symbolic link is made from Linux (Wine's CreateSymbolicLinkW makes none), and
+// a folder deleted from Linux goes at once, whatever handles of it Wine's programs hold. Wine
+// reports such a program ended before it has run, so its work is waited for instead.
+bool RunSystemProgram(const std::wstring& program, const std::wstring& arguments, const fs::path& folder,
+                      const std::function<bool()>& done)
+{
+    std::wstring commandLine = program + L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW((L"Z:\\bin\\" + program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, folder.wstring().c_str(), &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return WaitFor(done);
+}
+
 // Changes a folder when asked: moves it away (to "NAME moved", where the test finds what it held),
-// moves it away and puts a file in its place, or lets nothing in it be made, deleted or renamed, as
-// a folder the user may no longer write to (Wine, run as root here, lets every folder be written:
-// measured, a folder given the read-only attribute keeps no such attribute and takes new files).
-// Armed for the moment its item is made, it changes the folder at the first look at the folder's
-// path once the lock is held: the item database's check that the folder it parsed is still there.
+// moves it away and puts a file, or a link to the folder "Elsewhere" beside it, in its place, or
+// lets nothing in it be made, deleted or renamed, as a folder the user may no longer write to
+// (Wine, run as root here, lets every folder be written: measured, a folder given the read-only
+// attribute keeps no such attribute and takes new files). Armed for the moment its item is made, it
+// changes the folder at the first look at the folder's path once the lock is held: the item
+// database's check that the folder it parsed is still there; armed for the moment a file is made
+// (the lock, the temporary package), as that file is about to be made.
 class CFolderChange
 {
 public:
@@ -57,15 +89,23 @@ public:
         sChange = change;
         sReadOnly = false;
         sArmed = false;
+        sArmedForMaking.clear();
         sLockHeld = false;
+        sLinked = false;
+        sMadeThroughTheLink.clear();
     }
     ~CFolderChange() { sReadOnly = false; }
     CFolderChange(const CFolderChange&) = delete;
     CFolderChange& operator=(const CFolderChange&) = delete;
 
     static fs::path Moved(const fs::path& folder) { return folder.wstring() + L" moved"; }
+    static fs::path Elsewhere(const fs::path& folder) { return folder.parent_path() / "Elsewhere"; }
     void Make() { MakeNow(); }
     void MakeAsItsItemIsMade() { sArmed = true; }
+    // As the file whose name ends so is about to be made.
+    void MakeAsAFileIsMade(const std::wstring& nameEnd) { sArmedForMaking = nameEnd; }
+    // The names of the files made in the folder's path while a link stood in its place.
+    static const std::vector<std::wstring>& MadeThroughTheLink() { return sMadeThroughTheLink; }
 
 private:
     static void MakeNow()
@@ -76,8 +116,16 @@ private:
             return;
         }
         fs::rename(sFolder, Moved(sFolder));
+        sLinked = sChange == EChange::kLinkInItsPlace;
         if (sChange == EChange::kFileInItsPlace)
             std::ofstream(fs::path(sFolder), std::ios::binary) << "a file in its place";
+        const fs::path folder(sFolder);
+        if (sChange == EChange::kLinkInItsPlace)
+        {
+            EXPECT_TRUE(RunSystemProgram(L"ln", L"-s Elsewhere \"" + folder.filename().wstring() + L"\"",
+                                         folder.parent_path(), [&] { return fs::is_directory(folder); }))
+                << "no link made";
+        }
     }
     static TWin32Calls MakeCalls()
     {
@@ -117,14 +165,24 @@ private:
                                      HANDLE templateFile)
     {
         // A read-only folder keeps its files writable, but takes no new one and lets none go.
+        const bool lock = std::wstring_view(path).ends_with(L".packing.lock");
+        const bool asksToMake =
+            disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+        if (asksToMake && !sArmedForMaking.empty() && std::wstring_view(path).ends_with(sArmedForMaking))
+        {
+            sArmedForMaking.clear();
+            MakeNow();
+        }
         const bool makes = disposition == CREATE_NEW || disposition == CREATE_ALWAYS ||
                            (disposition == OPEN_ALWAYS &&
                             RealWin32Calls().GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES);
         if ((makes || (access & DELETE) != 0) && Refuses(path))
             return INVALID_HANDLE_VALUE;
+        if (makes && sLinked && IsIn(path))
+            sMadeThroughTheLink.push_back(fs::path(path).filename().wstring());
         const HANDLE file =
             RealWin32Calls().CreateFileW(path, access, sharing, security, disposition, flags, templateFile);
-        if (file != INVALID_HANDLE_VALUE && std::wstring_view(path).ends_with(L".packing.lock"))
+        if (file != INVALID_HANDLE_VALUE && lock)
             sLockHeld = true;
         return file;
     }
@@ -138,14 +196,22 @@ private:
     }
     static UINT WINAPI GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name)
     {
-        return Refuses(folder) ? 0 : RealWin32Calls().GetTempFileNameW(folder, prefix, unique, name);
+        if (Refuses(folder))
+            return 0;
+        const UINT made = RealWin32Calls().GetTempFileNameW(folder, prefix, unique, name);
+        if (made != 0 && sLinked && IsIn(folder))
+            sMadeThroughTheLink.push_back(fs::path(name).filename().wstring());
+        return made;
     }
 
     static inline std::wstring sFolder;
     static inline EChange sChange = EChange::kGone;
     static inline std::atomic<bool> sReadOnly = false;
     static inline bool sArmed = false;
+    static inline std::wstring sArmedForMaking;
     static inline bool sLockHeld = false;
+    static inline bool sLinked = false;
+    static inline std::vector<std::wstring> sMadeThroughTheLink;
     CWin32CallsOverride fOverride;
 };
 
@@ -176,6 +242,11 @@ protected:
     {
         if (!fs::exists(CFolderChange::Moved(folder)))
             return;
+        if (fs::is_directory(folder))
+        {
+            ASSERT_TRUE(RunSystemProgram(L"rm", L"\"" + folder.filename().wstring() + L"\"", folder.parent_path(),
+                                         [&] { return !fs::exists(folder); }));
+        }
         fs::remove(folder);
         fs::rename(CFolderChange::Moved(folder), folder);
     }
@@ -196,14 +267,28 @@ std::string FolderAlert(const TFolderChangeCase& test, const std::string& out, c
 // At every moment of the pack: its alert names the folder, the earlier package stays as it was
 // (where the folder went, when it went) beside nothing new, and no log is written. The source
 // folder is read for the last time in the packing phase: a pack whose source goes after that has
-// all it needs, and finishes. Once the package has taken its name the pack is made whatever
-// becomes of the output folder: it is told made, with its log left beside it under its hidden
-// name when the log cannot take its own.
+// all it needs, and finishes. An output folder gone from its path by the time its lock is taken is
+// told before the question whether to replace the package. A link in the output folder's place
+// leads to a folder that holds a package of its own: nothing of the pack is ever made there. Once
+// the package has taken its name the pack is made whatever becomes of the output folder: it is
+// told made, with its log left beside it under its hidden name when the log cannot take its own.
 TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertThatNamesIt)
 {
     const TFolderChangeCase& test = GetParam();
     UseSourceReadInPacking();
     const fs::path folder = Scratch().Path() / (test.fFolder == EFolder::kOut ? "Out" : "Source");
+    const fs::path elsewhere = CFolderChange::Elsewhere(folder);
+    const std::string elsewhereOwn = "the package elsewhere";
+    const auto expectNothingElsewhere = [&]
+    {
+        if (!fs::exists(elsewhere))
+            return;
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(elsewhere))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"Test Bank.vtl"}) << "written into the link's target";
+        EXPECT_EQ(ReadAll(elsewhere / "Test Bank.vtl"), elsewhereOwn);
+    };
     const TUTF16String source = FolderPath("Source");
     const std::string alert =
         FolderAlert(test, Narrow(FolderPath("Out")), Narrow(source.substr(0, source.size() - 1)));
@@ -211,9 +296,10 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
     // The unfinished package's path as the pack makes it, from its item of the output folder.
     const TUTF16String unfinished = NSFileLibSupport::GetDirWinPath(FolderItem("Out")->GetDirSpec().get()) +
                                     Text("~Test Bank.vtl.packing.tmp");
-    std::vector<u32> moments{kAsItsItemIsMade};
+    std::vector<u32> moments{kAsTheLockIsMade, kAsTheLockIsTaken, kAsItsItemIsMade};
     for (u32 phase = 0; phase <= 8; ++phase)
         moments.push_back(phase);
+    moments.push_back(kAsThePackageFileIsMade);
     moments.push_back(kAsThePackageTakesItsName);
     moments.push_back(kAsTheLogTakesItsName);
     for (const u32 moment : moments)
@@ -221,20 +307,24 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
         SCOPED_TRACE(MomentName(moment));
         ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
         std::ofstream(Package(), std::ios::binary) << earlier;
-        const bool sourceNoLongerRead =
-            test.fFolder == EFolder::kSource && moment != kAsItsItemIsMade && moment > 4;
-        const bool packageInPlace = moment == kAsTheLogTakesItsName;
+        if (test.fChange == EChange::kLinkInItsPlace)
+        {
+            fs::create_directories(elsewhere);
+            std::ofstream(elsewhere / "Test Bank.vtl", std::ios::binary) << elsewhereOwn;
+        }
+        const bool sourceNoLongerRead = test.fFolder == EFolder::kSource &&
+                                        (moment == kAsThePackageTakesItsName || moment == kAsTheLogTakesItsName ||
+                                         (moment > 4 && moment <= 8));
+        const bool toldBeforeTheQuestion =
+            test.fFolder == EFolder::kOut &&
+            (moment == kAsTheLockIsMade || (moment == kAsTheLockIsTaken && test.fChange != EChange::kReadOnly));
+        const bool packageInPlace = test.fFolder == EFolder::kOut && moment == kAsTheLogTakesItsName;
         {
             CFolderChange change(folder, test.fChange);
-            const NSVantlePacking::CPlacedFileListening logAboutToTakeItsName(
-                [&](const TUTF16String&, const TUTF16String& name)
-                {
-                    if (moment == kAsTheLogTakesItsName && Narrow(name).find(" packing log ") != std::string::npos)
-                        change.Make();
-                });
             CRecordingProgress progress;
             progress.fOnBeginPhase = [&](u32 phase)
             {
+                expectNothingElsewhere();
                 if (phase == moment)
                     change.Make();
             };
@@ -243,9 +333,32 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
                 if (phase == 8 && moment == kAsThePackageTakesItsName)
                     change.Make();
             };
+            const NSVantlePacking::CPlacedFileListening listening(
+                [&](const TUTF16String&, const TUTF16String& name)
+                {
+                    expectNothingElsewhere();
+                    if (moment == kAsTheLogTakesItsName && Narrow(name).find(" packing log ") != std::string::npos)
+                        change.Make();
+                },
+                [&](const TUTF16String&, const TUTF16String&)
+                {
+                    if (moment == kAsTheLockIsTaken)
+                        change.Make();
+                });
             if (moment == kAsItsItemIsMade)
                 change.MakeAsItsItemIsMade();
+            if (moment == kAsTheLockIsMade)
+                change.MakeAsAFileIsMade(L".packing.lock");
+            if (moment == kAsThePackageFileIsMade)
+                change.MakeAsAFileIsMade(L".packing.tmp");
             const bool packed = Pack(&progress);
+            // Nothing is made through the link but a file made as the link was put in place.
+            std::vector<std::wstring> madeThroughTheLink;
+            if (test.fChange == EChange::kLinkInItsPlace && moment == kAsTheLockIsMade)
+                madeThroughTheLink.push_back(L"~Test Bank.vtl.packing.lock");
+            if (test.fChange == EChange::kLinkInItsPlace && moment == kAsThePackageFileIsMade)
+                madeThroughTheLink.push_back(L"~Test Bank.vtl.packing.tmp");
+            EXPECT_EQ(CFolderChange::MadeThroughTheLink(), madeThroughTheLink) << "made through the link";
             const std::string alerts = DescribeAlerts(HeadlessAlerts());
             if (sourceNoLongerRead)
             {
@@ -266,7 +379,7 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
             else
             {
                 EXPECT_FALSE(packed);
-                EXPECT_EQ(alerts, ReplaceAlert() + alert);
+                EXPECT_EQ(alerts, (toldBeforeTheQuestion ? std::string() : ReplaceAlert()) + alert);
             }
         }
         const fs::path out = test.fFolder == EFolder::kOut && test.fChange != EChange::kReadOnly
@@ -306,8 +419,10 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
         }
         // A flush of the unfinished package may outlive the pack; what it holds goes once it ends.
         NSVantlePacking::CPackageFlush::WaitUntilNoneRuns(unfinished, {});
+        expectNothingElsewhere();
         PutBack(folder);
         fs::remove_all(Out());
+        fs::remove_all(elsewhere);
         fs::create_directories(Out());
     }
 }
@@ -317,71 +432,13 @@ const TFolderChangeCase kFolderChanges[] = {
     {"SourceReplacedByAFile", EFolder::kSource, EChange::kFileInItsPlace},
     {"OutGone", EFolder::kOut, EChange::kGone},
     {"OutReplacedByAFile", EFolder::kOut, EChange::kFileInItsPlace},
+    {"OutReplacedByALinkToAnotherFolder", EFolder::kOut, EChange::kLinkInItsPlace},
     {"OutReadOnly", EFolder::kOut, EChange::kReadOnly},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachFolderAndChange, PackFolderChangeTest, testing::ValuesIn(kFolderChanges),
                          [](const testing::TestParamInfo<TFolderChangeCase>& info)
                          { return info.param.fName; });
-
-// Runs a program of the system in the folder, as Wine starts Linux programs too, and waits until
-// its work shows: a symbolic link is made from Linux (Wine's CreateSymbolicLinkW makes none), and
-// a folder deleted from Linux goes at once, whatever handles of it Wine's programs hold. Wine
-// reports such a program ended before it has run, so its work is waited for instead.
-bool RunSystemProgram(const std::wstring& program, const std::wstring& arguments, const fs::path& folder,
-                      const std::function<bool()>& done)
-{
-    std::wstring commandLine = program + L" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW((L"Z:\\bin\\" + program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, folder.wstring().c_str(), &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return WaitFor(done);
-}
-
-// The output folder moved away and a link to another folder put in its place once the package
-// file is being written: the path leads to a folder that holds nothing of this pack. It is told as
-// the folder gone, naming it, and nothing is written into the link's target.
-TEST_F(PackVantleTest, AnOutputFolderReplacedByALinkToAnotherFolderIsToldAsGone)
-{
-    UseSource("clean");
-    const fs::path elsewhere = Scratch().Path() / "Elsewhere";
-    const fs::path moved = CFolderChange::Moved(Out());
-    const TUTF16String unfinished = FolderPath("Out") + Text("~Test Bank.vtl.packing.tmp");
-    for (u32 moment = 4; moment <= 8; ++moment)
-    {
-        SCOPED_TRACE(MomentName(moment));
-        ASSERT_EQ(TrellisHeadless_Enable(1), kTrellisOK);
-        fs::create_directories(elsewhere);
-        std::ofstream(Package(), std::ios::binary) << "the earlier package";
-        CRecordingProgress progress;
-        progress.fOnBeginPhase = [&](u32 phase)
-        {
-            if (phase != moment)
-                return;
-            fs::rename(Out(), moved);
-            ASSERT_TRUE(RunSystemProgram(L"ln", L"-s Elsewhere Out", Scratch().Path(),
-                                         [&] { return fs::is_directory(Out()); }))
-                << "no link made";
-        };
-        EXPECT_FALSE(Pack(&progress));
-        EXPECT_EQ(DescribeAlerts(HeadlessAlerts()),
-                  ReplaceAlert() +
-                      FolderAlert({"", EFolder::kOut, EChange::kGone}, Narrow(FolderPath("Out")), ""));
-        // A flush of the unfinished package may outlive the pack; what it holds goes once it ends.
-        NSVantlePacking::CPackageFlush::WaitUntilNoneRuns(unfinished, {});
-        EXPECT_TRUE(fs::is_empty(elsewhere)) << "written into the link's target";
-        EXPECT_EQ(ReadAll(moved / "Test Bank.vtl"), "the earlier package");
-        ASSERT_TRUE(RunSystemProgram(L"rm", L"Out", Scratch().Path(), [&] { return !fs::exists(Out()); }));
-        fs::remove_all(moved);
-        fs::remove_all(elsewhere);
-        fs::create_directories(Out());
-    }
-}
 
 // The output folder deleted from Linux as the pack ends: its files go first, the temporary package
 // just before it takes its name, the folder a moment later, as the pack tells what failed. The

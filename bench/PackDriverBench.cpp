@@ -13,13 +13,13 @@
 // taken as Windows takes a full path ("/" or "\" between names, "." and ".." steps); one that names
 // no folder the pack can be given ends it with "pack failed: " naming the argument and why, before
 // any pack.
-#include "app/FolderNote.h"
 #include "base/Quorral.h"
 #include "base/TextConversions.h"
 #include "bench/PeakMemory.h"
 #include "content/package/VantleInfo.h"
 #include "content/vfs/ItemDatabase.h"
 #include "dlls/trellis/TrellisHeadless.h"
+#include "filelib/FileIdentity.h"
 #include "filelib/FileLibWrappers.h"
 #include "filelib/WinFiles.h"
 #include "filelib/WinPaths.h"
@@ -98,7 +98,7 @@ public:
         : fListening(
               [this](const NSTextPackage::TUTF16String& file, const NSTextPackage::TUTF16String& name)
               {
-                  if (const auto identity = NSVantleApp::IdentityOf(NSTextPackage::AsWide(file)))
+                  if (const auto identity = IdentityOf(NSTextPackage::AsWide(file)))
                       fPlaced[name] = *identity;
                   else
                       fPlaced.erase(name);
@@ -112,13 +112,13 @@ public:
     {
         std::map<NSTextPackage::TUTF16String, NSTextPackage::TUTF16String> inPlace;
         for (const auto& [name, identity] : fPlaced)
-            if (NSVantleApp::IdentityOf(NSTextPackage::AsWide(folder + name)) == identity)
+            if (IdentityOf(NSTextPackage::AsWide(folder + name)) == identity)
                 inPlace[name] = folder + name;
         return inPlace;
     }
 
 private:
-    std::map<NSTextPackage::TUTF16String, NSVantleApp::TFileIdentity> fPlaced;
+    std::map<NSTextPackage::TUTF16String, TFileIdentity> fPlaced;
     const NSVantlePacking::CPlacedFileListening fListening;
 };
 

@@ -6,6 +6,7 @@
 // alert is a pack that made nothing, and an alert's title alone makes no package.
 #include "app/PackFilesLeft.h"
 #include "app/RequesterHandOver.h"
+#include "filelib/FileIdentity.h"
 #include "tests/app/RunningProgram.h"
 
 #include <gtest/gtest.h>
@@ -735,7 +736,7 @@ TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
             write(written, text);
             if (recorded)
                 std::ofstream(fs::path(NSVantleApp::PlacedFilesRecordPath(note.wstring())), std::ios::binary | std::ios::app)
-                    << NSVantleApp::FolderNoteLine({path.filename().wstring(), *NSVantleApp::IdentityOf(written)});
+                    << NSVantleApp::FolderNoteLine({path.filename().wstring(), *IdentityOf(written)});
             if (moved)
             {
                 ASSERT_TRUE(MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
@@ -757,7 +758,7 @@ TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
             const fs::path lock = output / "~Test Bank.vtl.packing.lock";
             write(lock, "");
             std::ofstream(fs::path(NSVantleApp::PlacedFilesRecordPath(note.wstring())), std::ios::binary)
-                << NSVantleApp::FolderNoteLine({lock.filename().wstring(), *NSVantleApp::IdentityOf(lock)});
+                << NSVantleApp::FolderNoteLine({lock.filename().wstring(), *IdentityOf(lock)});
         }
         if (test.fPackage != EPackage::kNoPack && test.fPackage != EPackage::kNone &&
             test.fPackage != EPackage::kEarlier)

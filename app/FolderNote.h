@@ -30,7 +30,8 @@ TFolderNote NoteFolderFiles(const std::wstring& folder);
 std::string FolderNoteLine(const TNotedFile& file);
 
 // The note kept in a file. False, or nullopt, when it cannot be written or read as written (a name
-// that is no file name of one folder among them); read while others may still write to it.
+// that is no file name of one folder among them); read while others may still write to it, or have
+// it deleted once they close it.
 bool WriteFolderNote(const TFolderNote& note, const std::wstring& path);
 std::optional<TFolderNote> ReadFolderNote(const std::wstring& path);
 } // namespace NSVantleApp

@@ -316,7 +316,7 @@ TEST_F(PackFailureNamingTest, LogsOfADayAreNumberedInPlainDigitsWithinTheFolders
         const fs::path under = Scratch().Path() / ("Case" + std::to_string(++caseNumber));
         fs::create_directories(under);
         const TUTF16String folder = c.fUnderBound == kShortFolder
-                                        ? NSTextPackage::FromWide((under.wstring() + L"\").c_str())
+                                        ? NSTextPackage::FromWide((under.wstring() + L"\\").c_str())
                                         : MakeFolderOfPathLength(under, bound - c.fUnderBound);
         const std::wstring folderPath = WithoutSeparator(folder);
         for (int number = 1; number <= c.fLogsHeld; ++number)

@@ -1,12 +1,9 @@
 #pragma once
-// Files told apart by their identity (volume, file index and size), which a file keeps for as long
-// as it keeps its content, across a move within its volume too; and the lines that hold them in a
+// Files told apart by their identity (filelib/FileIdentity.h), and the lines that hold them in a
 // file: one line a file, "VOLUME INDEX SIZE NAME", in UTF-8. VantlePackRequest notes so the files an
 // output folder holds before its request, and the program records so the lock its pack takes there
 // and each file the pack puts in place there (app/PackRequestProtocol.h).
-#include "base/Types.h"
-
-#include <windows.h>
+#include "filelib/FileIdentity.h"
 
 #include <optional>
 #include <string>
@@ -14,15 +11,6 @@
 
 namespace NSVantleApp
 {
-struct TFileIdentity
-{
-    DWORD fVolume = 0;
-    u64 fIndex = 0; // 0: the file could not be opened to read it
-    u64 fSize = 0;
-
-    bool operator==(const TFileIdentity&) const = default;
-};
-
 struct TNotedFile
 {
     std::wstring fName;
@@ -35,10 +23,6 @@ using TFolderNote = std::vector<TNotedFile>;
 // The text in UTF-8, as notes hold names and the sender prints its lines.
 std::string ToUTF8(const std::wstring& text);
 
-// The identity of the file at the path now; nullopt when it is gone or cannot be opened. Opened for
-// its attributes alone, which a pack's share modes never refuse.
-std::optional<TFileIdentity> IdentityOf(const std::wstring& path);
-
 // The files the folder (its path ending in "\") holds now.
 TFolderNote NoteFolderFiles(const std::wstring& folder);
 
@@ -46,7 +30,8 @@ TFolderNote NoteFolderFiles(const std::wstring& folder);
 std::string FolderNoteLine(const TNotedFile& file);
 
 // The note kept in a file. False, or nullopt, when it cannot be written or read as written (a name
-// that is no file name of one folder among them); read while others may still write to it.
+// that is no file name of one folder among them); read while others may still write to it, or have
+// it deleted once they close it.
 bool WriteFolderNote(const TFolderNote& note, const std::wstring& path);
 std::optional<TFolderNote> ReadFolderNote(const std::wstring& path);
 } // namespace NSVantleApp

@@ -1,5 +1,7 @@
 #include "app/PackFilesLeft.h"
 
+#include "filelib/FileIdentity.h"
+
 #include <string_view>
 
 namespace NSVantleApp

@@ -44,7 +44,9 @@ std::string EncodeRequest(const std::vector<std::string>& paths, HANDLE waiting,
 
 // The file in which the program records its pack's lock and the files the pack puts in place: beside
 // the note when the sender writes one, where a later --pack-left finds it, else a temporary file of
-// the sender's own, gone with it.
+// the sender's own, gone with it: the system deletes it once the sender's handle and the program's
+// copy of it are closed, however the sender ends (a stop or a fault ends it at once, running no
+// destructor).
 class CPlacedFilesRecord
 {
 public:
@@ -62,13 +64,14 @@ public:
         }
         fFile =
             CreateFileW(fPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, CREATE_ALWAYS, 0, nullptr);
+                        nullptr, CREATE_ALWAYS, fTemporary ? FILE_FLAG_DELETE_ON_CLOSE : 0, nullptr);
     }
     ~CPlacedFilesRecord()
     {
         if (fFile != INVALID_HANDLE_VALUE)
             CloseHandle(fFile);
-        if (fTemporary)
+        // Made, but not opened.
+        if (fTemporary && fFile == INVALID_HANDLE_VALUE)
             DeleteFileW(fPath.c_str());
     }
     CPlacedFilesRecord(const CPlacedFilesRecord&) = delete;

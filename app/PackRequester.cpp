@@ -1,6 +1,7 @@
 #include "app/PackRequester.h"
 
 #include "app/FolderNote.h"
+#include "filelib/FileIdentity.h"
 
 #include <winternl.h>
 

@@ -10,9 +10,6 @@ namespace NSVantleApp
 {
 class CSenderStop;
 
-// How long a program is given to quit when asked, or to end once ended.
-constexpr DWORD kQuitWaitMilliseconds = 60000;
-
 // "exit code N" of a process that has ended. The program exits 0 only when it quits, which it does
 // not before it has answered a request; a process killed from outside Windows (Wine's, by a Linux
 // signal) shows 0 too, so a 0 says nothing of how it ended.

@@ -5,7 +5,6 @@
 #include "app/RequesterThread.h"
 #include "app/SenderCutShort.h"
 #include "app/SenderOutput.h"
-#include "app/SenderProgram.h"
 #include "base/CutShortThreads.h"
 
 #include <cstdio>

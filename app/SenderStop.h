@@ -19,6 +19,10 @@ class CRequesterThread;
 // SIGINT.
 constexpr int kStoppedExitCode = 130;
 
+// How long the program the sender started is given to quit when asked, or to end once ended, as a
+// stop ends it.
+constexpr DWORD kQuitWaitMilliseconds = 60000;
+
 // What a stop needs to know of the sender, the one object that the console's handler and the
 // sender's main thread share.
 class CSenderStop

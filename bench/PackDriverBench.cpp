@@ -13,13 +13,13 @@
 // taken as Windows takes a full path ("/" or "\" between names, "." and ".." steps); one that names
 // no folder the pack can be given ends it with "pack failed: " naming the argument and why, before
 // any pack.
-#include "app/FolderNote.h"
 #include "base/Quorral.h"
 #include "base/TextConversions.h"
 #include "bench/PeakMemory.h"
 #include "content/package/VantleInfo.h"
 #include "content/vfs/ItemDatabase.h"
 #include "dlls/trellis/TrellisHeadless.h"
+#include "filelib/FileIdentity.h"
 #include "filelib/FileLibWrappers.h"
 #include "filelib/WinFiles.h"
 #include "filelib/WinPaths.h"
@@ -98,7 +98,7 @@ public:
         : fListening(
               [this](const NSTextPackage::TUTF16String& file, const NSTextPackage::TUTF16String& name)
               {
-                  if (const auto identity = NSVantleApp::IdentityOf(NSTextPackage::AsWide(file)))
+                  if (const auto identity = IdentityOf(NSTextPackage::AsWide(file)))
                       fPlaced[name] = *identity;
                   else
                       fPlaced.erase(name);
@@ -112,13 +112,13 @@ public:
     {
         std::map<NSTextPackage::TUTF16String, NSTextPackage::TUTF16String> inPlace;
         for (const auto& [name, identity] : fPlaced)
-            if (NSVantleApp::IdentityOf(NSTextPackage::AsWide(folder + name)) == identity)
+            if (IdentityOf(NSTextPackage::AsWide(folder + name)) == identity)
                 inPlace[name] = folder + name;
         return inPlace;
     }
 
 private:
-    std::map<NSTextPackage::TUTF16String, NSVantleApp::TFileIdentity> fPlaced;
+    std::map<NSTextPackage::TUTF16String, TFileIdentity> fPlaced;
     const NSVantlePacking::CPlacedFileListening fListening;
 };
 
@@ -135,6 +135,7 @@ std::string Quoted(const NSTextPackage::TUTF16String& text)
 struct TFolderArgument
 {
     NSTextPackage::TUTF16String fVolume; // "Z:\" or "\\server\share\"; empty when none begins it
+    std::string fWhyNoVolume;            // when none begins it
     std::vector<NSTextPackage::TUTF16String> fNames;
 
     NSTextPackage::TUTF16String FolderPath(std::size_t names) const
@@ -149,7 +150,8 @@ struct TFolderArgument
 
 TFolderArgument ReadFolderArgument(const wchar_t* argument)
 {
-    NSTextPackage::TUTF16String text = NSTextPackage::FromWide(argument);
+    const NSTextPackage::TUTF16String given = NSTextPackage::FromWide(argument);
+    NSTextPackage::TUTF16String text = given;
     for (u16& unit : text)
         if (unit == u'/')
             unit = u'\\';
@@ -167,6 +169,17 @@ TFolderArgument ReadFolderArgument(const wchar_t* argument)
         return name.size() == 2 && name[1] == u':' &&
                ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'a' && name[0] <= u'z'));
     };
+    const bool isDevicePath =
+        names.size() >= 3 && names[0].empty() && names[1].empty() &&
+        (names[2] == NSTextPackage::FromUTF8("?") || names[2] == NSTextPackage::FromUTF8("."));
+    if (isDevicePath)
+    {
+        // Windows reads what follows such a beginning by rules of its own, not as a shell path.
+        folder.fWhyNoVolume = "begins with \"" + NSTextPackage::UTF16ToUTF8(given.substr(0, 4)) +
+                              "\", a form of path the pack is not given: give the folder from its drive "
+                              "(Z:\\) or share (\\\\server\\share\\)";
+        return folder;
+    }
     if (names.size() >= 2 && isDrive(names[0]))
     {
         folder.fVolume = names[0] + u16(u'\\');
@@ -180,6 +193,13 @@ TFolderArgument ReadFolderArgument(const wchar_t* argument)
     }
     else
     {
+        // "Z:" alone, or "Z:" and a name, goes on from the drive's current folder.
+        folder.fWhyNoVolume =
+            isDrive(names[0].substr(0, 2))
+                ? "is no full Windows path: no \"\\\" follows its drive, so it goes on from "
+                  "the drive's current folder"
+                : "is no full Windows path: it begins with no drive (Z:\\) and no share "
+                  "(\\\\server\\share\\)";
         return folder;
     }
     for (std::size_t i = first; i < names.size(); ++i)
@@ -201,7 +221,7 @@ TFolderArgument ReadFolderArgument(const wchar_t* argument)
 std::string WhyNoFolder(const TFolderArgument& folder)
 {
     if (folder.fVolume.empty())
-        return "is no full Windows path: it begins with no drive (Z:\\) and no share (\\\\server\\share\\)";
+        return folder.fWhyNoVolume;
     for (std::size_t i = 0; i < folder.fNames.size(); ++i)
     {
         const NSTextPackage::TUTF16String& name = folder.fNames[i];
@@ -221,8 +241,12 @@ std::string WhyNoFolder(const TFolderArgument& folder)
     }
     const NSTextPackage::TUTF16String path = folder.FolderPath();
     if (path.size() > kWinMaxPathUnits)
-        return "cannot be reached: its path has " + std::to_string(path.size()) + " characters, more than " +
-               std::to_string(kWinMaxPathUnits);
+    {
+        // Counted as the path is written, without the closing "\" the bound counts.
+        const std::size_t closing = path.size() - WinFolderPathAsWritten(path).size();
+        return "cannot be reached: its path has " + std::to_string(path.size() - closing) +
+               " characters, more than " + std::to_string(kWinMaxPathUnits - closing);
+    }
     if (!WinIsValidPath(path))
         return "is no Windows path the pack can be given";
     if (WinDoesDirectoryExist(path))

@@ -252,13 +252,13 @@ bool IsOutputFolderGone(const TPackPaths& paths)
 }
 
 // Every file the pack writes beside the package must be one the system can make there: its
-// hidden temporary file, lock and pending log, and its log, numbered as a repeat pack numbers it.
+// hidden temporary file, lock and pending log, and its log, under the longest name it may take.
 void RefuseNamesOutOfReach(const TUTF16String& outputFolder, const TUTF16String& fileName,
-                           const TUTF16String& packageName)
+                           const TUTF16String& logFileName)
 {
     std::size_t longest = 0;
     for (const TUTF16String& name : {MakeLockFileName(fileName), MakeTemporaryPackageFileName(fileName),
-                                     MakePendingLogFileName(fileName), MakeLongestLogFileName(packageName)})
+                                     MakePendingLogFileName(fileName), logFileName})
     {
         if (name.size() > kMaxFileNameUnits ||
             NSTextPackage::UTF16ToUTF8Replacing(name).size() > kMaxFileNameUnits)
@@ -387,7 +387,8 @@ void RunPhases(TPackJobHandle& job, const TPackPaths& paths, IVantlePackingProgr
     CollectSourceEntries(job, progress);
     ReadPackageSettings(job, progress);
     // The NAME read now names the log; the output file's name may have come from elsewhere.
-    RefuseNamesOutOfReach(paths.fOutputFolder, job->fOutputFileName, job->fInfo.fName);
+    RefuseNamesOutOfReach(paths.fOutputFolder, job->fOutputFileName,
+                          MakeLongestLogFileName(job->fInfo.fName, job->fOutputFolder));
     FilterEntries(job, progress);
     VerifySourceFiles(job, progress);
     PackEntriesToDataFile(job, progress);
@@ -596,7 +597,7 @@ void PackAndReport(const NSFileLibSupport::TDirSpecPtr& inputFolder,
         AlertInputFolderNotFound(inputFolderPath);
         ThrowSilentAbort();
     }
-    RefuseNamesOutOfReach(outputFolderPath, fileName, PackageNameOfFile(fileName));
+    RefuseNamesOutOfReach(outputFolderPath, fileName, MakeLongestLogFileName(PackageNameOfFile(fileName)));
     RefuseSourceFolderOutOfReach(inputFolder);
     RefuseNamesTakenByFolders(paths);
     // Known before the lock is taken, so that a link put in the folder's place from then on leads

@@ -1,7 +1,6 @@
 #include "packing/phases/PackingLog.h"
 
 #include "base/Clock.h"
-#include "base/GroupedNumbers.h"
 #include "base/OpenWithShell.h"
 #include "base/TextCompare.h"
 #include "base/LossyTextConversions.h"
@@ -14,6 +13,7 @@
 #include "gui/TrellisUtils.h"
 #include "base/FourCC.h"
 #include "base/Media.h"
+#include "base/NumberText.h"
 #include "packing/phases/PackageFileNames.h"
 #include "packing/phases/PlacedFiles.h"
 #include "packing/job/SourcePaths.h"
@@ -181,7 +181,8 @@ TUTF16String TodaysDateAsName()
         NSFerrant::FormatLocalDate((u64(now.dwHighDateTime) << 32) | now.dwLowDateTime));
 }
 
-// The log's name, numbered from 2 when the counter is given.
+// The log's name, numbered from 2 when the counter is given: plain digits, as a name holds no
+// separator of the user's number format.
 TUTF16String LogFileName(const TUTF16String& packageName, const TUTF16String& date,
                          std::optional<i64> counter)
 {
@@ -192,7 +193,7 @@ TUTF16String LogFileName(const TUTF16String& packageName, const TUTF16String& da
             {name, date});
     return NSTextPackage::ExpandTemplate(
         NSTrellisUtils::GetResourceText(NSFerrant::MakeStringID(kLogStringTable, kNumberedLogNameString)),
-        {name, date, NSTextPackage::FormatGroupedNumber(*counter)});
+        {name, date, NSTextPackage::FormatInteger(*counter)});
 }
 } // namespace
 
@@ -208,6 +209,13 @@ TUTF16String MakeLogFileName(const TUTF16String& packageName, const CItemPtr& ou
 TUTF16String MakeLongestLogFileName(const TUTF16String& packageName)
 {
     return LogFileName(packageName, TodaysDateAsName(), kMostLogsNumbered);
+}
+
+TUTF16String MakeLongestLogFileName(const TUTF16String& packageName, const CItemPtr& outputFolder)
+{
+    TUTF16String longest = MakeLongestLogFileName(packageName);
+    TUTF16String next = MakeLogFileName(packageName, outputFolder);
+    return next.size() > longest.size() ? next : longest;
 }
 
 NSFileLibSupport::TFileSpecPtr WritePackingLog(const CItemPtr& sourceFolder, const CItemPtr& outputFolder,

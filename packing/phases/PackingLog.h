@@ -49,13 +49,18 @@ NSFileLibSupport::TFileSpecPtr WritePackingLogAs(const NSTextPackage::TUTF16Stri
 // that fails.
 NSFileLibSupport::TFileSpecPtr PutPackingLogInPlace(const NSFileLibSupport::TFileSpecPtr& written,
                                                     const CItemPtr& outputFolder, const CVantleInfo& info);
-// "NAME packing log DATE.txt", or with " 2", " 3" ... before ".txt" when that name is taken.
+// "NAME packing log DATE.txt", or with " 2", " 3" ... before ".txt" when that name is taken (plain
+// digits: " 1000" follows " 999").
 NSTextPackage::TUTF16String MakeLogFileName(const NSTextPackage::TUTF16String& packageName,
                                             const CItemPtr& outputFolder);
 // The numbered log of the day that a pack makes room for: one of the first kMostLogsNumbered logs
 // of a NAME in a folder in a day.
 constexpr i64 kMostLogsNumbered = 999;
 NSTextPackage::TUTF16String MakeLongestLogFileName(const NSTextPackage::TUTF16String& packageName);
+// The longer of that name and the one the log would take in the folder now: longer in a folder
+// that already holds the day's first kMostLogsNumbered logs of the NAME.
+NSTextPackage::TUTF16String MakeLongestLogFileName(const NSTextPackage::TUTF16String& packageName,
+                                                   const CItemPtr& outputFolder);
 // The sections, from the media's position.
 void WriteLogBody(NSFerrant::CMedia& media, const CItemPtr& sourceFolder,
                   const TPackingLogContents& contents);

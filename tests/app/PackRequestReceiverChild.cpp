@@ -17,6 +17,7 @@
 // The window closes (and the process ends with 0) on WM_CLOSE, as the sender's --quit asks.
 #include "app/FolderNote.h"
 #include "app/PackRequestProtocol.h"
+#include "filelib/FileIdentity.h"
 
 #include <shellapi.h>
 
@@ -164,7 +165,7 @@ void Record(const std::wstring& path, const std::wstring& name)
     if (!gRecord)
         return;
     const std::string line =
-        NSVantleApp::FolderNoteLine({name, NSVantleApp::IdentityOf(path).value_or(NSVantleApp::TFileIdentity{})});
+        NSVantleApp::FolderNoteLine({name, IdentityOf(path).value_or(TFileIdentity{})});
     DWORD recorded = 0;
     WriteFile(gRecord, line.data(), DWORD(line.size()), &recorded, nullptr);
 }

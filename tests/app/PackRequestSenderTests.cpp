@@ -6,6 +6,7 @@
 // alert is a pack that made nothing, and an alert's title alone makes no package.
 #include "app/PackFilesLeft.h"
 #include "app/RequesterHandOver.h"
+#include "filelib/FileIdentity.h"
 #include "tests/app/RunningProgram.h"
 
 #include <gtest/gtest.h>
@@ -531,20 +532,67 @@ std::optional<bool> SendLinuxSignalToThread(const std::wstring& folderName, int 
     return words && *words == std::vector<std::wstring>{L"sent"};
 }
 
+// Windows' temporary folder of the processes started while it lives: the folder given.
+class CTemporaryFolderOfChildren
+{
+public:
+    explicit CTemporaryFolderOfChildren(const fs::path& folder)
+    {
+        for (auto& [variable, value] : fBefore)
+        {
+            wchar_t buffer[MAX_PATH + 1] = {};
+            const DWORD length = GetEnvironmentVariableW(variable, buffer, MAX_PATH + 1);
+            if (length > 0 && length <= MAX_PATH)
+                value = buffer;
+            SetEnvironmentVariableW(variable, folder.wstring().c_str());
+        }
+    }
+    ~CTemporaryFolderOfChildren()
+    {
+        for (const auto& [variable, value] : fBefore)
+            SetEnvironmentVariableW(variable, value ? value->c_str() : nullptr);
+    }
+    CTemporaryFolderOfChildren(const CTemporaryFolderOfChildren&) = delete;
+    CTemporaryFolderOfChildren& operator=(const CTemporaryFolderOfChildren&) = delete;
+
+private:
+    std::pair<const wchar_t*, std::optional<std::wstring>> fBefore[2] = {{L"TMP", {}}, {L"TEMP", {}}};
+};
+
+// The names of the files in the folder.
+std::vector<std::wstring> FileNamesIn(const fs::path& folder)
+{
+    std::vector<std::wstring> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().wstring());
+    return names;
+}
+
 // Cuts short a sender that waits for the answer to its request, an alert answered, with the send
 // of a signal (given the name of the sender's output folder; nullopt when there was nothing to send
 // it to, false when it failed), and checks that the sender ends whole with the exit code, without
 // its last word (the run tells it) and never as a program that closed its window, so that its
-// program sees its requester gone and stops the pack. False when there was nothing to send it to.
+// program sees its requester gone and stops the pack; and that nothing of the sender is left in its
+// temporary folder (its record of the pack's files, made there when it writes no note). False when
+// there was nothing to send it to.
 bool ExpectEndsWholeWhenCutShort(const std::wstring& name, DWORD exitCode,
                                  const std::function<std::optional<bool>(const std::wstring&)>& send)
 {
     const fs::path output = fs::temp_directory_path() / (L"vantle-sender-cut-short-" + name);
-    fs::remove_all(output);
-    fs::create_directories(output);
+    const fs::path temporary = fs::temp_directory_path() / (L"vantle-sender-cut-short-temporary-" + name);
+    for (const fs::path& folder : {output, temporary})
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
     CChildProcess program(ReceiverCommandLine(L"File already exists", L"watches", L"packing"));
     EXPECT_TRUE(program.Started()) << "error " << program.StartError();
-    CSenderRun sender(PackArguments(std::wstring(), output.wstring()));
+    std::optional<CSenderRun> started;
+    {
+        const CTemporaryFolderOfChildren temporaryFolder(temporary);
+        started.emplace(PackArguments(std::wstring(), output.wstring()));
+    }
+    CSenderRun& sender = *started;
     const bool waits = sender.WaitForOutput("alert: \xE2\x80\x9C" "File already exists");
     EXPECT_TRUE(waits) << "no alert was answered";
     const std::optional<bool> sent = waits ? send(output.filename().wstring()) : std::optional<bool>(false);
@@ -556,11 +604,13 @@ bool ExpectEndsWholeWhenCutShort(const std::wstring& name, DWORD exitCode,
         EXPECT_EQ(run.fOutput.find("exit code: "), std::string::npos) << run.fOutput;
         EXPECT_EQ(run.fOutput.find("ended: "), std::string::npos) << run.fOutput;
         EXPECT_TRUE(program.WaitForExit()) << "the program never saw its requester gone";
+        EXPECT_EQ(FileNamesIn(temporary), std::vector<std::wstring>{}) << "left in the temporary folder";
     }
     else if (sent)
         ADD_FAILURE() << "the signal was not sent";
     std::error_code ignored;
     fs::remove_all(output, ignored);
+    fs::remove_all(temporary, ignored);
     return sent.has_value();
 }
 
@@ -735,7 +785,7 @@ TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
             write(written, text);
             if (recorded)
                 std::ofstream(fs::path(NSVantleApp::PlacedFilesRecordPath(note.wstring())), std::ios::binary | std::ios::app)
-                    << NSVantleApp::FolderNoteLine({path.filename().wstring(), *NSVantleApp::IdentityOf(written)});
+                    << NSVantleApp::FolderNoteLine({path.filename().wstring(), *IdentityOf(written)});
             if (moved)
             {
                 ASSERT_TRUE(MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
@@ -757,7 +807,7 @@ TEST(PackRequestSender, TellsWhatAStoppedPackLeftByTheFilesTheFolderHeldBefore)
             const fs::path lock = output / "~Test Bank.vtl.packing.lock";
             write(lock, "");
             std::ofstream(fs::path(NSVantleApp::PlacedFilesRecordPath(note.wstring())), std::ios::binary)
-                << NSVantleApp::FolderNoteLine({lock.filename().wstring(), *NSVantleApp::IdentityOf(lock)});
+                << NSVantleApp::FolderNoteLine({lock.filename().wstring(), *IdentityOf(lock)});
         }
         if (test.fPackage != EPackage::kNoPack && test.fPackage != EPackage::kNone &&
             test.fPackage != EPackage::kEarlier)

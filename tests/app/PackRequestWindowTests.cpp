@@ -3,6 +3,7 @@
 // library's quit seen through a stand-in library.
 #include "app/PackRequestWindow.h"
 #include "app/FolderNote.h"
+#include "filelib/FileIdentity.h"
 #include "app/RequesterThread.h"
 #include "app/ProgramRun.h"
 #include "base/CodeModule.h"

@@ -190,7 +190,9 @@ TEST(PackDriverBench, ExitsZeroAndNamesAPackageOnlyForAPackageItPutInPlace)
 
 // A folder argument is taken as Windows takes the path: "/" between names, doubled separators, "."
 // and ".." steps; an output folder named as a device, or below one, is a folder as any other. Each
-// folder refused is refused before any pack, saying why, and every alert is printed once.
+// folder refused is refused before any pack, saying why, and every alert is printed once: a path
+// too long is counted as written, a drive with no "\" after it is no full path, and a path that
+// begins "\\?\" or "\\.\", which Windows reads by rules of its own, is named as such.
 TEST(PackDriverBench, TakesFolderArgumentsAsWindowsTakesThemAndSaysWhyItRefusesOne)
 {
     const NSFileLibTests::CScratchFolder scratch;
@@ -223,6 +225,9 @@ TEST(PackDriverBench, TakesFolderArgumentsAsWindowsTakesThemAndSaysWhyItRefusesO
     for (wchar_t& c : slashed)
         c = c == L'\\' ? L'/' : c;
     const std::string scratchPath = Narrow(scratch.Path());
+    // A folder path of 260 characters as written, one past the most a folder's path may have.
+    ASSERT_TRUE(root.size() > 3 && root.size() < 259) << "the scratch folder's path does not suit the test";
+    const std::wstring tooLong = root + L"\\" + std::wstring(260 - root.size() - 1, L'd');
     const std::vector<TCase> cases = {
         {clean, slashed, "Slashed", ""},
         {L"P:/clean", root + L"\\Plain\\", "Plain", ""},
@@ -249,6 +254,26 @@ TEST(PackDriverBench, TakesFolderArgumentsAsWindowsTakesThemAndSaysWhyItRefusesO
          "output folder " + quoted(root + L"\\AFile") + " is a file, not a folder"},
         {clean, root + L"\\Missing\\..\\Gone", "",
          "output folder " + quoted(root + L"\\Missing\\..\\Gone") + " does not exist"},
+        {clean, tooLong, "",
+         "output folder " + quoted(tooLong) +
+             " cannot be reached: its path has 260 characters, more than 259"},
+        {clean, tooLong + L"\\", "",
+         "output folder " + quoted(tooLong + L"\\") +
+             " cannot be reached: its path has 260 characters, more than 259"},
+        {clean, L"Z:", "",
+         "output folder \xE2\x80\x9CZ:\xE2\x80\x9D is no full Windows path: no \"\\\" follows its drive, "
+         "so it goes on from the drive's current folder"},
+        {clean, L"z:Out", "",
+         "output folder \xE2\x80\x9Cz:Out\xE2\x80\x9D is no full Windows path: no \"\\\" follows its drive, "
+         "so it goes on from the drive's current folder"},
+        {clean, L"\\\\?\\" + root + L"\\Out ", "",
+         "output folder " + quoted(L"\\\\?\\" + root + L"\\Out ") +
+             " begins with \"\\\\?\\\", a form of path the pack is not given: give the folder from its drive "
+             "(Z:\\) or share (\\\\server\\share\\)"},
+        {clean, L"\\\\.\\" + root + L"\\Plain", "",
+         "output folder " + quoted(L"\\\\.\\" + root + L"\\Plain") +
+             " begins with \"\\\\.\\\", a form of path the pack is not given: give the folder from its drive "
+             "(Z:\\) or share (\\\\server\\share\\)"},
     };
     for (const TCase& test : cases)
     {

@@ -274,6 +274,82 @@ TEST_F(PackFailureNamingTest, OutputFoldersOfLongPathsPackWholeOrAreRefusedNamin
     }
 }
 
+// The logs of a NAME in a folder in a day are numbered " 2", " 3" ... in plain digits, the
+// thousandth too. A folder already holding the day's first 999 logs must leave room for the next
+// one's longer name: one that does not is refused before any work, the alert counting the path its
+// folder may have; the bound of a folder holding fewer stays where it was.
+TEST_F(PackFailureNamingTest, LogsOfADayAreNumberedInPlainDigitsWithinTheFoldersReach)
+{
+    const TPackOutcome first = Pack(FolderPath("Out"));
+    ASSERT_EQ(first.fEnd, "packed") << first.fAlerts;
+    const std::vector<std::string> firstNames = NamesIn(Scratch().Path() / "Out");
+    ASSERT_EQ(firstNames.size(), 2u);
+    const std::string unnumbered = firstNames[0].substr(0, firstNames[0].size() - std::string(".txt").size());
+    ASSERT_EQ(unnumbered.rfind("Test Bank packing log ", 0), 0u) << unnumbered;
+    // The longest path an ordinary output folder may have, as the refusal of a longer one gives it.
+    const TPackOutcome beyond = Pack(MakeFolderOfPathLength(Scratch().Path() / "Beyond", 259));
+    const std::size_t atMost = beyond.fAlerts.find("it may have at most ");
+    ASSERT_NE(atMost, std::string::npos) << beyond.fAlerts;
+    const std::size_t bound =
+        std::stoul(beyond.fAlerts.substr(atMost + std::string("it may have at most ").size()));
+
+    constexpr int kShortFolder = -1;
+    const struct
+    {
+        const char* fWhat;
+        int fLogsHeld;           // the day's unnumbered log, then " 2" up to this number
+        int fUnderBound;         // characters the folder's path has fewer than the bound, or kShortFolder
+        const char* fNextNumber; // of the log the pack writes; null when the folder is refused
+    } kCases[] = {
+        {"an empty folder", 0, kShortFolder, ""},
+        {"a folder holding the day's log", 1, kShortFolder, " 2"},
+        {"a folder holding the day's first 998 logs", 998, kShortFolder, " 999"},
+        {"a folder holding the day's first 999 logs", 999, kShortFolder, " 1000"},
+        {"a folder at the bound holding the day's first 998 logs", 998, 0, " 999"},
+        {"a folder at the bound holding the day's first 999 logs", 999, 0, nullptr},
+        {"a folder a character under the bound holding the day's first 999 logs", 999, 1, " 1000"},
+    };
+    int caseNumber = 0;
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.fWhat);
+        const fs::path under = Scratch().Path() / ("Case" + std::to_string(++caseNumber));
+        fs::create_directories(under);
+        const TUTF16String folder = c.fUnderBound == kShortFolder
+                                        ? NSTextPackage::FromWide((under.wstring() + L"\\").c_str())
+                                        : MakeFolderOfPathLength(under, bound - c.fUnderBound);
+        const std::wstring folderPath = WithoutSeparator(folder);
+        for (int number = 1; number <= c.fLogsHeld; ++number)
+        {
+            const std::string name = unnumbered + (number == 1 ? "" : " " + std::to_string(number)) + ".txt";
+            WriteFileOfAnyPath(folderPath + L"\\" + NSTextPackage::AsWide(NSTextPackage::UTF8ToUTF16(name)), "");
+        }
+        const std::vector<std::string> held = NamesIn(folderPath);
+        ASSERT_EQ(held.size(), std::size_t(c.fLogsHeld));
+
+        const TPackOutcome outcome = Pack(folder);
+        std::vector<std::string> added;
+        const std::vector<std::string> left = NamesIn(folderPath);
+        std::set_difference(left.begin(), left.end(), held.begin(), held.end(), std::back_inserter(added));
+        if (!c.fNextNumber)
+        {
+            EXPECT_EQ(outcome.fEnd, "refused");
+            EXPECT_EQ(outcome.fAlerts, "[Destination folder path too long] The path of the destination folder "
+                                       "\xE2\x80\x9C" +
+                                           Narrow(NSTextPackage::FromWide(folderPath.c_str())) +
+                                           "\xE2\x80\x9D is too long for the files a pack writes into it: it "
+                                           "may have at most " +
+                                           std::to_string(bound - 1) +
+                                           " characters. Please choose a folder with a shorter path and try "
+                                           "again.\n");
+            EXPECT_TRUE(added.empty()) << added.front();
+            continue;
+        }
+        EXPECT_EQ(outcome.fEnd, "packed") << outcome.fAlerts;
+        EXPECT_EQ(added, (std::vector<std::string>{unnumbered + c.fNextNumber + ".txt", "Test Bank.vtl"}));
+    }
+}
+
 // Removes the folder and everything in it, whatever the length of their paths, when it goes.
 class CTreeOfAnyPath
 {

@@ -9,8 +9,12 @@ namespace NSVantleApp
 {
 namespace
 {
-// How long a program is given to open its window, or to end once ended.
-constexpr DWORD kWindowWaitMilliseconds = 40000;
+// How long a program is given to open its window: only a bound that ends a wait held for good, as a
+// start on a loaded machine takes as long as the processor time it is given. A program that makes
+// no progress is told from a slow one by scripts/run, which sees its processor time.
+constexpr DWORD kWindowWaitMilliseconds = 300000;
+// How long a program is given to end once ended.
+constexpr DWORD kEndWaitMilliseconds = 40000;
 
 struct TWindowSearch
 {
@@ -86,7 +90,7 @@ CStartedProgram::~CStartedProgram()
     if (WaitUnbroken(fProcess.hProcess, 0) != WAIT_OBJECT_0)
     {
         TerminateProcess(fProcess.hProcess, 1);
-        WaitUnbroken(fProcess.hProcess, kWindowWaitMilliseconds);
+        WaitUnbroken(fProcess.hProcess, kEndWaitMilliseconds);
     }
     CloseHandle(fProcess.hThread);
     CloseHandle(fProcess.hProcess);

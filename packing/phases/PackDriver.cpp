@@ -243,12 +243,8 @@ std::optional<CFolderIdentity> ReadKnownFolderIdentity(const TUTF16String& folde
 // in its place leads to another folder.
 bool IsOutputFolderGone(const TPackPaths& paths)
 {
-    if (!WinDoesDirectoryExist(paths.fOutputFolder))
-        return true;
-    if (!paths.fOutputFolderIdentity)
-        return false;
-    const std::optional<CFolderIdentity> now = CFolderIdentity::Read(paths.fOutputFolder);
-    return now && !now->IsSameFolder(*paths.fOutputFolderIdentity);
+    return !WinDoesDirectoryExist(paths.fOutputFolder) ||
+           IsOtherThanOutputFolder(CFolderIdentity::Read(paths.fOutputFolder), paths.fOutputFolderIdentity);
 }
 
 // Every file the pack writes beside the package must be one the system can make there: its

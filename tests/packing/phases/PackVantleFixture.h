@@ -689,9 +689,17 @@ public:
         startup.hStdInput = inputRead;
         startup.hStdOutput = outputWrite;
         startup.hStdError = outputWrite;
-        fStarted = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                  &fChild) != FALSE;
-        EXPECT_TRUE(fStarted);
+        // Wine was seen to fail a process's start once on a loaded machine, before the child ran a
+        // line of its own: a start is tried again, each failure told if none succeeds.
+        std::string failures;
+        for (int attempt = 0; attempt < 3 && !fStarted; ++attempt)
+        {
+            fStarted = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                      &startup, &fChild) != FALSE;
+            if (!fStarted)
+                failures += " error " + std::to_string(GetLastError());
+        }
+        EXPECT_TRUE(fStarted) << "the child could not be started:" << failures;
         CloseHandle(outputWrite);
         CloseHandle(inputRead);
         char buffer[4096];

@@ -82,6 +82,15 @@ u32 RunApplication(NSTrellis::ITrellisRunBehavior* application, const TTrellisSt
     if (status == kTrellisOK)
     {
         status = application->OpenDefaultWindow();
+        // A run left without any window (the system made none: no display driver, no desktop)
+        // offers nothing to use and nothing to quit by: it ends, its status the caller's to report,
+        // where its loop would wait for ever.
+        if (status != kTrellisOK && ThreadWindowsWithProperty(kDocumentWindowProperty).empty())
+        {
+            application->Shutdown();
+            EndRun();
+            return status;
+        }
         if (status != kTrellisOK)
             application->ReportStatus(status);
         status = application->SetUpMenus(gRun.fMenuBar.get());

@@ -111,7 +111,10 @@ public:
 class CRunApplication final : public NSTrellisGlue::CABCRunBehaviour
 {
 public:
-    explicit CRunApplication(std::function<void()> startup = [] {}) : fStartup(std::move(startup)) {}
+    explicit CRunApplication(std::function<void()> startup = [] {}, std::function<void()> defaultWindow = {})
+        : fStartup(std::move(startup)), fDefaultWindow(std::move(defaultWindow))
+    {
+    }
     ~CRunApplication() override { gLog.push_back("application destroyed"); }
 
 private:
@@ -123,6 +126,8 @@ private:
     void OnOpenDefaultWindow() override
     {
         gLog.push_back("default window");
+        if (fDefaultWindow)
+            return fDefaultWindow();
         TWindowData data{{400, 300}};
         NSTrellisGlue::CDocumentWindowCreator<CRunWindow, TWindowData> creator(data);
         u32 status = kTrellisLogicError;
@@ -159,6 +164,7 @@ private:
     void OnQuit() override { gLog.push_back("shutdown"); }
 
     std::function<void()> fStartup;
+    std::function<void()> fDefaultWindow;
 };
 
 class TrellisRun : public ::testing::Test
@@ -195,6 +201,26 @@ TEST_F(TrellisRun, AFailingStartupEndsTheRunWithItsStatusUnchanged)
     EXPECT_EQ(gLog, (std::vector<std::string>{"startup", "application destroyed"}));
     // Outside a run there is nothing to quit.
     EXPECT_EQ(GetTrellisInterface()->Quit(), kTrellisIllegalCallSequence);
+}
+
+// A default window the system could not make (as without a display driver) leaves the run nothing
+// to show or to quit by: it ends, started services shut down, with the window's status. The quit
+// posted first ends a loop that would otherwise wait for ever.
+TEST_F(TrellisRun, ARunWhoseDefaultWindowCannotBeOpenedEndsWithItsStatus)
+{
+    auto* application = NSTrellisGlue::NewRunBehaviour<CRunApplication>(
+        [] {},
+        []
+        {
+            PostQuitMessage(0);
+            NSQuorral::ThrowException(NSQuorral::CThrowContext(NSQuorral::TThrowSite{})
+                                      << NSQuorral::XIllegalCallSequence("window not made"));
+        });
+    const u32 status = Run(application);
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    EXPECT_THROW(ThrowTrellisFailure(status), std::logic_error);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"startup", "default window", "shutdown", "application destroyed"}));
 }
 
 HWND FindView(HWND window, const char* name)

@@ -519,14 +519,15 @@ bool SendLinuxSignal(const std::wstring& folderName, const std::wstring& signal)
 
 // Sends the signal (by its number) to one thread of the sender whose command line names the
 // folder, the index-th by age (the main thread first), as the kernel hands a process's signal to
-// whichever of its threads can take it at that moment. Whether it was sent; nullopt when the
-// sender has no such thread.
+// whichever of its threads can take it at that moment. A thread that ended between the look and
+// the signal (one of Wine's, short-lived) is looked for again, a few times. Whether it was sent;
+// nullopt when the sender has no such thread.
 std::optional<bool> SendLinuxSignalToThread(const std::wstring& folderName, int signal, int index)
 {
     const auto words = ActOnSender(
-        folderName, L"t=$(ls /proc/$p/task | sort -n | sed -n " + std::to_wstring(index + 1) +
-                        L"p); if [ -z $t ]; then : >$m.none; elif perl -e 'syscall(234, 0 + shift, 0 + shift, " +
-                        std::to_wstring(signal) + L") == 0 or exit 1' $p $t; then : >$m.sent; fi");
+        folderName, L"for try in 1 2 3 4 5; do t=$(ls /proc/$p/task | sort -n | sed -n " + std::to_wstring(index + 1) +
+                        L"p); if [ -z $t ]; then : >$m.none; break; elif perl -e 'syscall(234, 0 + shift, 0 + shift, " +
+                        std::to_wstring(signal) + L") == 0 or exit 1' $p $t; then : >$m.sent; break; fi; done");
     if (words && *words == std::vector<std::wstring>{L"none"})
         return std::nullopt;
     return words && *words == std::vector<std::wstring>{L"sent"};

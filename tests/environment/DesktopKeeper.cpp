@@ -7,6 +7,10 @@
 // and this process, one user of it, holds it up: the test run's until the clean-up ends the prefix,
 // a scripts/run's (--until-input-ends) until its standard input ends, which it does when that run
 // ends, however it ends.
+// Wine gives the desktop's process it starts 10 s to make the desktop window, then makes one itself,
+// with no display driver: a start slower than that (a loaded machine) leaves every later window of
+// the prefix failing for as long as the desktop lives. The keeper starts that process itself, before
+// anything asks for the desktop window, and waits for it as long as it takes.
 // Usage: test_desktop_keeper READY_FILE [--until-input-ends]
 #include <windows.h>
 
@@ -25,6 +29,27 @@ void WaitUntilInputEnds()
     {
     }
 }
+
+// Returns once the desktop's process is idle (its desktop window made) or has ended (another
+// process's desktop window was there first, or it failed: Wine's own start of it then has its turn).
+void StartDesktopProcess()
+{
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    const std::wstring explorer = std::wstring(system) + L"\\explorer.exe";
+    std::wstring commandLine = L"\"" + explorer + L"\" /desktop";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(explorer.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return;
+    CloseHandle(process.hThread);
+    WaitForInputIdle(process.hProcess, INFINITE);
+    CloseHandle(process.hProcess);
+}
 } // namespace
 
 int main()
@@ -34,6 +59,7 @@ int main()
     if (!arguments || count < 2 || count > 3 ||
         (count == 3 && std::wstring(arguments[2]) != L"--until-input-ends"))
         return 2;
+    StartDesktopProcess();
     if (!GetDesktopWindow())
         return 1;
     const HANDLE ready = CreateFileW(arguments[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

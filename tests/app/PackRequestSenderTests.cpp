@@ -482,13 +482,20 @@ TEST(PackRequestSender, TellsWhatTheOutputFolderHoldsWhenTheProgramEndsBeforeItA
 // shell below Wine (Wine starts a Linux program named as a Windows one, without a handle to it):
 // the action finds the sender's process id in $p, and leaves a word for the caller by making the
 // file $m.WORD. The words left, once the shell has run to its end; nullopt when it did not.
+// Only a sender of this test run's Wine prefix is acted on, and the marks are this call's own: a
+// second test run beside this one runs senders that name the same folder, from processes whose
+// Windows ids may be this one's.
 std::optional<std::vector<std::wstring>> ActOnSender(const std::wstring& folderName, const std::wstring& action)
 {
-    const std::wstring marks = L"/tmp/vantle-sender-act-" + std::to_wstring(GetCurrentProcessId()) + L"-" + folderName;
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    const std::wstring marks = L"/tmp/vantle-sender-act-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                               std::to_wstring(now.QuadPart) + L"-" + folderName;
     std::wstring commandLine =
         L"Z:\\bin\\sh -c \"m=" + marks + L"; for c in /proc/[0-9]*/cmdline; do p=${c#/proc/}; p=${p%%/*}; "
         L"[ $p = $$ ] && continue; case $(tr '\\0' ' ' 2>/dev/null <$c) in *VantlePackRequest.exe*" +
-        folderName + L"*) " + action + L";; esac; done; : >$m.done\"";
+        folderName + L"*) tr '\\0' '\\n' 2>/dev/null </proc/$p/environ | grep -qxF \"WINEPREFIX=$WINEPREFIX\" && { " +
+        action + L"; };; esac; done; : >$m.done\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION shell{};

@@ -85,13 +85,14 @@ TEST_F(RelativePathComputationTest, PathsWithinTheScratchTreeAreComputedAndFollo
     }
 }
 
-// A file under Linux's /tmp, which Wine shows on drive Z:, removed afterwards.
+// A file under Linux's /tmp, which Wine shows on drive Z:, removed afterwards. The folder is this
+// object's own: a test run beside this one has processes of the same Windows ids.
 class CFileOnDriveZ
 {
 public:
     CFileOnDriveZ()
         : fFolder(std::filesystem::path(L"Z:\\tmp") /
-                  ("vantle-relative-" + std::to_string(::GetCurrentProcessId())))
+                  ("vantle-relative-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(Now())))
     {
         std::filesystem::create_directories(fFolder / "sub");
         std::ofstream(fFolder / "sub" / "far.wav") << "x";
@@ -104,6 +105,13 @@ public:
     }
 
 private:
+    static long long Now()
+    {
+        LARGE_INTEGER now{};
+        QueryPerformanceCounter(&now);
+        return now.QuadPart;
+    }
+
     std::filesystem::path fFolder;
 };
 

@@ -192,20 +192,49 @@ public:
         return WaitForSingleObject(fProcess.hProcess, kProcessWaitMilliseconds) == WAIT_OBJECT_0;
     }
 
-    // All the sender said, and its exit code once it has ended.
+    // All the sender said, and its exit code once it has ended. A sender that does not end within
+    // the wait is ended (its exit code then tells no end of its own), so that a held one fails its
+    // test rather than holding the test run.
     TSenderRun Finish()
     {
         if (!fProcess.hProcess)
             return fRun;
-        while (ReadSome())
+        if (!ReadUntilEnd())
         {
+            TerminateProcess(fProcess.hProcess, 1);
+            ReadUntilEnd();
         }
-        if (WaitForSingleObject(fProcess.hProcess, kProcessWaitMilliseconds) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(fProcess.hProcess, 0) == WAIT_OBJECT_0)
             GetExitCodeProcess(fProcess.hProcess, &fRun.fExitCode);
         return fRun;
     }
 
 private:
+    // Reads what the sender says until it has ended and all it said is read; false when it has not
+    // ended within the wait.
+    bool ReadUntilEnd()
+    {
+        const DWORD start = GetTickCount();
+        for (;;)
+        {
+            DWORD available = 0;
+            if (!PeekNamedPipe(fReadEnd, nullptr, 0, nullptr, &available, nullptr))
+                available = 0;
+            if (available > 0)
+                ReadSome();
+            else if (WaitForSingleObject(fProcess.hProcess, 50) == WAIT_OBJECT_0)
+            {
+                // What it wrote before its end is in the pipe by now.
+                while (PeekNamedPipe(fReadEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0 && ReadSome())
+                {
+                }
+                return true;
+            }
+            else if (GetTickCount() - start > kProcessWaitMilliseconds)
+                return false;
+        }
+    }
+
     bool ReadSome()
     {
         char buffer[4096];
@@ -604,9 +633,14 @@ bool ExpectEndsWholeWhenCutShort(const std::wstring& name, DWORD exitCode,
     const bool waits = sender.WaitForOutput("alert: \xE2\x80\x9C" "File already exists");
     EXPECT_TRUE(waits) << "no alert was answered";
     const std::optional<bool> sent = waits ? send(output.filename().wstring()) : std::optional<bool>(false);
-    if (sent && *sent)
+    if (sent && *sent && !sender.WaitForEnd())
     {
-        EXPECT_TRUE(sender.WaitForEnd()) << "the sender never ended";
+        // Ended from outside Wine, whose own end of a process may wait on the held sender's server calls.
+        SendLinuxSignal(output.filename().wstring(), L"KILL");
+        ADD_FAILURE() << "the sender never ended; it had said: " << sender.Finish().fOutput;
+    }
+    else if (sent && *sent)
+    {
         const TSenderRun run = sender.Finish();
         EXPECT_EQ(run.fExitCode, exitCode) << run.fOutput;
         EXPECT_EQ(run.fOutput.find("exit code: "), std::string::npos) << run.fOutput;

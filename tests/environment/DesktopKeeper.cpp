@@ -12,6 +12,8 @@
 // the prefix failing for as long as the desktop lives. The keeper starts that process itself, before
 // anything asks for the desktop window, and waits for it as long as it takes.
 // Usage: test_desktop_keeper READY_FILE [--until-input-ends]
+// Exits 2 on a wrong command line and 3 when the desktop could not be had: never 0 or 1 before
+// READY_FILE is made, which are Wine's when it ends a program whose server has ended.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -61,10 +63,10 @@ int main()
         return 2;
     StartDesktopProcess();
     if (!GetDesktopWindow())
-        return 1;
+        return 3;
     const HANDLE ready = CreateFileW(arguments[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (ready == INVALID_HANDLE_VALUE)
-        return 1;
+        return 3;
     CloseHandle(ready);
     if (count == 3)
         WaitUntilInputEnds();

@@ -116,7 +116,8 @@ int Request(std::vector<std::wstring> words, CSenderStop& stop)
         }
         if (!started->Get())
         {
-            Print(L"failure: Vantle Packer could not be started: " + *programCommandLine);
+            Print(L"failure: Vantle Packer could not be started (Windows error " +
+                  std::to_wstring(started->StartError()) + L"): " + *programCommandLine);
             return stop.Told(2);
         }
     }

@@ -78,7 +78,10 @@ CStartedProgram::CStartedProgram(std::wstring commandLine, CSenderStop& stop) : 
     startup.cb = sizeof(startup);
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_PROCESS_GROUP,
                         nullptr, nullptr, &startup, &fProcess))
+    {
+        fStartError = GetLastError();
         fProcess = {};
+    }
     fStop.SetStartedProgram(fProcess.hProcess);
 }
 

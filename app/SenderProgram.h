@@ -35,11 +35,14 @@ public:
 
     // Null when it could not be started.
     const PROCESS_INFORMATION* Get() const { return fProcess.hProcess ? &fProcess : nullptr; }
+    // The system's error when it could not be started, which the sender's word passes on.
+    DWORD StartError() const { return fStartError; }
     // Waits for the program to quit as asked; false, the reason printed, when it does not.
     bool WaitForQuit() const;
 
 private:
     CSenderStop& fStop;
     PROCESS_INFORMATION fProcess{};
+    DWORD fStartError = ERROR_SUCCESS;
 };
 } // namespace NSVantleApp

@@ -326,6 +326,18 @@ TEST(PackRequestSender, TellsTheExitCodeOfAProgramThatEndedBeforeItsWindowAndAZe
     }
 }
 
+// A program the system could not start is told with the system's error, so that a start refused
+// under load can be told from a program that is not there.
+TEST(PackRequestSender, TellsTheSystemsErrorForAProgramItCouldNotStart)
+{
+    const std::wstring missing =
+        (BuildProgram(L"VantlePackRequest.exe").parent_path() / L"NoSuchProgram.exe").wstring();
+    const TSenderRun run = RunSender(missing);
+    EXPECT_EQ(run.fExitCode, 2u) << run.fOutput;
+    EXPECT_NE(run.fOutput.find("failure: Vantle Packer could not be started (Windows error 2): "), std::string::npos)
+        << run.fOutput;
+}
+
 // Programs of one Wine prefix see each other's windows: the sender that started a program asks
 // that one, never another that was running first, and leaves the other alone.
 TEST(PackRequestSender, AsksTheProgramItStartedAndNoOther)

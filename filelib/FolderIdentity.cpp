@@ -2,6 +2,7 @@
 
 #include "base/TextConversions.h"
 #include "base/WinHandles.h"
+#include "filelib/WineMounts.h"
 
 #include <winternl.h>
 
@@ -116,8 +117,18 @@ const std::optional<CFolderIdentity::TFullIdentity>& CFolderIdentity::GetFullIde
     {
         return fFullIdentity;
     }
-    if (IsKnownId(identity.fId))
-        fFullIdentity = identity;
+    if (!IsKnownId(identity.fId))
+        return fFullIdentity;
+    if (identity.fVolumeSerial == 0 && NSWineMounts::RunsUnderWine())
+    {
+        std::optional<NSTextPackage::TUTF16String> finalPath = FinalPathOf(folder.Get());
+        if (!finalPath)
+            return fFullIdentity;
+        identity.fDevice = NSWineMounts::ReadDeviceOf(*finalPath);
+        if (!identity.fDevice)
+            identity.fFinalPath = std::move(*finalPath);
+    }
+    fFullIdentity = std::move(identity);
     return fFullIdentity;
 }
 

@@ -4,7 +4,10 @@
 // sees through. A folder is known by its file id on its volume and the volume's serial number.
 // Not every file system gives an id that is unique: ReFS ids take 128 bits, and some network
 // servers answer 0 for every file. An id of 0 (or all ones, the system's "no id") is unknown, and
-// a folder whose id is unknown is the same as no other, itself included.
+// a folder whose id is unknown is the same as no other, itself included. Under Wine, a volume
+// whose serial number is 0 is one of many Linux file systems that number their folders alike:
+// there the device Wine reads the folder from tells them apart, or, when it cannot be learnt,
+// the folder's final path, which passes through no link.
 #include "base/Types.h"
 #include "base/UTF16String.h"
 
@@ -29,8 +32,9 @@ public:
     // Whether both are one folder. Only the folder's 64-bit index is read with the identity:
     // asking for the volume's serial number costs many times more than asking a folder (Wine reads
     // the device each time), and two folders whose indexes differ are two folders. Where the
-    // indexes agree, the volume's serial number and the full 128-bit id are asked of each folder
-    // once and kept; false when either cannot be given. Not for use by two threads at once.
+    // indexes agree, the volume's serial number and the full 128-bit id (and under Wine, for a
+    // serial of 0, the device) are asked of each folder once and kept; false when either cannot
+    // be given. Not for use by two threads at once.
     bool IsSameFolder(const CFolderIdentity& other) const;
 
 private:
@@ -38,6 +42,9 @@ private:
     {
         u64 fVolumeSerial = 0;
         std::array<u8, 16> fId{};
+        // Only under Wine and for a serial of 0: the device, else the final path.
+        std::optional<u64> fDevice;
+        NSTextPackage::TUTF16String fFinalPath;
         bool operator==(const TFullIdentity&) const = default;
     };
 

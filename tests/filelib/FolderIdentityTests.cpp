@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 using NSTextPackage::TUTF16String;
 
@@ -187,6 +189,70 @@ TEST(FolderIdentity, IdsThatAreNotUniqueOrMissingNeverMakeTwoFoldersOne)
         EXPECT_EQ(one->IsSameFolder(*oneAgain), fileSystem.fSameFolderIsSame);
     }
     gFileSystem = nullptr;
+}
+
+// The mount table refused, as where /proc is not mounted: Wine cannot tell the device.
+HANDLE WINAPI CreateFileButTheMountTable(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                         DWORD disposition, DWORD flags, HANDLE model)
+{
+    if (std::wstring_view(path).ends_with(L"mountinfo"))
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return RealWin32Calls().CreateFileW(path, access, share, security, disposition, flags, model);
+}
+
+std::wstring FileSystemFolder(const wchar_t* variable)
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(variable, path, MAX_PATH);
+    return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(path, length);
+}
+
+// Two Linux file systems that no drive maps, which Wine numbers alike: a volume serial number of
+// 0 and ids that are inode numbers (tests/support/two-file-systems mounts them).
+TEST(FolderIdentity, DISABLED_OneInodeOnTwoLinuxFileSystemsIsTwoFolders)
+{
+    const std::wstring one = FileSystemFolder(L"VANTLE_FILE_SYSTEM_ONE");
+    const std::wstring two = FileSystemFolder(L"VANTLE_FILE_SYSTEM_TWO");
+    ASSERT_FALSE(one.empty() || two.empty()) << "run by tests/support/two-file-systems";
+    struct Case
+    {
+        std::wstring fPath;
+        std::wstring fOtherPath;
+        bool fSame;
+    };
+    const Case kCases[] = {
+        {one + L"Folder\\", two + L"Folder\\", false},
+        {one, two, false},
+        {one + L"Folder\\Library\\", two + L"Folder\\", true},
+        {two + L"Kit\\", two + L"Kit\\Up\\", true},
+    };
+    const auto compare = [&] {
+        for (const Case& c : kCases)
+        {
+            const TUTF16String path = NSTextPackage::FromWide(c.fPath.c_str());
+            const TUTF16String otherPath = NSTextPackage::FromWide(c.fOtherPath.c_str());
+            const std::optional<CFolderIdentity> identity = CFolderIdentity::Read(path);
+            const std::optional<CFolderIdentity> other = CFolderIdentity::Read(otherPath);
+            const std::string shown = NSTextPackage::UTF16ToUTF8(otherPath);
+            ASSERT_TRUE(identity && other) << shown;
+            EXPECT_EQ(identity->IsSameFolder(*other), c.fSame) << shown;
+            EXPECT_EQ(other->IsSameFolder(*identity), c.fSame) << shown;
+        }
+    };
+    {
+        SCOPED_TRACE("the device read from the mount table");
+        compare();
+    }
+    {
+        SCOPED_TRACE("no mount table to read");
+        TWin32Calls calls = RealWin32Calls();
+        calls.CreateFileW = CreateFileButTheMountTable;
+        CWin32CallsOverride refused(calls);
+        compare();
+    }
 }
 
 TEST(FolderIdentity, NoneForAFolderThatCannotBeOpened)

@@ -450,6 +450,23 @@ TEST_F(PackVantleTest, AFolderLinkBackUpIsRefusedAsABrokenShortcut)
     EXPECT_TRUE(OutputNames().empty());
 }
 
+// A source folder with a link to a folder of another Linux file system that Wine numbers alike
+// (volume serial 0, ids that are inode numbers) and that has the source folder's inode number:
+// a sample library on another drive, linked from the root of the source's own. Not a loop back
+// up: it is packed. tests/support/two-file-systems mounts them.
+TEST_F(PackVantleTest, DISABLED_ALinkToAFolderOfAnotherFileSystemWithTheSourcesNumberIsPacked)
+{
+    wchar_t one[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"VANTLE_FILE_SYSTEM_ONE", one, MAX_PATH);
+    ASSERT_TRUE(length > 0 && length < MAX_PATH) << "run by tests/support/two-file-systems";
+    const fs::path source = fs::path(one) / "Folder";
+    fs::copy(PackFixtures() / "clean", source, fs::copy_options::recursive);
+    EXPECT_TRUE(PackFolder(NSTextPackage::FromWide(source.c_str()) + u16('\\'), nullptr));
+    const std::vector<THeadlessAlert> alerts = HeadlessAlerts();
+    ASSERT_EQ(alerts.size(), 1u) << DescribeAlerts(alerts);
+    EXPECT_EQ(alerts[0].fTitle, "Pack complete") << DescribeAlerts(alerts);
+}
+
 // A folder without read permission refuses its listing; the tests run with every permission, so
 // the listing of the folder Locked is refused through the call table.
 HANDLE WINAPI RefuseLockedListing(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID found, FINDEX_SEARCH_OPS search,

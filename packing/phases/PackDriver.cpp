@@ -366,7 +366,12 @@ std::unique_ptr<CWinFileLock> TakeOutputLock(const TPackPaths& paths)
         throw;
     }
     if (!lock)
+    {
+        // No pack holds a lock that another program holds open: that file is named, with why.
+        if (!CWinFileLock::IsHeldAsLock(paths.fOutputFolder + lockName))
+            RefuseFileNotReplaced(paths, lockName, true);
         RefuseWithAlert(kAlertBeingPacked, {paths.fFileName});
+    }
     TellLockTaken(paths.fOutputFolder + lockName, lockName);
     // A link put in the folder's place as the lock was taken leads to another folder, where the lock
     // was made or where the pack's next files would be: the lock goes with its handle, and nothing

@@ -15,3 +15,11 @@ std::unique_ptr<CWinFileLock> CWinFileLock::TryTake(const NSTextPackage::TUTF16S
         return nullptr;
     WinThrowForLastError<NSQuorral::XCreate>("CreateFile failed with unrecognized error type");
 }
+
+bool CWinFileLock::IsHeldAsLock(const NSTextPackage::TUTF16String& path)
+{
+    const CWinFileHandle file(Win32Calls().CreateFileW(NSTextPackage::AsWide(path), GENERIC_READ,
+                                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                       nullptr, OPEN_EXISTING, 0, nullptr));
+    return !file.IsOpen() && ::GetLastError() == ERROR_SHARING_VIOLATION;
+}

@@ -15,6 +15,9 @@ public:
     // Takes the lock of the path; null when another holder has it. Any other failure to open the
     // file (a missing folder, no right to write there) is raised.
     static std::unique_ptr<CWinFileLock> TryTake(const NSTextPackage::TUTF16String& path);
+    // Whether the file is open as a holder holds it, shared with nobody: one that another program
+    // holds open letting it be read is no lock's.
+    static bool IsHeldAsLock(const NSTextPackage::TUTF16String& path);
 
     explicit CWinFileLock(HANDLE file) : fFile(file) {}
 

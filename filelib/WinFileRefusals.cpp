@@ -1,10 +1,14 @@
 #include "filelib/WinFileRefusals.h"
 
 #include "base/Win32Calls.h"
+#include "base/TextConversions.h"
 #include "base/WinHandles.h"
 #include "filelib/WinFiles.h"
+#include "filelib/WinPaths.h"
 
 #include <windows.h>
+
+#include <string>
 
 using NSTextPackage::AsWide;
 using NSTextPackage::TUTF16String;
@@ -46,6 +50,24 @@ EFileRefusal WinWhyFileWasNotReplaced(const TUTF16String& filePath)
     if (refusal != EFileRefusal::kNone || !WinDoesFileExist(filePath))
         return refusal;
     // Sharing nothing, the question meets every other open of its data, whatever it shares.
-    return OpenErrorForDeletion(filePath, 0) == ERROR_SHARING_VIOLATION ? EFileRefusal::kOpenElsewhere
-                                                                        : EFileRefusal::kAccessRefused;
+    if (OpenErrorForDeletion(filePath, 0) == ERROR_SHARING_VIOLATION)
+        return EFileRefusal::kOpenElsewhere;
+    // A folder that refuses to change refuses every file of it, whatever the file would allow.
+    TUTF16String folder;
+    TUTF16String name;
+    WinSplitPath(filePath, folder, name);
+    return WinDoesFolderRefuseNewFiles(folder) ? EFileRefusal::kFolderRefuses : EFileRefusal::kAccessRefused;
+}
+
+bool WinDoesFolderRefuseNewFiles(const TUTF16String& folderPath)
+{
+    const TUTF16String name = NSTextPackage::FromUTF8("~" + std::to_string(::GetCurrentProcessId()) + "." +
+                                                      std::to_string(::GetCurrentThreadId()) + ".tmp");
+    const CWinFileHandle file(
+        Win32Calls().CreateFileW(AsWide(folderPath + name), DELETE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (file.IsOpen())
+        return false;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
 }

@@ -290,13 +290,16 @@ bool IsRefusal(const std::exception& failure)
 }
 
 // The file of that name in the output folder, named with why it does not give way to the pack's
-// own: as far as the system tells beforehand, or, once it refused the pack, whatever it tells.
+// own: as far as the system tells beforehand, or, once it refused the pack, whatever it tells. An
+// output folder that refuses every file is told as the folder's, not the file's.
 std::optional<TUTF16String> FileNotReplaced(const TPackPaths& paths, const TUTF16String& name, bool refused)
 {
     const TUTF16String path = paths.fOutputFolder + name;
     const EFileRefusal refusal = refused ? WinWhyFileWasNotReplaced(path) : WinWhyFileCannotBeReplaced(path);
     if (refusal == EFileRefusal::kNone)
         return std::nullopt;
+    if (refusal == EFileRefusal::kFolderRefuses)
+        RefuseWithAlert(kAlertFolderNotWritable, {paths.fOutputFolder});
     return DescribeFileNotReplaced(path, refusal);
 }
 
@@ -366,7 +369,12 @@ std::unique_ptr<CWinFileLock> TakeOutputLock(const TPackPaths& paths)
         throw;
     }
     if (!lock)
+    {
+        // No pack holds a lock that another program holds open: that file is named, with why.
+        if (!CWinFileLock::IsHeldAsLock(paths.fOutputFolder + lockName))
+            RefuseFileNotReplaced(paths, lockName, true);
         RefuseWithAlert(kAlertBeingPacked, {paths.fFileName});
+    }
     TellLockTaken(paths.fOutputFolder + lockName, lockName);
     // A link put in the folder's place as the lock was taken leads to another folder, where the lock
     // was made or where the pack's next files would be: the lock goes with its handle, and nothing
@@ -549,7 +557,13 @@ void ReportFileNotReplaced(CPackJob& job, const TPackPaths& paths, const std::ex
         throw;
     const std::optional<TFailureAlert> alert = MapFailureToAlert(failure);
     if (!alert)
+    {
+        // A refusal that names none of the pack's files is the output folder's when it takes no new
+        // file, as a folder on a drive made write-protected meanwhile does.
+        if (IsRefusal(failure) && WinDoesFolderRefuseNewFiles(paths.fOutputFolder))
+            RefuseWithAlert(kAlertFolderNotWritable, {paths.fOutputFolder});
         ReportUnexpectedFailure(job, paths, &failure);
+    }
     Alert(alert->fAlert, alert->fParameters);
     ThrowSilentAbort();
 }

@@ -80,6 +80,7 @@ const char* RefusalInWords(EFileRefusal refusal)
         return "it is read-only";
     case EFileRefusal::kNone:
     case EFileRefusal::kAccessRefused:
+    case EFileRefusal::kFolderRefuses:
         break;
     }
     return "access to it is refused";

@@ -235,6 +235,7 @@ TEST_F(PackVantleTest, AFileThatCannotBeReplacedIsNamedWithWhy)
         {kPackage, EObstacle::kImmutable, std::nullopt, EWhen::kAtTheRefusal, kRefused},
         {kLock, EObstacle::kReadOnly, std::nullopt, EWhen::kNever, ""},
         {kLock, EObstacle::kImmutable, std::nullopt, EWhen::kBeforeTheQuestion, kRefused},
+        {kLock, EObstacle::kHeldByAnotherProgram, std::nullopt, EWhen::kBeforeTheQuestion, kOpen},
         {kUnfinished, EObstacle::kReadOnly, std::nullopt, EWhen::kNever, ""},
         {kPendingLog, EObstacle::kReadOnly, std::nullopt, EWhen::kBeforeTheWork, kReadOnly},
         {kPendingLog, EObstacle::kImmutable, std::nullopt, EWhen::kBeforeTheWork, kRefused},

@@ -1,7 +1,7 @@
 // The pack's own folders changed under it: moved away, replaced by a file or by a link to another
-// folder, or made read-only at any moment of the pack, and names of the files it writes taken by
-// folders. Each is told by the alert that names the folder, before any work where it can be seen
-// then, and the earlier package stays as it was.
+// folder, or made read-only or write-protected at any moment of the pack, and names of the files
+// it writes taken by folders. Each is told by the alert that names the folder, before any work
+// where it can be seen then, and the earlier package stays as it was.
 #include "packing/phases/PackageFlush.h"
 #include "packing/phases/PlacedFiles.h"
 #include "tests/packing/phases/PackVantleFixture.h"
@@ -21,20 +21,29 @@ enum class EChange
     kGone,
     kFileInItsPlace,
     kLinkInItsPlace,
-    kReadOnly
+    kReadOnly,
+    kWriteProtected, // as a drive mounted read-only: its files cannot be opened to be written either
 };
+
+// The folder stays where it was, refusing the pack's changes.
+bool IsRefusing(EChange change)
+{
+    return change == EChange::kReadOnly || change == EChange::kWriteProtected;
+}
 
 // The moments at which the folder changes, besides the start of each phase: just before the pack
 // makes its lock in the output folder, just after (the folder was there as the pack looked before
 // it), as the pack makes its item of the folder, once it holds its lock, just before it makes its
 // temporary package (the folder was there as it looked before it), as the package is about to
-// take its name, and once it has, as its log is about to take its own.
+// take its name, as it moves to take it (its log written under its hidden name), and once it has,
+// as its log is about to take its own.
 constexpr u32 kAsTheLockIsMade = 100;
 constexpr u32 kAsTheLockIsTaken = 101;
 constexpr u32 kAsItsItemIsMade = 102;
 constexpr u32 kAsThePackageFileIsMade = 103;
 constexpr u32 kAsThePackageTakesItsName = 104;
 constexpr u32 kAsTheLogTakesItsName = 105;
+constexpr u32 kAsThePackageMoves = 106;
 
 std::string MomentName(u32 moment)
 {
@@ -50,6 +59,8 @@ std::string MomentName(u32 moment)
         return "as the package takes its name";
     if (moment == kAsTheLogTakesItsName)
         return "as the log takes its name";
+    if (moment == kAsThePackageMoves)
+        return "as the package moves";
     return "as phase " + std::to_string(moment) + " begins";
 }
 
@@ -74,12 +85,13 @@ bool RunSystemProgram(const std::wstring& program, const std::wstring& arguments
 
 // Changes a folder when asked: moves it away (to "NAME moved", where the test finds what it held),
 // moves it away and puts a file, or a link to the folder "Elsewhere" beside it, in its place, or
-// lets nothing in it be made, deleted or renamed, as a folder the user may no longer write to
-// (Wine, run as root here, lets every folder be written: measured, a folder given the read-only
-// attribute keeps no such attribute and takes new files). Armed for the moment its item is made, it
-// changes the folder at the first look at the folder's path once the lock is held: the item
-// database's check that the folder it parsed is still there; armed for the moment a file is made
-// (the lock, the temporary package), as that file is about to be made.
+// lets nothing in it be made, deleted or renamed (nor, write-protected, opened to be written), as a
+// folder the user may no longer write to (Wine, run as root here, lets every folder be written:
+// measured, a folder given the read-only attribute keeps no such attribute and takes new files).
+// Armed for the moment its item is made, it changes the folder at the first look at the folder's
+// path once the lock is held: the item database's check that the folder it parsed is still there;
+// armed for the moment a file is made (the lock, the temporary package), as that file is about to
+// be made; armed for a move, as the file is about to be moved.
 class CFolderChange
 {
 public:
@@ -90,6 +102,7 @@ public:
         sReadOnly = false;
         sArmed = false;
         sArmedForMaking.clear();
+        sArmedForMoving.clear();
         sLockHeld = false;
         sLinked = false;
         sMadeThroughTheLink.clear();
@@ -104,13 +117,15 @@ public:
     void MakeAsItsItemIsMade() { sArmed = true; }
     // As the file whose name ends so is about to be made.
     void MakeAsAFileIsMade(const std::wstring& nameEnd) { sArmedForMaking = nameEnd; }
+    // As a file is about to be moved to the path whose end is given.
+    void MakeAsAFileMovesTo(const std::wstring& pathEnd) { sArmedForMoving = pathEnd; }
     // The names of the files made in the folder's path while a link stood in its place.
     static const std::vector<std::wstring>& MadeThroughTheLink() { return sMadeThroughTheLink; }
 
 private:
     static void MakeNow()
     {
-        if (sChange == EChange::kReadOnly)
+        if (IsRefusing(sChange))
         {
             sReadOnly = true;
             return;
@@ -164,7 +179,8 @@ private:
                                      LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
                                      HANDLE templateFile)
     {
-        // A read-only folder keeps its files writable, but takes no new one and lets none go.
+        // A read-only folder keeps its files writable, but takes no new one and lets none go; a
+        // write-protected one lets none be written either.
         const bool lock = std::wstring_view(path).ends_with(L".packing.lock");
         const bool asksToMake =
             disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
@@ -176,7 +192,9 @@ private:
         const bool makes = disposition == CREATE_NEW || disposition == CREATE_ALWAYS ||
                            (disposition == OPEN_ALWAYS &&
                             RealWin32Calls().GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES);
-        if ((makes || (access & DELETE) != 0) && Refuses(path))
+        const bool writes = (access & (GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0;
+        if ((makes || (access & DELETE) != 0 || (writes && sChange == EChange::kWriteProtected)) &&
+            Refuses(path))
             return INVALID_HANDLE_VALUE;
         if (makes && sLinked && IsIn(path))
             sMadeThroughTheLink.push_back(fs::path(path).filename().wstring());
@@ -192,6 +210,11 @@ private:
     }
     static BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
     {
+        if (!sArmedForMoving.empty() && std::wstring_view(to).ends_with(sArmedForMoving))
+        {
+            sArmedForMoving.clear();
+            MakeNow();
+        }
         return !Refuses(from) && !Refuses(to) && RealWin32Calls().MoveFileExW(from, to, flags);
     }
     static UINT WINAPI GetTempFileNameW(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR name)
@@ -209,6 +232,7 @@ private:
     static inline std::atomic<bool> sReadOnly = false;
     static inline bool sArmed = false;
     static inline std::wstring sArmedForMaking;
+    static inline std::wstring sArmedForMoving;
     static inline bool sLockHeld = false;
     static inline bool sLinked = false;
     static inline std::vector<std::wstring> sMadeThroughTheLink;
@@ -254,7 +278,7 @@ protected:
 
 std::string FolderAlert(const TFolderChangeCase& test, const std::string& out, const std::string& source)
 {
-    if (test.fChange == EChange::kReadOnly)
+    if (IsRefusing(test.fChange))
         return "[Destination folder not writable] The destination folder \xE2\x80\x9C" + out +
                "\xE2\x80\x9D cannot be written to. Packing is cancelled.\n";
     if (test.fFolder == EFolder::kOut)
@@ -301,6 +325,7 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
         moments.push_back(phase);
     moments.push_back(kAsThePackageFileIsMade);
     moments.push_back(kAsThePackageTakesItsName);
+    moments.push_back(kAsThePackageMoves);
     moments.push_back(kAsTheLogTakesItsName);
     for (const u32 moment : moments)
     {
@@ -312,12 +337,13 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
             fs::create_directories(elsewhere);
             std::ofstream(elsewhere / "Test Bank.vtl", std::ios::binary) << elsewhereOwn;
         }
-        const bool sourceNoLongerRead = test.fFolder == EFolder::kSource &&
-                                        (moment == kAsThePackageTakesItsName || moment == kAsTheLogTakesItsName ||
-                                         (moment > 4 && moment <= 8));
+        const bool sourceNoLongerRead =
+            test.fFolder == EFolder::kSource &&
+            (moment == kAsThePackageTakesItsName || moment == kAsThePackageMoves ||
+             moment == kAsTheLogTakesItsName || (moment > 4 && moment <= 8));
         const bool toldBeforeTheQuestion =
             test.fFolder == EFolder::kOut &&
-            (moment == kAsTheLockIsMade || (moment == kAsTheLockIsTaken && test.fChange != EChange::kReadOnly));
+            (moment == kAsTheLockIsMade || (moment == kAsTheLockIsTaken && !IsRefusing(test.fChange)));
         const bool packageInPlace = test.fFolder == EFolder::kOut && moment == kAsTheLogTakesItsName;
         {
             CFolderChange change(folder, test.fChange);
@@ -351,6 +377,8 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
                 change.MakeAsAFileIsMade(L".packing.lock");
             if (moment == kAsThePackageFileIsMade)
                 change.MakeAsAFileIsMade(L".packing.tmp");
+            if (moment == kAsThePackageMoves)
+                change.MakeAsAFileMovesTo(L"\\Test Bank.vtl");
             const bool packed = Pack(&progress);
             // Nothing is made through the link but a file made as the link was put in place.
             std::vector<std::wstring> madeThroughTheLink;
@@ -382,7 +410,7 @@ TEST_P(PackFolderChangeTest, AFolderChangedAtAnyMomentOfThePackIsToldByTheAlertT
                 EXPECT_EQ(alerts, (toldBeforeTheQuestion ? std::string() : ReplaceAlert()) + alert);
             }
         }
-        const fs::path out = test.fFolder == EFolder::kOut && test.fChange != EChange::kReadOnly
+        const fs::path out = test.fFolder == EFolder::kOut && !IsRefusing(test.fChange)
                                  ? CFolderChange::Moved(Out())
                                  : Out();
         if (sourceNoLongerRead)
@@ -434,6 +462,7 @@ const TFolderChangeCase kFolderChanges[] = {
     {"OutReplacedByAFile", EFolder::kOut, EChange::kFileInItsPlace},
     {"OutReplacedByALinkToAnotherFolder", EFolder::kOut, EChange::kLinkInItsPlace},
     {"OutReadOnly", EFolder::kOut, EChange::kReadOnly},
+    {"OutWriteProtected", EFolder::kOut, EChange::kWriteProtected},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachFolderAndChange, PackFolderChangeTest, testing::ValuesIn(kFolderChanges),

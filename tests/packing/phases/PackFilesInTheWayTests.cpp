@@ -98,21 +98,16 @@ bool IsWritable(const fs::path& file)
 }
 
 // Starts chattr on the file with the flag given ("+i", "-i") and waits until the file is as the
-// flag makes it. A Linux program started by a Windows one gives it no handle to wait for.
+// flag makes it.
 bool Chattr(const char* flag, const fs::path& file, DWORD milliseconds)
 {
     const std::string unixPath = UnixPathOf(file);
     if (unixPath.empty() || GetFileAttributesW(L"Z:\\usr\\bin\\chattr") == INVALID_FILE_ATTRIBUTES)
         return false;
-    std::string commandLine = std::string("/usr/bin/chattr ") + flag + " \"" + unixPath + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION child{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child))
+    const std::wstring widePath = fs::path(std::u8string(unixPath.begin(), unixPath.end())).wstring();
+    if (!StartLinuxProgram(L"Z:\\usr\\bin\\chattr",
+                           L"chattr " + std::wstring(flag, flag + 2) + L" \"" + widePath + L"\"", file.parent_path()))
         return false;
-    for (const HANDLE handle : {child.hThread, child.hProcess})
-        if (handle != nullptr)
-            CloseHandle(handle);
     const bool immutable = flag[0] == '+';
     return WaitFor([&] { return IsWritable(file) != immutable; }, milliseconds);
 }
@@ -237,6 +232,7 @@ TEST_F(PackVantleTest, AFileThatCannotBeReplacedIsNamedWithWhy)
         {kLock, EObstacle::kImmutable, std::nullopt, EWhen::kBeforeTheQuestion, kRefused},
         {kLock, EObstacle::kHeldByAnotherProgram, std::nullopt, EWhen::kBeforeTheQuestion, kOpen},
         {kUnfinished, EObstacle::kReadOnly, std::nullopt, EWhen::kNever, ""},
+        {kUnfinished, EObstacle::kImmutable, std::nullopt, EWhen::kAtTheRefusal, kRefused},
         {kPendingLog, EObstacle::kReadOnly, std::nullopt, EWhen::kBeforeTheWork, kReadOnly},
         {kPendingLog, EObstacle::kImmutable, std::nullopt, EWhen::kBeforeTheWork, kRefused},
     };

@@ -71,16 +71,7 @@ std::string MomentName(u32 moment)
 bool RunSystemProgram(const std::wstring& program, const std::wstring& arguments, const fs::path& folder,
                       const std::function<bool()>& done)
 {
-    std::wstring commandLine = program + L" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW((L"Z:\\bin\\" + program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, folder.wstring().c_str(), &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return WaitFor(done);
+    return StartLinuxProgram(L"Z:\\bin\\" + program, program + L" " + arguments, folder) && WaitFor(done);
 }
 
 // Changes a folder when asked: moves it away (to "NAME moved", where the test finds what it held),

@@ -364,6 +364,20 @@ private:
     u64 fItemsInPhase = 0;
 };
 
+// Starts a Linux program by its Windows path (Wine runs one as it runs Windows programs) in the
+// folder given. Wine gives no handle of such a program: it answers with whatever its own variables
+// held in their place, often handles of this process that others use (closing one took the
+// registry from COM, so that no image could be decoded). None is closed: the caller waits for the
+// program's work instead.
+inline bool StartLinuxProgram(const std::wstring& program, std::wstring commandLine, const fs::path& folder)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION noHandles{};
+    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.c_str(), &startup, &noHandles);
+}
+
 inline std::vector<std::string> gOpenedLogs;
 
 inline void WinShortcut(const TUTF16String& target, const TUTF16String& shortcut)

@@ -11,7 +11,7 @@
 // with no display driver: a start slower than that (a loaded machine) leaves every later window of
 // the prefix failing for as long as the desktop lives. The keeper starts that process itself, before
 // anything asks for the desktop window, and waits for it as long as it takes.
-// Usage: test_desktop_keeper READY_FILE [--until-input-ends]
+// Usage: VantleDesktopKeeper READY_FILE [--until-input-ends]
 // Exits 2 on a wrong command line and 3 when the desktop could not be had: never 0 or 1 before
 // READY_FILE is made, which are Wine's when it ends a program whose server has ended.
 #include <windows.h>

@@ -4,7 +4,8 @@
 //
 //   crash_process IMAGE_NAME
 //
-// Prints how many it crashed; exit code 0 when it crashed one or more, 1 when none.
+// Prints each process it crashes as it asks for the thread, then how many it crashed; exit code 0
+// when it crashed one or more, 1 when none.
 #include <windows.h>
 
 #include <tlhelp32.h>
@@ -27,6 +28,13 @@ int wmain(int count, wchar_t** arguments)
         const HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
                                                PROCESS_VM_WRITE | PROCESS_VM_READ,
                                            FALSE, entry.th32ProcessID);
+        if (process)
+        {
+            // Said before the thread is asked for, which waits for the process to make it: a test
+            // that holds the process stopped lets it go on once this is said.
+            std::printf("crashing %lu\n", entry.th32ProcessID);
+            std::fflush(stdout);
+        }
         const HANDLE thread =
             process ? CreateRemoteThread(process, nullptr, 0, LPTHREAD_START_ROUTINE(nullptr), nullptr, 0, nullptr)
                     : nullptr;
